@@ -1,0 +1,58 @@
+# Shared build rules for every layer.
+#
+# huebook_library(<target> FOLDER <dir> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+#   Builds one layer. Its headers are reachable as "<dir>/<file>.h" only by
+#   targets that link it: the include root handed out is a private folder that
+#   holds nothing but a link to <dir>, so including a layer you do not link is
+#   a compile error rather than a review comment.
+
+set(HUEBOOK_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include-roots)
+
+function(huebook_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+                                           -Wno-missing-field-initializers)
+  # GCC 12 reports false maybe-uninitialized warnings inside nlohmann::json once inlined.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  endif()
+endfunction()
+
+function(huebook_sanitizers target)
+  if(HUEBOOK_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=undefined)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+function(huebook_library target)
+  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  set(root ${HUEBOOK_INCLUDE_ROOTS}/${target})
+  get_filename_component(parent ${root}/${ARG_FOLDER} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT EXISTS ${root}/${ARG_FOLDER})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${ARG_FOLDER} ${root}/${ARG_FOLDER} SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC ${root})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  huebook_warnings(${target})
+  huebook_sanitizers(${target})
+endfunction()
+
+function(huebook_executable target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+  huebook_warnings(${target})
+  huebook_sanitizers(${target})
+endfunction()
+
+# huebook_test(<target> SOURCES ... DEPS ...): one GoogleTest binary, its cases
+# registered with CTest one by one.
+function(huebook_test target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  huebook_executable(${target} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;HUEBOOK_ASSETS_DIR=${CMAKE_SOURCE_DIR}/assets")
+endfunction()

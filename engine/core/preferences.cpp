@@ -1,0 +1,128 @@
+#include "engine/core/preferences.h"
+
+#include <system_error>
+
+#include "engine/core/files.h"
+#include "engine/core/json.h"
+#include "engine/core/log.h"
+#include "engine/core/text.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+// File layout: {"ints": {...}, "floats": {...}, "strings": {...}}, so a value
+// keeps its type across runs and a getInt on a string key gets the fallback.
+
+Preferences::Preferences(fs::path file) : file_(std::move(file)) {
+    load();
+}
+
+void Preferences::load() {
+    auto text = files::readText(file_);
+    if (!text)
+        return;
+    auto parsed = json::parse(*text, "Preferences");
+    bool ok = parsed && parsed->is_object();
+    if (ok) {
+        try {
+            const json::Json none = json::Json::object();
+            const json::Json& ints = parsed->contains("ints") ? (*parsed)["ints"] : none;
+            const json::Json& floats = parsed->contains("floats") ? (*parsed)["floats"] : none;
+            const json::Json& strings = parsed->contains("strings") ? (*parsed)["strings"] : none;
+            for (const auto& [key, value] : ints.items())
+                values_[key] = value.get<int>();
+            for (const auto& [key, value] : floats.items())
+                values_[key] = value.get<float>();
+            for (const auto& [key, value] : strings.items()) {
+                values_[key] = value.get<std::string>();
+            }
+        } catch (const nlohmann::json::exception&) {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        values_.clear();
+        fs::path aside = file_;
+        aside += ".corrupt";
+        std::error_code ec;
+        fs::rename(file_, aside, ec);
+        log::error(str("[Preferences] ", file_.string(),
+                       " is unreadable; starting with no stored values (the file was kept as ",
+                       aside.string(), ")"));
+    }
+}
+
+template <class T>
+T Preferences::read(std::string_view key, T fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end())
+        return fallback;
+    if (const T* value = std::get_if<T>(&it->second))
+        return *value;
+    return fallback;
+}
+
+int Preferences::getInt(std::string_view key, int fallback) const {
+    return read(key, fallback);
+}
+
+float Preferences::getFloat(std::string_view key, float fallback) const {
+    return read(key, fallback);
+}
+
+std::string Preferences::getString(std::string_view key, std::string_view fallback) const {
+    return read(key, std::string(fallback));
+}
+
+void Preferences::setInt(std::string_view key, int value) {
+    values_.insert_or_assign(std::string(key), value);
+    dirty_ = true;
+}
+
+void Preferences::setFloat(std::string_view key, float value) {
+    values_.insert_or_assign(std::string(key), value);
+    dirty_ = true;
+}
+
+void Preferences::setString(std::string_view key, std::string_view value) {
+    values_.insert_or_assign(std::string(key), std::string(value));
+    dirty_ = true;
+}
+
+bool Preferences::hasKey(std::string_view key) const {
+    return values_.contains(key);
+}
+
+void Preferences::deleteKey(std::string_view key) {
+    if (auto it = values_.find(key); it != values_.end()) {
+        values_.erase(it);
+        dirty_ = true;
+    }
+}
+
+void Preferences::deleteAll() {
+    values_.clear();
+    dirty_ = true;
+}
+
+bool Preferences::save() {
+    if (!dirty_ || file_.empty())
+        return true;
+    json::Json ints = json::Json::object(), floats = json::Json::object(),
+               strings = json::Json::object();
+    for (const auto& [key, value] : values_) {
+        if (auto* i = std::get_if<int>(&value))
+            ints[key] = *i;
+        if (auto* f = std::get_if<float>(&value))
+            floats[key] = *f;
+        if (auto* s = std::get_if<std::string>(&value))
+            strings[key] = *s;
+    }
+    json::Json root = {{"ints", ints}, {"floats", floats}, {"strings", strings}};
+    if (!json::writeFile(file_, root, 1))
+        return false;
+    dirty_ = false;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#include "engine/core/preferences.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/files.h"
+#include "engine/core/log_capture.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed afterwards.
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("huebook-prefs-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    fs::path file() const { return folder_ / "preferences.json"; }
+    fs::path folder_;
+};
+
+TEST_F(PreferencesTest, ValuesSurviveARestartWithTheirTypes) {
+    {
+        engine::Preferences prefs(file());
+        prefs.setInt("SaveDataVersion", 7);
+        prefs.setFloat("volume", 0.25f);
+        prefs.setString("player", "abc");
+        prefs.setInt("gone", 1);
+        prefs.deleteKey("gone");
+        ASSERT_TRUE(prefs.save());
+    }
+    engine::Preferences prefs(file());
+    EXPECT_EQ(prefs.getInt("SaveDataVersion"), 7);
+    EXPECT_FLOAT_EQ(prefs.getFloat("volume"), 0.25f);
+    EXPECT_EQ(prefs.getString("player"), "abc");
+    EXPECT_FALSE(prefs.hasKey("gone"));
+    // A key of another type reads as the fallback.
+    EXPECT_EQ(prefs.getInt("player", -1), -1);
+    EXPECT_EQ(prefs.getString("missing", "none"), "none");
+}
+
+TEST_F(PreferencesTest, CrashBetweenWriteAndRenameKeepsTheLastSavedValues) {
+    {
+        engine::Preferences prefs(file());
+        prefs.setInt("coins", 10);
+        ASSERT_TRUE(prefs.save());
+    }
+    // What a crash leaves: a half-written temporary file beside the real one.
+    std::ofstream(engine::files::temporaryPathFor(file())) << "{\"ints\": {\"coins\": 99";
+    engine::Preferences prefs(file());
+    EXPECT_EQ(prefs.getInt("coins"), 10);
+    // The next save replaces the leftover.
+    prefs.setInt("coins", 11);
+    ASSERT_TRUE(prefs.save());
+    EXPECT_EQ(engine::Preferences(file()).getInt("coins"), 11);
+}
+
+TEST_F(PreferencesTest, UnreadableFileIsSetAsideAndStartsEmpty) {
+    ASSERT_TRUE(engine::files::writeTextAtomically(file(), "not json at all"));
+    engine::log::Capture log;
+    engine::Preferences prefs(file());
+    EXPECT_FALSE(prefs.hasKey("anything"));
+    EXPECT_TRUE(log.contains("[Preferences]"));
+    EXPECT_TRUE(fs::exists(file().string() + ".corrupt"));
+    prefs.setInt("fresh", 1);
+    EXPECT_TRUE(prefs.save());
+    EXPECT_EQ(engine::Preferences(file()).getInt("fresh"), 1);
+}
+
+}  // namespace

@@ -270,6 +270,14 @@ void Engine::runFrame(double deltaSeconds) {
     if (shuttingDown_)
         return;
     clock_.beginFrame(deltaSeconds);
+    for (std::size_t i = 0; i < frameHooks_.size(); ++i) {
+        auto hook = frameHooks_[i].second;  // a hook may remove itself
+        try {
+            hook();
+        } catch (const std::exception& e) {
+            log::error(str("[Engine] A frame hook failed: ", e.what()));
+        }
+    }
 
     std::size_t count = components_.size();
     for (std::size_t i = 0; i < count && i < components_.size(); ++i) {
@@ -299,6 +307,16 @@ void Engine::runFrame(double deltaSeconds) {
         endOfFrameDestruction();
     }
     input_.endFrame();
+}
+
+int Engine::addFrameHook(std::function<void()> hook) {
+    int id = nextFrameHookId_++;
+    frameHooks_.emplace_back(id, std::move(hook));
+    return id;
+}
+
+void Engine::removeFrameHook(int id) {
+    std::erase_if(frameHooks_, [id](const auto& entry) { return entry.first == id; });
 }
 
 void Engine::step(int frames, double deltaSeconds) {

@@ -4,7 +4,7 @@
 // preferences and the keys of this frame, and runs frames.
 //
 // One frame, in order:
-//   1. the clock advances;
+//   1. the clock advances and the frame hooks of engine services run;
 //   2. onFirstFrame for components not yet started, then onFrame for all;
 //   3. frame-stepped routines resume;
 //   4. onLateFrame;
@@ -110,6 +110,11 @@ public:
     // Headless stepping for tests and tools.
     void step(int frames = 1, double deltaSeconds = 1.0 / 60.0);
     void setRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+    // Engine services (web requests, audio) that need a main-thread turn each
+    // frame: called in order right after the clock advances, before any
+    // component. Returns an id for removeFrameHook.
+    int addFrameHook(std::function<void()> hook);
+    void removeFrameHook(int id);
     void setTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
     int targetFrameRate() const { return targetFrameRate_; }
 
@@ -171,6 +176,8 @@ private:
     bool sceneLoadPending_ = false;
 
     std::function<void()> renderHook_;
+    std::vector<std::pair<int, std::function<void()>>> frameHooks_;
+    int nextFrameHookId_ = 1;
     bool quitRequested_ = false;
     bool shuttingDown_ = false;
     bool shutDown_ = false;

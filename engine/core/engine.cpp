@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 
+#include <algorithm>
 #include <cassert>
 #include <exception>
 
@@ -270,8 +271,12 @@ void Engine::runFrame(double deltaSeconds) {
     if (shuttingDown_)
         return;
     clock_.beginFrame(deltaSeconds);
-    for (std::size_t i = 0; i < frameHooks_.size(); ++i) {
-        auto hook = frameHooks_[i].second;  // a hook may remove itself
+    // A copy, so hooks may add or remove hooks; a hook removed meanwhile is skipped.
+    auto hooks = frameHooks_;
+    for (auto& [id, hook] : hooks) {
+        bool removed = std::none_of(frameHooks_.begin(), frameHooks_.end(),
+                                    [id = id](const auto& entry) { return entry.first == id; });
+        if (removed) continue;
         try {
             hook();
         } catch (const std::exception& e) {

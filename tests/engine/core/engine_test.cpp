@@ -228,3 +228,33 @@ TEST(Engine, ComponentDestroyedNowInsideItsOwnCreationIsGoneSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+class FrameProbe : public engine::Component {
+public:
+    explicit FrameProbe(std::vector<std::string>& journal) : journal_(journal) {}
+
+protected:
+    void onFrame() override { journal_.push_back("component"); }
+
+private:
+    std::vector<std::string>& journal_;
+};
+
+TEST(Engine, FrameHooksRunBeforeComponentsAndMayRemoveThemselves) {
+    std::vector<std::string> journal;
+    Engine engine({});
+    engine.createNode("p").addComponent<FrameProbe>(journal);
+    int once = 0;
+    once = engine.addFrameHook([&] {
+        journal.push_back("once");
+        engine.removeFrameHook(once);
+    });
+    engine.addFrameHook([&] { journal.push_back("hook"); });
+    engine.step(2);
+    EXPECT_EQ(journal, (std::vector<std::string>{"once", "hook", "component", "hook",
+                                                 "component"}));
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include "model/catalogue_json.h"
+
+namespace huebook::catalogue_json {
+
+namespace json = engine::json;
+
+OrderedJson toJson(const JsonLevelData& r) {
+    OrderedJson o = OrderedJson::object();
+    o["id"] = r.id;
+    o["isActive"] = r.isActive;
+    o["year"] = r.year;
+    o["month"] = r.month;
+    o["day"] = r.day;
+    o["premium"] = r.premium;
+    o["dailyPicture"] = r.dailyPicture;
+    o["category"] = r.category;
+    o["name"] = r.name;
+    o["date_int"] = r.date_int;
+    o["resourcesPath"] = r.resourcesPath;
+    o["urlThumbnail"] = r.urlThumbnail;
+    o["urlPictureData"] = r.urlPictureData;
+    o["urlPictureLine"] = r.urlPictureLine;
+    return o;
+}
+
+OrderedJson toJson(const JsonCategoryCollections& collections) {
+    OrderedJson categories = OrderedJson::array();
+    for (const auto& category : collections.categories) {
+        OrderedJson levels = OrderedJson::array();
+        for (const auto& level : category.levels) {
+            levels.push_back(level ? toJson(*level) : toJson(JsonLevelData{}));
+        }
+        OrderedJson c = OrderedJson::object();
+        c["priorityIndex"] = category.priorityIndex;
+        c["displayName"] = category.displayName;
+        c["levels"] = std::move(levels);
+        categories.push_back(std::move(c));
+    }
+    OrderedJson root = OrderedJson::object();
+    root["categories"] = std::move(categories);
+    return root;
+}
+
+OrderedJson toJson(const JsonDailyCollections& collections) {
+    OrderedJson levels = OrderedJson::array();
+    for (const auto& daily : collections.levels) {
+        OrderedJson d = OrderedJson::object();
+        d["month"] = daily.month;
+        d["year"] = daily.year;
+        d["day"] = daily.day;
+        d["name"] = daily.name;
+        d["jsonLevelData"] =
+            daily.jsonLevelData ? toJson(*daily.jsonLevelData) : toJson(JsonLevelData{});
+        levels.push_back(std::move(d));
+    }
+    OrderedJson root = OrderedJson::object();
+    root["levels"] = std::move(levels);
+    return root;
+}
+
+JsonLevelDataRef levelFromJson(const OrderedJson& o) {
+    auto r = std::make_shared<JsonLevelData>();
+    r->id = json::get(o, "id", 0);
+    r->isActive = json::get(o, "isActive", false);
+    r->year = json::get(o, "year", 0);
+    r->month = json::get(o, "month", 0);
+    r->day = json::get(o, "day", 0);
+    r->premium = json::get(o, "premium", false);
+    r->dailyPicture = json::get(o, "dailyPicture", false);
+    r->category = json::get(o, "category", std::string());
+    r->name = json::get(o, "name", std::string());
+    r->date_int = json::get(o, "date_int", std::string("0"));
+    r->resourcesPath = json::get(o, "resourcesPath", std::string());
+    r->urlThumbnail = json::get(o, "urlThumbnail", std::string());
+    r->urlPictureData = json::get(o, "urlPictureData", std::string());
+    r->urlPictureLine = json::get(o, "urlPictureLine", std::string());
+    return r;
+}
+
+JsonDailyCollections dailyFromJson(const OrderedJson& object) {
+    JsonDailyCollections collections;
+    if (!object.is_object() || !object.contains("levels") || !object["levels"].is_array()) {
+        return collections;
+    }
+    for (const auto& entry : object["levels"]) {
+        JsonDailyData daily;
+        daily.month = json::get(entry, "month", 0);
+        daily.year = json::get(entry, "year", 0);
+        daily.day = json::get(entry, "day", 0);
+        daily.name = json::get(entry, "name", std::string());
+        daily.jsonLevelData = entry.is_object() && entry.contains("jsonLevelData")
+                                  ? levelFromJson(entry["jsonLevelData"])
+                                  : std::make_shared<JsonLevelData>();
+        collections.levels.push_back(std::move(daily));
+    }
+    return collections;
+}
+
+}  // namespace huebook::catalogue_json

@@ -1,0 +1,37 @@
+#pragma once
+// Reads and writes the two catalogue files, "catergory.txt" and "daily.txt",
+// in the "data" folder of the engine's data folder.
+//
+// The files hold every record field under its own name, in field order, as
+// the account client wrote them; loads never fail: a missing or broken file
+// gives what could be read (and a log line for a broken one). Main thread.
+
+#include <filesystem>
+
+#include "model/catalogue.h"
+
+namespace huebook {
+
+class JsonSaveFile {
+public:
+    static constexpr const char* kCategoryFileName = "catergory.txt";
+    static constexpr const char* kDailyFileName = "daily.txt";
+    // The catalogue the game ships for days the service has not described.
+    static constexpr const char* kBuiltInDailyResource = "Data/daily";
+
+    // {data}/data, where both files live.
+    static std::filesystem::path folder();
+
+    // Writes the file atomically, creating the folder; false on failure (logged).
+    static bool SaveCatergory(const JsonCategoryCollections& collections);
+    static bool SaveDaily(const JsonDailyCollections& collections);
+
+    // The category catalogue, regrouped by each record's own category text in
+    // order of first appearance; empty when there is no file; on a broken file,
+    // what was read before the break.
+    static JsonCategoryCollections LoadCatergory();
+    // The daily file when it exists, otherwise the built-in resource.
+    static JsonDailyCollections LoadDaily();
+};
+
+}  // namespace huebook

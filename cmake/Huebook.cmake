@@ -7,6 +7,7 @@
 #   a compile error rather than a review comment.
 
 set(HUEBOOK_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include-roots)
+get_filename_component(HUEBOOK_ROOT ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 
 function(huebook_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
@@ -32,7 +33,7 @@ function(huebook_library target)
   get_filename_component(parent ${root}/${ARG_FOLDER} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})
   if(NOT EXISTS ${root}/${ARG_FOLDER})
-    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${ARG_FOLDER} ${root}/${ARG_FOLDER} SYMBOLIC)
+    file(CREATE_LINK ${HUEBOOK_ROOT}/${ARG_FOLDER} ${root}/${ARG_FOLDER} SYMBOLIC)
   endif()
   target_include_directories(${target} PUBLIC ${root})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
@@ -52,7 +53,7 @@ endfunction()
 # assets, and (sanitizer builds) leak checks only where the GL driver, which is
 # unloaded before the check and so cannot be suppressed by name, is not used.
 function(huebook_test_environment out uses_gl)
-  set(env "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;HUEBOOK_ASSETS_DIR=${CMAKE_SOURCE_DIR}/assets")
+  set(env "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;HUEBOOK_ASSETS_DIR=${HUEBOOK_ROOT}/assets")
   if(HUEBOOK_SANITIZE AND uses_gl)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
   endif()

@@ -6,7 +6,11 @@
 // the account client wrote them; loads never fail: a missing or broken file
 // gives what could be read (and a log line for a broken one). Main thread.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "model/catalogue.h"
 
@@ -32,6 +36,14 @@ public:
     static JsonCategoryCollections LoadCatergory();
     // The daily file when it exists, otherwise the built-in resource.
     static JsonDailyCollections LoadDaily();
+
+    // A picture's level file: the downloaded {data}/pictures/<name>.txt (gzip)
+    // when present, else the shipped resource "Data/<name>". Nothing when
+    // neither exists, the download does not decompress, or the name could
+    // leave those folders (names come from downloaded catalogues).
+    static std::optional<std::vector<std::uint8_t>> LoadPicture(std::string_view name);
+    // The largest level file accepted after decompression.
+    static constexpr std::size_t kMaxLevelFileBytes = 256u << 20;
 };
 
 }  // namespace huebook

@@ -1,0 +1,45 @@
+#include "model/level_save_data.h"
+
+#include "engine/core/json.h"
+#include "model/picture_data.h"
+
+namespace huebook {
+
+nlohmann::ordered_json LevelSaveData::ToJson() const {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    out["colored_regions"] = coloredRegions;
+    out["is_completed"] = isCompleted;
+    out["start_time"] = startTime;
+    return out;
+}
+
+template <class BasicJson>
+static void readInto(LevelSaveData& record, const BasicJson& json) {
+    record.coloredRegions.clear();
+    if (json.is_object() && json.contains("colored_regions") &&
+        json["colored_regions"].is_array()) {
+        for (const auto& index : json["colored_regions"]) {
+            if (index.is_number())
+                record.coloredRegions.push_back(index.template get<std::int32_t>());
+        }
+    }
+    record.isCompleted = engine::json::get(json, "is_completed", false);
+    record.startTime = engine::json::get(json, "start_time", 0.0);
+}
+
+void LevelSaveData::FromJson(const nlohmann::ordered_json& json) {
+    readInto(*this, json);
+}
+void LevelSaveData::FromJson(const nlohmann::json& json) {
+    readInto(*this, json);
+}
+
+void LevelSaveData::ApplyTo(PictureData& picture) const {
+    const auto count = static_cast<std::int64_t>(picture.AllRegions.size());
+    for (std::int32_t index : coloredRegions) {
+        if (index >= 0 && index < count)
+            picture.AllRegions[static_cast<std::size_t>(index)]->IsColored = true;
+    }
+}
+
+}  // namespace huebook

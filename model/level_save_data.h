@@ -1,0 +1,41 @@
+#pragma once
+// The player's progress on one picture: which regions are coloured, in the
+// order the player coloured them, when colouring started, and whether the
+// picture is complete.
+//
+// Records are shared by reference (std::shared_ptr): the picture's LevelData
+// and the game manager's played table hold the same object, so a change made
+// through one is seen through the other.
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <vector>
+
+namespace huebook {
+
+struct PictureData;
+
+struct LevelSaveData {
+    // Region GlobalIndex values, in colouring order, each at most once.
+    std::vector<std::int32_t> coloredRegions;
+    // Seconds since 1970-01-01 UTC of the first recorded colouring; 0: none yet.
+    double startTime = 0.0;
+    bool isCompleted = false;
+    // Not stored: set on lookup when the picture is in the unlocked set.
+    bool isUnlocked = false;
+
+    // {"colored_regions":[...],"is_completed":...,"start_time":...}, in that order.
+    nlohmann::ordered_json ToJson() const;
+    // Replaces this record's content; missing or mistyped members read as defaults.
+    void FromJson(const nlohmann::ordered_json& json);
+    void FromJson(const nlohmann::json& json);
+
+    // Marks the stored regions of a freshly shown picture as coloured; indexes
+    // outside the picture are skipped.
+    void ApplyTo(PictureData& picture) const;
+};
+
+using LevelSaveDataRef = std::shared_ptr<LevelSaveData>;
+
+}  // namespace huebook

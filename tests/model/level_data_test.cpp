@@ -1,0 +1,134 @@
+#include "model/level_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/json.h"
+#include "engine/core/log_capture.h"
+#include "picture_builders.h"
+
+namespace {
+using namespace huebook;
+
+std::unique_ptr<LevelFileData> twoColours() {
+    auto data = std::make_unique<LevelFileData>();
+    data->PictureData = test::picture(
+        8, {test::color({1, 2, 3, 255},
+                        {test::region({0, 0, 4, 2}, {test::run(0, 0, 4), test::run(1, 0, 4)}),
+                         test::region({0, 3, 4, 1}, {test::run(3, 0, 4)}),
+                         test::region({0, 5, 4, 1}, {test::run(5, 0, 4)})}),
+            test::color({4, 5, 6, 255}, {})});
+    return data;
+}
+
+TEST(LevelData, QueriesBeforeLoadingLogAndReportNothing) {
+    LevelData level(std::make_shared<JsonLevelData>(JsonLevelData{.name = "cat"}));
+    engine::log::Capture log;
+    float progress = 0;
+    EXPECT_FALSE(level.IsColorComplete(0, progress));
+    EXPECT_EQ(progress, 1.0f);
+    EXPECT_FALSE(level.AllRegionsColored());
+    EXPECT_EQ(level.GetSmallestUncoloredRegion(0), -1);
+    EXPECT_TRUE(
+        log.contains("[LevelData] IsColorRegionComplete | LevelFileData has not been loaded."));
+    EXPECT_TRUE(log.contains("[LevelData] AllRegionsColored | LevelFileData has not been loaded."));
+    EXPECT_TRUE(
+        log.contains("[LevelData] GetRandomUncoloredRegion | LevelFileData has not been loaded."));
+}
+
+TEST(LevelData, ColourProgressAndTheSmallestUncolouredRegion) {
+    LevelData level(std::make_shared<JsonLevelData>());
+    level.SetLevelFileData(twoColours());
+    auto& regions = level.LevelFileData()->PictureData.ColorDatas[0].Regions;
+    float progress = 0;
+    EXPECT_FALSE(level.IsColorComplete(0, progress));
+    EXPECT_FLOAT_EQ(progress, 1.0f);
+    EXPECT_EQ(level.GetSmallestUncoloredRegion(0), 1) << "fewest runs, first on ties";
+
+    regions[1].IsColored = true;
+    EXPECT_EQ(level.GetSmallestUncoloredRegion(0), 2);
+    regions[0].IsColored = regions[2].IsColored = true;
+    EXPECT_TRUE(level.IsColorComplete(0, progress));
+    EXPECT_EQ(progress, 0.0f);
+    EXPECT_EQ(level.GetSmallestUncoloredRegion(0), -1);
+    EXPECT_TRUE(level.AllRegionsColored());
+
+    // A colour without regions is complete, with the 0 / 0 quotient.
+    EXPECT_TRUE(level.IsColorComplete(1, progress));
+    EXPECT_TRUE(std::isnan(progress));
+}
+
+TEST(LevelData, IdentityFollowsTheRecordOrTheTwoLineText) {
+    auto record =
+        std::make_shared<JsonLevelData>(JsonLevelData{.name = "cat", .resourcesPath = "Pics/cat"});
+    LevelData fromRecord(record);
+    EXPECT_EQ(fromRecord.Id(), "cat");
+    record->name = "cat2";
+    EXPECT_EQ(fromRecord.Id(), "cat2") << "the record is read again each time";
+
+    LevelData fromText(LevelIdentityText{"owl.txt", "owl\nPics/owl"});
+    EXPECT_EQ(fromText.Id(), "owl");
+    EXPECT_EQ(fromText.ResourcesPath(), "Pics/owl");
+
+    engine::log::Capture log;
+    LevelData threeLines(LevelIdentityText{"odd.txt", "odd\nPics/odd\nextra"});
+    EXPECT_EQ(threeLines.Id(), "odd");
+    EXPECT_TRUE(log.contains("odd.txt"));
+    LevelData oneLine(LevelIdentityText{"short.txt", "short"});
+    EXPECT_EQ(oneLine.Id(), "");
+    EXPECT_TRUE(log.contains("short.txt"));
+}
+
+// Stands in for the game manager's played table.
+class Provider : public LevelProgressProvider {
+public:
+    LevelSaveDataRef stored = std::make_shared<LevelSaveData>();
+    int asked = 0;
+    LevelSaveDataRef GetLevelSaveData(const std::string&) override {
+        ++asked;
+        return stored;
+    }
+};
+
+TEST(LevelData, ProgressRecordIsFetchedOnceAndShared) {
+    Provider provider;
+    LevelProgressProvider::Register(&provider);
+    LevelData level(std::make_shared<JsonLevelData>(JsonLevelData{.name = "cat"}));
+    EXPECT_EQ(level.LevelSaveData(), provider.stored);
+    EXPECT_EQ(level.LevelSaveData(), provider.stored);
+    EXPECT_EQ(provider.asked, 1);
+    auto replacement = std::make_shared<LevelSaveData>();
+    level.SetLevelSaveData(replacement);
+    EXPECT_EQ(level.LevelSaveData(), replacement);
+    LevelProgressProvider::Unregister(&provider);
+}
+
+TEST(LevelSaveData, RoundTripKeepsOrderAndStartTimeAndReadingReplaces) {
+    LevelSaveData record{
+        .coloredRegions = {12, 3, 40}, .startTime = 1766460000.125, .isCompleted = false};
+    EXPECT_EQ(record.ToJson().dump(),
+              R"({"colored_regions":[12,3,40],"is_completed":false,"start_time":1766460000.125})");
+
+    LevelSaveData read{.coloredRegions = {99}};
+    read.FromJson(record.ToJson());
+    EXPECT_EQ(read.coloredRegions, (std::vector<std::int32_t>{12, 3, 40}));
+    EXPECT_EQ(read.startTime, 1766460000.125);
+
+    read.FromJson(nlohmann::json::parse(R"({"colored_regions":[5],"is_completed":true})"));
+    EXPECT_EQ(read.coloredRegions, (std::vector<std::int32_t>{5}));
+    EXPECT_TRUE(read.isCompleted);
+    EXPECT_EQ(read.startTime, 0.0) << "a missing start time reads as not recorded";
+}
+
+TEST(LevelSaveData, IndexesOutsideThePictureAreSkippedAndTheRestApplied) {
+    auto data = twoColours();
+    LevelSaveData record{.coloredRegions = {7, 2, -1, 3, 0}};
+    record.ApplyTo(data->PictureData);
+    const auto& all = data->PictureData.AllRegions;
+    EXPECT_TRUE(all[0]->IsColored);
+    EXPECT_FALSE(all[1]->IsColored);
+    EXPECT_TRUE(all[2]->IsColored);
+}
+
+}  // namespace

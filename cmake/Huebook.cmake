@@ -49,22 +49,16 @@ function(huebook_executable target)
   huebook_sanitizers(${target})
 endfunction()
 
-# The environment every test runs in: an invisible GL context, the shipped
-# assets, and (sanitizer builds) leak checks only where the GL driver, which is
-# unloaded before the check and so cannot be suppressed by name, is not used.
-function(huebook_test_environment out uses_gl)
-  set(env "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;HUEBOOK_ASSETS_DIR=${HUEBOOK_ROOT}/assets")
-  if(HUEBOOK_SANITIZE AND uses_gl)
-    list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
-  endif()
-  set(${out} "${env}" PARENT_SCOPE)
-endfunction()
-
 # huebook_test(<target> [GL] SOURCES ... DEPS ...): one GoogleTest binary, its
-# cases registered with CTest one by one. GL marks binaries that open a GL context.
+# cases registered with CTest one by one. Its main() (tests/support) sets the
+# environment every test runs in; GL marks binaries that open a GL context.
 function(huebook_test target)
   cmake_parse_arguments(ARG "GL" "" "SOURCES;DEPS" ${ARGN})
-  huebook_executable(${target} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-  huebook_test_environment(env ${ARG_GL})
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}")
+  huebook_executable(${target} SOURCES ${ARG_SOURCES} ${HUEBOOK_ROOT}/tests/support/test_main.cpp
+                     DEPS ${ARG_DEPS} GTest::gtest)
+  target_compile_definitions(${target} PRIVATE HUEBOOK_TEST_ASSETS="${HUEBOOK_ROOT}/assets")
+  if(ARG_GL)
+    target_compile_definitions(${target} PRIVATE HUEBOOK_TEST_USES_GL)
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -41,6 +41,12 @@ struct EngineDesc {
 
 enum class Inactive { Skip, Include };
 
+// The screen the game draws on, in pixels; the platform layer keeps it current.
+struct ScreenSize {
+    int width = 1080;
+    int height = 1920;
+};
+
 class Engine {
 public:
     explicit Engine(const EngineDesc& desc);
@@ -58,6 +64,8 @@ public:
     Preferences& preferences() { return preferences_; }
     Input& input() { return input_; }
     const std::filesystem::path& dataFolder() const { return dataFolder_; }
+    const ScreenSize& screen() const { return screen_; }
+    void setScreen(ScreenSize screen) { screen_ = screen; }
 
     // --- Scenes -----------------------------------------------------------
     using SceneBuilder = std::function<void(Node& sceneRoot)>;
@@ -159,6 +167,7 @@ private:
     Input input_;
     std::filesystem::path dataFolder_;
     int targetFrameRate_;
+    ScreenSize screen_;
 
     std::unique_ptr<Node> sceneRoot_;
     std::unique_ptr<Node> keptRoot_;

@@ -258,3 +258,27 @@ TEST(Engine, FrameHooksRunBeforeComponentsAndMayRemoveThemselves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Input, PointersLastWhileDownAndATapWithinOneFrameShowsBothEnds) {
+    engine::Input input;
+    input.pointerDown(1, 10, 20);
+    input.pointerDown(2, 30, 40);
+    input.pointerUp(2, 31, 41);
+    ASSERT_EQ(input.pointers().size(), 2u);
+    EXPECT_TRUE(input.pointers()[1].pressedThisFrame);
+    EXPECT_TRUE(input.pointers()[1].releasedThisFrame);
+    input.endFrame();
+    ASSERT_EQ(input.pointers().size(), 1u);
+    EXPECT_FALSE(input.pointers()[0].pressedThisFrame);
+    input.pointerDown(1, 12, 22);  // a move
+    EXPECT_FALSE(input.findPointer(1)->pressedThisFrame);
+    EXPECT_EQ(input.findPointer(1)->x, 12);
+    input.pointerUp(7, 0, 0);  // never down: ignored
+    input.pointerUp(1, 13, 23);
+    input.endFrame();
+    EXPECT_TRUE(input.pointers().empty());
+}
+
+}  // namespace

@@ -1,0 +1,600 @@
+#include "game/game_manager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+#include "engine/core/engine.h"
+#include "engine/core/json.h"
+#include "engine/core/log.h"
+#include "engine/core/text.h"
+#include "framework/runner.h"
+#include "framework/save_manager.h"
+#include "game/currency_manager.h"
+#include "game/game_event_manager.h"
+#include "game/game_ports.h"
+#include "game/tesmar_playfab.h"
+#include "model/json_save_file.h"
+#include "model/load_manager.h"
+
+namespace huebook {
+
+namespace {
+
+// The popups every scene carries, instantiated on the manager's first frame.
+constexpr const char* kPopupResources[] = {
+    "Menu/MenuPopupSelectedLevel",    "Menu/MenuPopupSettings",
+    "Menu/MenuPopupClaimReward",      "Menu/MenuPopupStore",
+    "Menu/MenuPopupDailyReward",      "Menu/MenuPopupNoInternet",
+    "Menu/MenuPopupConfirmExit",      "Menu/MenuPopupCloudSave",
+    "Menu/MenuPopupCloudSaveConfirm", "Menu/MenuPopupCloudLoadConfirm",
+    "Menu/MenuPopupCloudLoadPrompt",
+};
+
+void send(const char* eventId, GameCore::EventData data = {}) {
+    if (GameEventManager::Exists())
+        GameEventManager::Instance()->SendEvent(eventId, std::move(data));
+}
+
+template <class Call>
+void track(Call call) {
+    if (TrackingPort* tracking = PortSlot<TrackingPort>::get())
+        call(*tracking);
+}
+
+// "yyyyMMdd" read as an integer; text that does not parse counts as 0.
+long dateNumber(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        long value = std::stol(text, &used);
+        return used == text.size() ? value : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+}  // namespace
+
+// --- Creation and start-up ---------------------------------------------------
+
+void GameManager::onCreate() {
+    engine::log::setOutputEnabled(false);
+    engine().setTargetFrameRate(60);
+    SaveableManager::onCreate();
+    playedLevelSaveDatas_.clear();
+    unlockedLevels_.clear();
+    awardedLevels_.clear();
+    LevelProgressProvider::Register(this);
+    InitSave();
+
+    const auto& screen = engine().screen();
+    float shortSide = static_cast<float>(std::min(screen.width, screen.height));
+    float longSide = static_cast<float>(std::max(screen.width, screen.height));
+    if (longSide > 0) {
+        ScreenRatio = shortSide / longSide;
+        ScreenOffset = Vector2{ScreenRatio * 1920.0f * 0.5f, 960.0f};
+    }
+
+    onAppResume_ =
+        GameCore::Action([] { engine::log::info("GameManager On Application Resume!"); });
+    onAppPause_ = GameCore::Action([] {});
+    engine::Ref<GameManager> self(this);
+    onAppQuit_ = GameCore::Action([self] {
+        engine::log::info("GameManager On Application Quit!");
+        PlayScreenPort* play = PortSlot<PlayScreenPort>::get();
+        if (!self || !play || play->IsCurrentPictureComplete())
+            return;
+        try {
+            play->OnSaveThumbnailToDevice();
+        } catch (const std::exception& e) {
+            engine::log::error(
+                engine::str("[GameManager] Saving the thumbnail failed: ", e.what()));
+        }
+    });
+    GameCore::Runner::OnAppResume.add(onAppResume_);
+    GameCore::Runner::OnAppPause.add(onAppPause_);
+    GameCore::Runner::OnAppQuit.add(onAppQuit_);
+}
+
+void GameManager::onFirstFrame() {
+    engine::Resources& resources = engine().resources();
+    if (!TesmarPlayfab::Instance() && resources.hasPrefab("Menu/TesmarApp")) {
+        resources.instantiate("Menu/TesmarApp", engine().sceneRoot());
+    }
+    for (const char* popup : kPopupResources) {
+        if (resources.hasPrefab(popup))
+            resources.instantiate(popup, engine().sceneRoot());
+    }
+    startRoutine(initialise());
+}
+
+engine::Routine GameManager::initialise() {
+    ScreensPort* screens = PortSlot<ScreensPort>::get();
+    if (screens)
+        screens->ShowMenuWait(true);
+    // Without an account client there is nothing to wait for: the stored catalogue is used.
+    co_await engine::waitUntil([] {
+        TesmarPlayfab* client = TesmarPlayfab::Instance();
+        return !client || client->IsActive();
+    });
+    LoadCatalogue();
+    if ((screens = PortSlot<ScreensPort>::get()))
+        screens->InitializeScreens();
+    if (SessionServicesPort* services = PortSlot<SessionServicesPort>::get()) {
+        services->InitStore();
+        services->InitAchievements();
+    }
+    if ((screens = PortSlot<ScreensPort>::get()))
+        screens->ShowMenuWait(false);
+    if (GameCore::SaveManager::Exists())
+        GameCore::SaveManager::Instance()->CheckCloudSaveVersion();
+}
+
+void GameManager::LoadCatalogue() {
+    jsonCategoryCollections_ = JsonSaveFile::LoadCatergory();
+    jsonDailyCollections_ = JsonSaveFile::LoadDaily();
+    catalogueLoaded_ = true;
+}
+
+void GameManager::onDestroy() {
+    GameCore::Runner::OnAppResume.remove(onAppResume_);
+    GameCore::Runner::OnAppPause.remove(onAppPause_);
+    GameCore::Runner::OnAppQuit.remove(onAppQuit_);
+    LevelProgressProvider::Unregister(this);
+    SaveableManager::onDestroy();
+}
+
+void GameManager::onFrame() {
+    if (!playGame_)
+        return;
+    timeInGame_ += engine().clock().deltaTime();
+    if (timeInGame_ <= 5.0f)
+        return;
+    timeInGame_ = 0.0f;
+    if (activeLevelData_) {
+        std::string name = activeLevelData_->Id();
+        track([&](TrackingPort& t) { t.SetDurationPicture(name, 5); });
+    }
+}
+
+// --- Picture selection and start ----------------------------------------------
+
+void GameManager::LevelSelected(const std::shared_ptr<LevelData>& levelData) {
+    if (!levelData)
+        return;
+    bool needsUnlock = levelData->locked && !levelData->LevelSaveData()->isUnlocked;
+    if (!needsUnlock && !IsLevelPlaying(levelData->Id())) {
+        StartLevel(levelData, false);
+        return;
+    }
+    LevelPopupPort* popup = PortSlot<LevelPopupPort>::get();
+    if (!popup)
+        return;
+    engine::Ref<GameManager> self(this);
+    popup->Show(levelData, needsUnlock, [self, levelData](const std::string& answer) {
+        if (!self)
+            return;
+        if (answer == "continue") {
+            self->StartLevel(levelData, false);
+            auto record = levelData->jsonLevelData();
+            if (!record || !record->premium) {
+                if (AdsPort* ads = PortSlot<AdsPort>::get())
+                    ads->ForceShowInterstitial();
+            }
+        } else if (answer == "restart") {
+            self->DeleteLevelSaveData(levelData);
+            self->StartLevel(levelData, false);
+            std::string name = levelData->Id();
+            track([&](TrackingPort& t) { t.LogEventPictureRestarted(name); });
+        } else if (answer == "delete") {
+            self->DeleteLevelSaveData(levelData);
+            self->StartLevel(levelData, true);
+        } else if (answer == "unlock") {
+            CurrencyManager* currencies =
+                CurrencyManager::Exists() ? CurrencyManager::Instance() : nullptr;
+            if (currencies && currencies->TrySpend(Currencies::Coins, levelData->coinsToUnlock)) {
+                self->UnlockLevel(levelData);
+                self->StartLevel(levelData, false);
+            }
+        }
+    });
+}
+
+void GameManager::cancelPendingLoad() {
+    if (!isLevelLoading_ || !activeLevelData_)
+        return;
+    if (LoadManager::Exists())
+        LoadManager::Instance()->Cancel(activeLevelData_->Id(), loadId_);
+    isLevelLoading_ = false;
+}
+
+void GameManager::StartLevel(const std::shared_ptr<LevelData>& levelData, bool autoRestart) {
+    if (!levelData)
+        return;
+    playGame_ = true;
+    timeInGame_ = 0.0f;
+    try {
+        ScreensPort* screens = PortSlot<ScreensPort>::get();
+        if (screens)
+            screens->ShowMenuWait(true);
+        CurrentImage = levelData->Id();
+        if (PlayScreenPort* play = PortSlot<PlayScreenPort>::get())
+            play->ActivateRoot();
+        cancelPendingLoad();
+        activeLevelData_ = levelData;
+
+        engine::Ref<GameManager> self(this);
+        LoadManager* loader = LoadManager::Exists() ? LoadManager::Instance() : nullptr;
+        loadId_ = loader
+                      ? loader->LoadLevel(levelData,
+                                          [self](const std::shared_ptr<LevelData>& level, bool ok) {
+                                              if (self)
+                                                  self->OnLevelLoaded(level, ok);
+                                          })
+                      : 0;
+        if (!loader) {
+            engine::log::error("[GameManager] There is no LoadManager in the scene");
+            OnLevelLoaded(levelData, false);
+        } else if (loadId_ != 0) {
+            isLevelLoading_ = true;
+            send(GameEvents::LevelLoading);
+        } else {
+            OnLevelLoaded(levelData, true);
+        }
+        if ((screens = PortSlot<ScreensPort>::get()))
+            screens->Show("game");
+
+        std::string name = levelData->Id();
+        auto record = levelData->jsonLevelData();
+        track([&](TrackingPort& t) {
+            t.LogEventPictureFirstStarted(name);
+            t.LogEventFirstPictureStarted(name);
+            t.LogEventDailyPictureFirstStarted(name, record.get());
+        });
+
+        ++numLevelsStarted_;
+        if (numLevelsBetweenAds < numLevelsStarted_) {
+            AdsPort* ads = PortSlot<AdsPort>::get();
+            if (ads && ads->ShowInterstitialAd())
+                numLevelsStarted_ = 0;
+        }
+        if ((screens = PortSlot<ScreensPort>::get())) {
+            screens->ReleaseMenusForPlay();
+            if (autoRestart)
+                screens->Back();
+        }
+    } catch (const std::exception& e) {
+        engine::log::error(
+            engine::str("[GameManager] Starting ", levelData->Id(), " failed: ", e.what()));
+    }
+}
+
+void GameManager::OnLevelLoaded(const std::shared_ptr<LevelData>&, bool success) {
+    isLevelLoading_ = false;
+    send(GameEvents::LevelLoadFinished, {success});
+}
+
+void GameManager::OnSwitchingScreens(const std::string& fromScreen, const std::string&) {
+    if (fromScreen != "game" || !activeLevelData_)
+        return;
+    cancelPendingLoad();
+    activeLevelData_.reset();
+}
+
+// --- Colouring -------------------------------------------------------------
+
+bool GameManager::TryColorRegion(std::int32_t x, std::int32_t y, std::int32_t colorIndex,
+                                 bool& levelCompleted, bool& hintAwarded, bool& coinsAwarded) {
+    levelCompleted = hintAwarded = coinsAwarded = false;
+    if (!activeLevelData_ || !activeLevelData_->LevelFileData())
+        return false;
+    PictureData& picture = activeLevelData_->LevelFileData()->PictureData;
+    if (colorIndex < 0 || static_cast<std::size_t>(colorIndex) >= picture.ColorDatas.size()) {
+        return false;
+    }
+    Region* region = picture.GetRegion(x, y, colorIndex);
+    if (!region || region->IsColored)
+        return false;
+    return colorCommon(*region, levelCompleted, hintAwarded, coinsAwarded);
+}
+
+bool GameManager::TryColorRegion(Region* region, std::int32_t colorIndex, bool& levelCompleted,
+                                 bool& hintAwarded, bool& coinsAwarded) {
+    levelCompleted = hintAwarded = coinsAwarded = false;
+    if (!region || !activeLevelData_ || region->ColorIndex != colorIndex || region->IsColored) {
+        return false;
+    }
+    LevelSaveDataRef record = activeLevelData_->LevelSaveData();
+    bool colored = colorCommon(*region, levelCompleted, hintAwarded, coinsAwarded);
+    if (record->startTime <= 0) {
+        auto now = std::chrono::system_clock::now().time_since_epoch();
+        record->startTime = std::chrono::duration<double>(now).count();
+    }
+    return colored;
+}
+
+bool GameManager::colorCommon(Region& region, bool& levelCompleted, bool& hintAwarded,
+                              bool& coinsAwarded) {
+    if (PlayScreenPort* play = PortSlot<PlayScreenPort>::get()) {
+        play->ColorRegion(region);
+    } else {
+        region.IsColored = true;
+    }
+    region.IsColored = true;
+    LevelSaveDataRef record = activeLevelData_->LevelSaveData();
+    record->coloredRegions.push_back(region.GlobalIndex);
+
+    const std::string id = activeLevelData_->Id();
+    if (!IsLevelPlaying(id)) {
+        playedLevelSaveDatas_.emplace_back(id, record);
+        send(GameEvents::LevelPlayed, {activeLevelData_});
+    }
+    levelCompleted = activeLevelData_->AllRegionsColored();
+    if (!levelCompleted)
+        return true;
+
+    if (!awardedLevels_.contains(id)) {
+        awardedLevels_.insert(id);
+        CurrencyManager* currencies =
+            CurrencyManager::Exists() ? CurrencyManager::Instance() : nullptr;
+        if (awardHints && currencies) {
+            currencies->Give(Currencies::Finds, 1);
+            hintAwarded = true;
+        }
+        if (activeLevelData_->coinsToAward > 0 && currencies) {
+            currencies->Give(Currencies::Coins, activeLevelData_->coinsToAward);
+            coinsAwarded = true;
+        }
+    }
+    record->isCompleted = true;
+    auto completed = activeLevelData_;  // a handler may end the active picture
+    send(GameEvents::LevelCompleted, {completed});
+    CompletePicture(completed);
+    return true;
+}
+
+void GameManager::CompletePicture(const std::shared_ptr<LevelData>& levelData) {
+    std::string name = levelData->Id();
+    auto record = levelData->jsonLevelData();
+    // Reported before the counter below moves: tracking tells firsts by it.
+    track([&](TrackingPort& t) {
+        t.LogEventPictureRecompleted(name);
+        t.LogEventPictureFirstCompleted(name);
+        t.LogEventFirstPictureCompleted(name);
+        t.LogEventDailyPictureFirstCompleted(name, record.get());
+    });
+    auto& preferences = engine().preferences();
+    std::string key = "Complete_" + name;
+    preferences.setInt(key, preferences.getInt(key, 0) + 1);
+    track([](TrackingPort& t) { t.LogEventFinishedGameCount(); });
+}
+
+// --- Progress ----------------------------------------------------------------
+
+LevelSaveDataRef GameManager::GetLevelSaveData(const std::string& levelId) {
+    LevelSaveDataRef record;
+    for (const auto& [id, played] : playedLevelSaveDatas_) {
+        if (id == levelId)
+            record = played;
+    }
+    if (!record)
+        record = std::make_shared<LevelSaveData>();
+    if (unlockedLevels_.contains(levelId))
+        record->isUnlocked = true;
+    return record;
+}
+
+bool GameManager::IsLevelPlaying(const std::string& levelId) const {
+    return std::any_of(playedLevelSaveDatas_.begin(), playedLevelSaveDatas_.end(),
+                       [&](const auto& entry) { return entry.first == levelId; });
+}
+
+void GameManager::UnlockLevel(const std::shared_ptr<LevelData>& levelData) {
+    if (!levelData)
+        return;
+    unlockedLevels_.insert(levelData->Id());
+    levelData->LevelSaveData()->isUnlocked = true;
+    send(GameEvents::LevelUnlocked, {levelData});
+}
+
+void GameManager::DeleteLevelSaveData(const std::shared_ptr<LevelData>& levelData) {
+    if (!levelData || !levelData->LevelFileData())
+        return;
+    for (Region* region : levelData->LevelFileData()->PictureData.AllRegions)
+        region->IsColored = false;
+    LevelSaveDataRef record = levelData->LevelSaveData();
+    record->coloredRegions.clear();
+    record->isCompleted = false;
+    const std::string id = levelData->Id();
+    std::erase_if(playedLevelSaveDatas_, [&](const auto& entry) { return entry.first == id; });
+    if (LoadManager::Exists())
+        LoadManager::Instance()->Cancel(id, -1);
+    send(GameEvents::LevelProgressDeleted, {levelData});
+}
+
+// --- Catalogue queries -------------------------------------------------------
+
+bool GameManager::IsReleased(const JsonLevelData& record) const {
+    std::time_t now =
+        std::chrono::system_clock::to_time_t(engine::Engine::current().clock().utcNow());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    long today = (utc.tm_year + 1900) * 10000L + (utc.tm_mon + 1) * 100L + utc.tm_mday;
+    return today >= dateNumber(record.date_int);
+}
+
+static void sortNewestFirst(std::vector<JsonLevelDataRef>& levels) {
+    std::sort(levels.begin(), levels.end(),
+              [](const JsonLevelDataRef& a, const JsonLevelDataRef& b) {
+                  return dateNumber(a->date_int) > dateNumber(b->date_int);
+              });
+}
+
+std::vector<JsonLevelDataRef> GameManager::releasedNewestFirst(JsonCategoryData& category) {
+    sortNewestFirst(category.levels);
+    std::vector<JsonLevelDataRef> released;
+    for (const auto& record : category.levels) {
+        if (record && IsReleased(*record))
+            released.push_back(record);
+    }
+    return released;
+}
+
+std::vector<JsonLevelDataRef> GameManager::GetJsonCategoryData(std::size_t indexCategory) {
+    if (indexCategory >= jsonCategoryCollections_.categories.size())
+        return {};
+    return releasedNewestFirst(jsonCategoryCollections_.categories[indexCategory]);
+}
+
+std::vector<std::shared_ptr<LevelData>> GameManager::GetCategoryData(std::size_t indexCategory) {
+    std::vector<std::shared_ptr<LevelData>> levels;
+    for (const auto& record : GetJsonCategoryData(indexCategory))
+        levels.push_back(LevelData::Attach(record));
+    return levels;
+}
+
+std::vector<JsonLevelDataRef> GameManager::GetAllJsonCategoryData() {
+    std::vector<JsonLevelDataRef> all;
+    for (const auto& category : jsonCategoryCollections_.categories) {
+        for (const auto& record : category.levels) {
+            if (record && IsReleased(*record))
+                all.push_back(record);
+        }
+    }
+    sortNewestFirst(all);
+    return all;
+}
+
+std::vector<std::shared_ptr<LevelData>> GameManager::GetAllCategoryData() {
+    std::vector<std::shared_ptr<LevelData>> all;
+    for (auto& category : jsonCategoryCollections_.categories) {
+        for (const auto& record : releasedNewestFirst(category))
+            all.push_back(LevelData::Attach(record));
+    }
+    return all;
+}
+
+std::vector<JsonDailyData> GameManager::DailyLevels(int day, int month, int year) const {
+    const long until = year * 10000L + month * 100L + day;
+    std::vector<JsonDailyData> levels;
+    for (const auto& daily : jsonDailyCollections_.levels) {
+        if (daily.year * 10000L + daily.month * 100L + daily.day <= until)
+            levels.push_back(daily);
+    }
+    std::reverse(levels.begin(), levels.end());
+    return levels;
+}
+
+void GameManager::GetMyWorksJsonLevelDatas(bool showInProgress,
+                                           std::vector<JsonLevelDataRef>& list) const {
+    list.clear();
+    for (const auto& category : jsonCategoryCollections_.categories) {
+        for (const auto& record : category.levels) {
+            if (!record)
+                continue;
+            for (const auto& [id, played] : playedLevelSaveDatas_) {
+                if (id == record->name && played->isCompleted != showInProgress) {
+                    list.push_back(record);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// --- Play screen -------------------------------------------------------------
+
+void GameManager::CheckTutorial() {
+    if (checkTutorial_)
+        return;
+    checkTutorial_ = true;
+    TutorialPort* tutorial = PortSlot<TutorialPort>::get();
+    PlayScreenPort* play = PortSlot<PlayScreenPort>::get();
+    if (!tutorial || !play)
+        return;
+    switch (tutorial->RunningTutorial()) {
+        case TutorialPort::Running::Find:
+            play->HideBombButton();
+            play->HidePaintButton();
+            break;
+        case TutorialPort::Running::Bomb:
+            play->HidePaintButton();
+            play->SetBombHintNotification(false);
+            break;
+        case TutorialPort::Running::Paint:
+            play->SetPaintHintNotification(false);
+            break;
+        case TutorialPort::Running::None:
+            break;
+    }
+}
+
+void GameManager::ShowWait(bool isShowWait, bool soiled) {
+    if (PlayScreenPort* play = PortSlot<PlayScreenPort>::get())
+        play->ShowWait(isShowWait, soiled);
+}
+
+// --- Save --------------------------------------------------------------------
+
+static std::string joined(const std::set<std::string>& ids) {
+    std::string out;
+    bool first = true;
+    for (const auto& id : ids) {
+        if (!first)
+            out += ';';
+        out += id;
+        first = false;
+    }
+    return out;
+}
+
+GameCore::SaveData GameManager::Save() {
+    GameCore::SaveData levels = GameCore::SaveData::array();
+    for (const auto& [id, record] : playedLevelSaveDatas_) {
+        GameCore::SaveData entry = GameCore::SaveData::object();
+        entry["key"] = id;
+        entry["data"] = record->ToJson();
+        levels.push_back(std::move(entry));
+    }
+    GameCore::SaveData out = GameCore::SaveData::object();
+    out["levels"] = std::move(levels);
+    out["awarded"] = joined(awardedLevels_);
+    out["unlocked"] = joined(unlockedLevels_);
+    return out;
+}
+
+static void splitInto(const std::string& text, std::set<std::string>& ids) {
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find(';', start);
+        ids.insert(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+}
+
+void GameManager::LoadSaveData(bool exists, const GameCore::SaveData& saveData) {
+    if (!exists || !saveData.is_object())
+        return;
+    if (saveData.contains("levels") && saveData["levels"].is_array()) {
+        for (const auto& entry : saveData["levels"]) {
+            std::string id = engine::json::get(entry, "key", std::string());
+            auto record = std::make_shared<LevelSaveData>();
+            if (entry.is_object() && entry.contains("data"))
+                record->FromJson(entry["data"]);
+            // A repeated id keeps the later record, in the place of the first.
+            auto same = std::find_if(playedLevelSaveDatas_.begin(), playedLevelSaveDatas_.end(),
+                                     [&](const auto& played) { return played.first == id; });
+            if (same != playedLevelSaveDatas_.end()) {
+                same->second = record;
+            } else {
+                playedLevelSaveDatas_.emplace_back(id, record);
+            }
+        }
+    }
+    splitInto(engine::json::get(saveData, "awarded", std::string()), awardedLevels_);
+    splitInto(engine::json::get(saveData, "unlocked", std::string()), unlockedLevels_);
+}
+
+}  // namespace huebook

@@ -1,0 +1,122 @@
+#pragma once
+// What the game session asks of the layers above it: the screens and popups,
+// the play screen, event tracking and ads. Each upper part implements its
+// interface and registers it; while none is registered a call does nothing
+// (and a question answers "no"), so the session works headless and in tests.
+//
+// A registered implementation must stay alive while registered. Main thread only.
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace huebook {
+
+class LevelData;
+struct JsonLevelData;
+struct Region;
+
+// Holds the one registered implementation of a port.
+template <class Port>
+class PortSlot {
+public:
+    static Port* get() { return current_; }
+    static void set(Port* port) { current_ = port; }
+    // Clears the slot only if this implementation holds it.
+    static void clear(const Port* port) {
+        if (current_ == port)
+            current_ = nullptr;
+    }
+
+private:
+    inline static Port* current_ = nullptr;
+};
+
+// The screen stack and the menus' popups.
+class ScreensPort {
+public:
+    virtual ~ScreensPort() = default;
+    virtual void Show(const std::string& screenId) = 0;
+    virtual void Back() = 0;
+    virtual void InitializeScreens() = 0;
+    // The main screen's wait indicator.
+    virtual void ShowMenuWait(bool show) = 0;
+    // Removes the main screen and the level, settings and exit popups while playing.
+    virtual void ReleaseMenusForPlay() = 0;
+    // Opens a popup by id with its data; the answer (if any) comes back as a list.
+    virtual void ShowPopup(const std::string& popupId, std::any data,
+                           std::function<void(bool cancelled, std::vector<std::any>)> onClosed) = 0;
+};
+
+// The level preview popup's answer to a picked picture.
+class LevelPopupPort {
+public:
+    virtual ~LevelPopupPort() = default;
+    // Answers "continue", "restart", "delete", "unlock" or nothing (loading, cancelled).
+    virtual void Show(std::shared_ptr<LevelData> level, bool needsUnlock,
+                      std::function<void(const std::string& answer)> onAnswer) = 0;
+};
+
+// The play screen as the session drives it.
+class PlayScreenPort {
+public:
+    virtual ~PlayScreenPort() = default;
+    virtual void ActivateRoot() = 0;
+    // Marks the region coloured and queues it for drawing.
+    virtual void ColorRegion(Region& region) = 0;
+    virtual void ShowWait(bool show, bool soiled) = 0;
+    virtual bool IsCurrentPictureComplete() = 0;
+    virtual void OnSaveThumbnailToDevice() = 0;
+    // Tutorial adjustments of the booster buttons.
+    virtual void HideBombButton() = 0;
+    virtual void HidePaintButton() = 0;
+    virtual void SetBombHintNotification(bool on) = 0;
+    virtual void SetPaintHintNotification(bool on) = 0;
+};
+
+// Which tutorial runs, if any.
+class TutorialPort {
+public:
+    enum class Running { None, Find, Bomb, Paint };
+    virtual ~TutorialPort() = default;
+    virtual Running RunningTutorial() = 0;
+};
+
+// Game-event reports to analytics.
+class TrackingPort {
+public:
+    virtual ~TrackingPort() = default;
+    virtual void LogEventPictureFirstStarted(const std::string& name) = 0;
+    virtual void LogEventFirstPictureStarted(const std::string& name) = 0;
+    virtual void LogEventDailyPictureFirstStarted(const std::string& name,
+                                                  const JsonLevelData* record) = 0;
+    virtual void LogEventPictureRestarted(const std::string& name) = 0;
+    virtual void LogEventPictureRecompleted(const std::string& name) = 0;
+    virtual void LogEventPictureFirstCompleted(const std::string& name) = 0;
+    virtual void LogEventFirstPictureCompleted(const std::string& name) = 0;
+    virtual void LogEventDailyPictureFirstCompleted(const std::string& name,
+                                                    const JsonLevelData* record) = 0;
+    virtual void LogEventFinishedGameCount() = 0;
+    virtual void SetDurationPicture(const std::string& name, int seconds) = 0;
+};
+
+// Interstitial ads as the session paces them.
+class AdsPort {
+public:
+    virtual ~AdsPort() = default;
+    // True when an interstitial was shown.
+    virtual bool ShowInterstitialAd() = 0;
+    virtual void ForceShowInterstitial() = 0;
+};
+
+// Services started once the catalogue is in: the store and the achievements.
+class SessionServicesPort {
+public:
+    virtual ~SessionServicesPort() = default;
+    virtual void InitStore() = 0;
+    virtual void InitAchievements() = 0;
+};
+
+}  // namespace huebook

@@ -1,0 +1,183 @@
+#include "game/tesmar_playfab.h"
+
+#include <random>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/text.h"
+#include "game/game_ports.h"
+#include "model/catalogue_refresh.h"
+#include "services/local_account_service.h"
+
+namespace huebook {
+
+void TesmarPlayfab::onCreate() {
+    SingletonFirst::onCreate();
+    if (Instance() == this)
+        registerClient(*this);
+}
+
+void TesmarPlayfab::onDestroy() {
+    unregisterClient(*this);
+    SingletonFirst::onDestroy();
+}
+
+void TesmarPlayfab::setService(std::unique_ptr<services::AccountService> service) {
+    service_ = std::move(service);
+}
+
+services::AccountService& TesmarPlayfab::accountService() {
+    if (!service_)
+        service_ = std::make_unique<services::LocalAccountService>(engine());
+    return *service_;
+}
+
+std::string TesmarPlayfab::DeviceUniqueIdentifier() {
+    static constexpr const char* kKey = "DeviceUniqueIdentifier";
+    auto& preferences = engine::Engine::current().preferences();
+    std::string id = preferences.getString(kKey);
+    if (id.empty()) {
+        std::random_device random;
+        std::uniform_int_distribution<int> hex(0, 15);
+        for (int i = 0; i < 32; ++i)
+            id += "0123456789abcdef"[hex(random)];
+        preferences.setString(kKey, id);
+        preferences.save();
+    }
+    return id;
+}
+
+void TesmarPlayfab::setStatus(LoginStatus status) {
+    previousLoginStatus_ = currentLoginStatus_;
+    currentLoginStatus_ = status;
+}
+
+void TesmarPlayfab::StartPlayfab() {
+    if (accountService().titleId().empty())
+        accountService().setTitleId(titleId);
+    Initialize();
+}
+
+void TesmarPlayfab::Initialize() {
+    if (accountService().IsClientLoggedIn()) {
+        RefreshIAPItems();
+    } else {
+        LoginWithDevice();
+    }
+}
+
+void TesmarPlayfab::LoginWithDevice() {
+    setStatus(LoginStatus::LoggingIn);
+    engine::Ref<TesmarPlayfab> self(this);
+    accountService().LoginWithAndroidDeviceID(
+        {.AndroidDeviceId = DeviceUniqueIdentifier(), .CreateAccount = true},
+        [self](const services::LoginResult& result) {
+            if (!self)
+                return;
+            engine::log::info("PlayFab login with device ID successful: PlayFabId=" +
+                              result.PlayFabId);
+            self->setStatus(LoginStatus::LoggedInWithDevice);
+            self->RefreshIAPItems();
+        },
+        [self](const services::AccountError& error) {
+            if (!self)
+                return;
+            engine::log::error("PlayFab login with device ID failed: " +
+                               error.GenerateErrorReport());
+            self->isActive_ = true;
+            self->setStatus(self->previousLoginStatus_);
+        });
+}
+
+void TesmarPlayfab::onAccountLogin(const char* provider, bool ok, const std::string& detail,
+                                   LoginStatus before) {
+    if (ok) {
+        engine::log::info(
+            engine::str("PlayFab login with ", provider, " successful: PlayFabId=", detail));
+        setStatus(LoginStatus::LoggedInWithAccount);
+    } else {
+        engine::log::error(engine::str("PlayFab login with ", provider, " failed: ", detail));
+        setStatus(before);
+    }
+}
+
+void TesmarPlayfab::LoginPlayFabWithFacebook(const std::string& token) {
+    LoginStatus before = currentLoginStatus_;
+    setStatus(LoginStatus::LoggingIn);
+    engine::Ref<TesmarPlayfab> self(this);
+    accountService().LoginWithFacebook(
+        {.AccessToken = token, .CreateAccount = true},
+        [self, before](const services::LoginResult& r) {
+            if (self)
+                self->onAccountLogin("Facebook", true, r.PlayFabId, before);
+        },
+        [self, before](const services::AccountError& e) {
+            if (self)
+                self->onAccountLogin("Facebook", false, e.GenerateErrorReport(), before);
+        });
+}
+
+void TesmarPlayfab::LoginPlayFabWithGoogle(const std::string& token) {
+    LoginStatus before = currentLoginStatus_;
+    setStatus(LoginStatus::LoggingIn);
+    engine::Ref<TesmarPlayfab> self(this);
+    accountService().LoginWithGoogleAccount(
+        {.ServerAuthCode = token, .CreateAccount = true},
+        [self, before](const services::LoginResult& r) {
+            if (self)
+                self->onAccountLogin("Google", true, r.PlayFabId, before);
+        },
+        [self, before](const services::AccountError& e) {
+            if (self)
+                self->onAccountLogin("Google", false, e.GenerateErrorReport(), before);
+        });
+}
+
+void TesmarPlayfab::LoginPlayFabWithApple(const std::string& token) {
+    LoginStatus before = currentLoginStatus_;
+    setStatus(LoginStatus::LoggingIn);
+    engine::Ref<TesmarPlayfab> self(this);
+    accountService().LoginWithApple(
+        {.IdentityToken = token, .CreateAccount = true},
+        [self, before](const services::LoginResult& r) {
+            if (self)
+                self->onAccountLogin("Apple", true, r.PlayFabId, before);
+        },
+        [self, before](const services::AccountError& e) {
+            if (self)
+                self->onAccountLogin("Apple", false, e.GenerateErrorReport(), before);
+        });
+}
+
+void TesmarPlayfab::RefreshIAPItems() {
+    if (isActive_ || refreshStarted_)
+        return;
+    refreshStarted_ = true;
+    engine::Ref<TesmarPlayfab> self(this);
+    accountService().GetTitleData(
+        {},
+        [self](const services::GetTitleDataResult& result) {
+            if (!self)
+                return;
+            TitleDataOutcome outcome = ApplyTitleData(result.Data);
+            if (outcome.lineBaseUrl)
+                self->lineBaseUrl_ = outcome.lineBaseUrl;
+            SaveLevels(outcome.levels);
+            self->isActive_ = true;
+        },
+        [self](const services::AccountError& error) {
+            if (!self)
+                return;
+            // The catalogue files of the last good refresh stay as they are.
+            engine::log::error("[TesmarPlayfab] " + error.GenerateErrorReport());
+            self->isActive_ = true;
+        });
+}
+
+void TesmarPlayfab::ShowCloudLoadPrompt(int serverVersion) {
+    if (ScreensPort* screens = PortSlot<ScreensPort>::get()) {
+        screens->ShowPopup("CloudLoadPromptPopup", serverVersion, {});
+    }
+}
+
+}  // namespace huebook

@@ -1,0 +1,79 @@
+#pragma once
+// The game's client of the player-account service. At launch it signs the
+// player in with the device's id, then rebuilds the catalogue files from the
+// service's title data, and then reports itself active; the game manager waits
+// for that before it reads the catalogue. A provider login (Facebook, Google,
+// Apple) makes the cloud save available to the save manager.
+//
+// It lives on the operations object that survives scene reloads, so the
+// launch runs once per process. Main thread only.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "framework/cloud_save_client.h"
+#include "framework/singletons.h"
+#include "services/account_service.h"
+
+namespace huebook {
+
+enum class LoginStatus {
+    NotLoggedIn = 0,
+    LoggingIn = 1,
+    LoggedInWithDevice = 2,
+    LoggedInWithAccount = 3
+};
+
+class TesmarPlayfab : public GameCore::SingletonFirst<TesmarPlayfab>,
+                      public GameCore::CloudSaveClient {
+public:
+    // The title this game uses when the client has none (configuration).
+    std::string titleId = "huebook";
+
+    // Uses this service instead of the embedded one; call before StartPlayfab.
+    void setService(std::unique_ptr<services::AccountService> service);
+    services::AccountService& accountService() override;
+
+    // The launch: set the title, then refresh (already logged in) or log in with the device.
+    void StartPlayfab();
+    void Initialize();
+    void LoginWithDevice();
+    void LoginPlayFabWithFacebook(const std::string& token);
+    void LoginPlayFabWithGoogle(const std::string& token);
+    void LoginPlayFabWithApple(const std::string& token);
+    void RestoreLoginStatus() { setStatus(previousLoginStatus_); }
+    // Rebuilds the catalogue files from the title data, once per process.
+    void RefreshIAPItems();
+
+    // The launch has finished (catalogue refreshed, refresh failed, or device login failed).
+    bool IsActive() const { return isActive_; }
+    LoginStatus CurrentLoginStatus() const { return currentLoginStatus_; }
+    bool IsCloudSaveAvailable() const override {
+        return currentLoginStatus_ == LoginStatus::LoggedInWithAccount;
+    }
+    void ShowCloudLoadPrompt(int serverVersion) override;
+    // The base address of line-image downloads, when the title data names one.
+    const std::optional<std::string>& lineBaseUrl() const { return lineBaseUrl_; }
+
+    // The device's stable id: kept in the stored preferences once made.
+    static std::string DeviceUniqueIdentifier();
+
+protected:
+    void onCreate() override;
+    void onDestroy() override;
+
+private:
+    void setStatus(LoginStatus status);
+    void onAccountLogin(const char* provider, bool ok, const std::string& detail,
+                        LoginStatus before);
+
+    std::unique_ptr<services::AccountService> service_;
+    bool isActive_ = false;
+    bool refreshStarted_ = false;
+    LoginStatus currentLoginStatus_ = LoginStatus::NotLoggedIn;
+    LoginStatus previousLoginStatus_ = LoginStatus::NotLoggedIn;
+    std::optional<std::string> lineBaseUrl_;
+};
+
+}  // namespace huebook

@@ -1,0 +1,67 @@
+#pragma once
+// A scene like the game's, without screens: save and load managers, the event
+// channel, currencies and the game manager, in a fresh data folder per test.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <any>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "framework/save_manager.h"
+#include "game/currency_manager.h"
+#include "game/game_event_manager.h"
+#include "game/game_manager.h"
+#include "model/load_manager.h"
+
+namespace huebook::test {
+
+inline std::filesystem::path freshFolder(const char* what) {
+    auto folder = std::filesystem::temp_directory_path() /
+                  (std::string("huebook-") + what + "-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "assets");
+    return folder;
+}
+
+inline std::vector<CurrencyManager::CurrencyInfo> gameCurrencies() {
+    return {{.id = "coins", .startingAmount = 50},
+            {.id = "finds", .startingAmount = 3},
+            {.id = "bombs", .startingAmount = 3},
+            {.id = "paints", .startingAmount = 3}};
+}
+
+// Builds the managers in the order the game's scene does.
+inline void buildGameScene(engine::Node& root) {
+    root.createChild("SaveManager").addComponent<GameCore::SaveManager>();
+    root.createChild("LoadManager").addComponent<LoadManager>();
+    root.createChild("GameEventManager").addComponent<GameEventManager>();
+    root.createChild("CurrencyManager").addComponent<CurrencyManager>().currencyInfos =
+        gameCurrencies();
+    root.createChild("GameManager").addComponent<GameManager>();
+}
+
+// Records the game events it hears as "Event" or "Event:data".
+struct EventJournal {
+    std::vector<std::string> lines;
+    GameCore::EventHandler handler{[this](const std::string& id, const GameCore::EventData& data) {
+        std::string line = id;
+        if (!data.empty() && data[0].type() == typeid(bool)) {
+            line += std::any_cast<bool>(data[0]) ? ":true" : ":false";
+        }
+        lines.push_back(line);
+    }};
+    void listen() {
+        for (const char* id : {GameEvents::LevelLoading, GameEvents::LevelLoadFinished,
+                               GameEvents::LevelPlayed, GameEvents::LevelCompleted,
+                               GameEvents::LevelProgressDeleted, GameEvents::LevelUnlocked}) {
+            GameEventManager::Instance()->RegisterEventHandler(id, handler);
+        }
+    }
+};
+
+}  // namespace huebook::test

@@ -1,7 +1,14 @@
 #include "app/scenes.h"
 
+#include "app/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "framework/save_manager.h"
+#include "game/currency_manager.h"
+#include "game/game_event_manager.h"
+#include "game/game_manager.h"
+#include "game/tesmar_playfab.h"
+#include "model/load_manager.h"
 
 namespace huebook {
 
@@ -17,12 +24,53 @@ void QuitAfterFrames::onFrame() {
         engine().requestQuit();
 }
 
+namespace {
+
+// The object that lives for the whole process: the account client, which
+// signs in and refreshes the catalogue once (the operations layer joins it later).
+void buildOperations(engine::Node& root) {
+    root.keepAcrossReloads();
+    root.addComponent<TesmarPlayfab>();
+}
+
+// Starts the account client's launch once the operations object exists.
+class StartOperations : public engine::Component {
+protected:
+    void onFirstFrame() override {
+        if (TesmarPlayfab* client = TesmarPlayfab::Instance(); client && !started_) {
+            started_ = true;
+            client->StartPlayfab();
+        }
+    }
+
+private:
+    inline static bool started_ = false;
+};
+
+void buildMainScene(engine::Node& root) {
+    engine::Node& managers = root.createChild("Managers");
+    managers.createChild("SaveManager").addComponent<GameCore::SaveManager>().saveInterval =
+        config::kSaveInterval;
+    managers.createChild("LoadManager").addComponent<LoadManager>().maxLoadedLevels =
+        config::kMaxLoadedLevels;
+    managers.createChild("GameEventManager").addComponent<GameEventManager>();
+    managers.createChild("CurrencyManager").addComponent<CurrencyManager>().currencyInfos =
+        config::currencies();
+    GameManager& game = managers.createChild("GameManager").addComponent<GameManager>();
+    game.awardHints = config::kAwardHints;
+    game.numLevelsBetweenAds = config::kNumLevelsBetweenAds;
+    managers.createChild("StartOperations").addComponent<StartOperations>();
+
+    engine::Node& menu = root.createChild("Menu");
+    menu.addComponent<QuitOnBack>();
+    menu.addComponent<QuitAfterFrames>();
+}
+
+}  // namespace
+
 void registerScenes(engine::Engine& engine) {
-    engine.registerScene(std::string(kFirstScene), [](engine::Node& root) {
-        engine::Node& menu = root.createChild("Menu");
-        menu.addComponent<QuitOnBack>();
-        menu.addComponent<QuitAfterFrames>();
-    });
+    engine.resources().registerPrefab("Menu/TesmarApp", buildOperations);
+    engine.registerScene(std::string(kFirstScene), buildMainScene);
 }
 
 }  // namespace huebook

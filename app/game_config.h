@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "framework/sound_manager.h"
 #include "game/currency_manager.h"
 
 namespace huebook::config {
@@ -24,6 +25,30 @@ inline std::vector<CurrencyManager::CurrencyInfo> currencies() {
         {.id = Currencies::Finds, .startingAmount = 5},
         {.id = Currencies::Bombs, .startingAmount = 3},
         {.id = Currencies::Paints, .startingAmount = 3},
+    };
+}
+
+// The sounds the game plays by name, and the music bed.
+inline std::vector<GameCore::SoundInfo> sounds() {
+    using GameCore::SoundType;
+    auto effect = [](const char* id, float volume) {
+        return GameCore::SoundInfo{
+            .id = id, .audioClip = std::string("sounds/") + id, .clipVolume = volume};
+    };
+    return {
+        effect("region-colored", 0.8f),
+        effect("level-completed", 1.0f),
+        effect("hint-used", 0.8f),
+        effect("button-clicked", 0.6f),
+        effect("color-completed", 0.9f),
+        effect("bomb-used", 0.9f),
+        effect("coins-added", 0.8f),
+        effect("reward-claimed", 0.9f),
+        {.id = "music",
+         .audioClip = "sounds/music",
+         .type = SoundType::Music,
+         .playAndLoopOnStart = true,
+         .clipVolume = 0.35f},
     };
 }
 

@@ -53,6 +53,8 @@ void buildMainScene(engine::Node& root) {
         config::kSaveInterval;
     managers.createChild("LoadManager").addComponent<LoadManager>().maxLoadedLevels =
         config::kMaxLoadedLevels;
+    managers.createChild("SoundManager").addComponent<GameCore::SoundManager>().soundInfos =
+        config::sounds();
     managers.createChild("GameEventManager").addComponent<GameEventManager>();
     managers.createChild("CurrencyManager").addComponent<CurrencyManager>().currencyInfos =
         config::currencies();

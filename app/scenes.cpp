@@ -7,6 +7,7 @@
 #include "game/currency_manager.h"
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
+#include "game/global.h"
 #include "game/tesmar_playfab.h"
 #include "model/load_manager.h"
 
@@ -61,6 +62,7 @@ void buildMainScene(engine::Node& root) {
     GameManager& game = managers.createChild("GameManager").addComponent<GameManager>();
     game.awardHints = config::kAwardHints;
     game.numLevelsBetweenAds = config::kNumLevelsBetweenAds;
+    managers.createChild("Global").addComponent<Global>();
     managers.createChild("StartOperations").addComponent<StartOperations>();
 
     engine::Node& menu = root.createChild("Menu");

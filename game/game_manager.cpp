@@ -13,6 +13,7 @@
 #include "game/currency_manager.h"
 #include "game/game_event_manager.h"
 #include "game/game_ports.h"
+#include "game/global.h"
 #include "game/tesmar_playfab.h"
 #include "model/json_save_file.h"
 #include "model/load_manager.h"
@@ -120,8 +121,9 @@ engine::Routine GameManager::initialise() {
     LoadCatalogue();
     if ((screens = PortSlot<ScreensPort>::get()))
         screens->InitializeScreens();
+    if (Global* global = Global::Instance())
+        global->Init();
     if (SessionServicesPort* services = PortSlot<SessionServicesPort>::get()) {
-        services->InitStore();
         services->InitAchievements();
     }
     if ((screens = PortSlot<ScreensPort>::get()))

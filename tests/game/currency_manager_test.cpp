@@ -84,3 +84,19 @@ TEST_F(CurrencyManagerTest, GiveTextIsTrimmedSplitAndChecked) {
 }
 
 }  // namespace
+
+#include "game/global.h"
+
+namespace {
+
+TEST(Config, DefaultsHoldWithoutTheResourceAndAResourceOverridesThem) {
+    engine::Engine engine({.assetsFolder = "/nonexistent"});
+    huebook::GameConfig::Unload();
+    EXPECT_EQ(huebook::GameConfig::Instance()->WatchAdsCoin, 30);
+    EXPECT_EQ(huebook::Config::LoadSettings(R"({"WatchAdsCoin":45})")->WatchAdsCoin, 45);
+    engine::log::Capture log;
+    EXPECT_EQ(huebook::Config::LoadSettings("[1]"), nullptr);
+    EXPECT_TRUE(log.contains("[Config]"));
+}
+
+}  // namespace

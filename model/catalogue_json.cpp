@@ -1,5 +1,9 @@
 #include "model/catalogue_json.h"
 
+#include "engine/core/log.h"
+#include "engine/core/text.h"
+#include "model/json_save_file.h"
+
 namespace huebook::catalogue_json {
 
 namespace json = engine::json;
@@ -88,6 +92,11 @@ JsonDailyCollections dailyFromJson(const OrderedJson& object) {
         daily.year = json::get(entry, "year", 0);
         daily.day = json::get(entry, "day", 0);
         daily.name = json::get(entry, "name", std::string());
+        if (!JsonSaveFile::IsSafePictureName(daily.name)) {
+            engine::log::error(engine::str("[JsonSaveFile] Skipped the daily picture \"",
+                                           daily.name, "\": its name cannot be a file name"));
+            continue;
+        }
         daily.jsonLevelData = entry.is_object() && entry.contains("jsonLevelData")
                                   ? levelFromJson(entry["jsonLevelData"])
                                   : std::make_shared<JsonLevelData>();

@@ -35,6 +35,15 @@ std::vector<json::Json> artworkItems(const json::Json& payload) {
     return items;
 }
 
+// A record whose name could not safely become a file name is not offered.
+bool offerable(const std::string& name, const std::string& key) {
+    if (JsonSaveFile::IsSafePictureName(name))
+        return true;
+    engine::log::error(engine::str("[TesmarPlayfab] The picture name \"", name, "\" in \"", key,
+                                   "\" cannot be a file name; the picture is not offered"));
+    return false;
+}
+
 JsonLevelDataRef artworkRecord(const json::Json& item) {
     auto record = std::make_shared<JsonLevelData>();
     record->isActive = true;
@@ -45,7 +54,7 @@ JsonLevelDataRef artworkRecord(const json::Json& item) {
     return record;
 }
 
-void applyDaily(const json::Json& payload) {
+void applyDaily(const std::string& key, const json::Json& payload) {
     JsonDailyCollections daily;
     if (payload.contains("Data") && payload["Data"].is_array()) {
         for (const auto& entry : payload["Data"]) {
@@ -56,6 +65,8 @@ void applyDaily(const json::Json& payload) {
             day.month = json::get(entry, "month", 0);
             day.year = json::get(entry, "year", 0);
             day.name = json::get(entry, "name", std::string());
+            if (!offerable(day.name, key))
+                continue;
             day.jsonLevelData = std::make_shared<JsonLevelData>(JsonLevelData{.isActive = true,
                                                                               .premium = false,
                                                                               .dailyPicture = true,
@@ -77,6 +88,8 @@ TitleDataOutcome ApplyTitleData(const TitleData& titleData) {
             if (auto payload = parseValue(key, value)) {
                 for (const auto& item : artworkItems(*payload)) {
                     auto record = artworkRecord(item);
+                    if (!offerable(record->name, key))
+                        continue;
                     record->category = "Test2022";
                     record->premium = false;
                     outcome.levels.push_back(std::move(record));
@@ -86,13 +99,15 @@ TitleDataOutcome ApplyTitleData(const TitleData& titleData) {
         if (key.starts_with("artwork_categories")) {
             if (auto payload = parseValue(key, value)) {
                 for (const auto& item : artworkItems(*payload)) {
-                    outcome.levels.push_back(artworkRecord(item));
+                    auto record = artworkRecord(item);
+                    if (offerable(record->name, key))
+                        outcome.levels.push_back(std::move(record));
                 }
             }
         }
         if (key.starts_with("artwork_daily")) {
             if (auto payload = parseValue(key, value))
-                applyDaily(*payload);
+                applyDaily(key, *payload);
         }
         if (key.starts_with("line_public_url")) {
             if (auto payload = parseValue(key, value)) {

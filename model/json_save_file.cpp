@@ -53,6 +53,11 @@ JsonCategoryCollections JsonSaveFile::LoadCatergory() {
                 return result;
             }
             JsonLevelDataRef record = catalogue_json::levelFromJson(entry);
+            if (!IsSafePictureName(record->name)) {
+                engine::log::error(engine::str("[JsonSaveFile] Skipped the picture \"",
+                                               record->name, "\": its name cannot be a file name"));
+                continue;
+            }
             JsonCategoryData* home = nullptr;
             for (auto& category : result.categories) {
                 if (category.displayName == record->category) {

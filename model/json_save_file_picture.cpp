@@ -10,12 +10,6 @@ namespace huebook {
 
 namespace {
 
-bool isPlainName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
-}
-
 // Inflates a gzip stream; nothing on a broken stream or past the size limit.
 std::optional<std::vector<std::uint8_t>> gunzip(const std::vector<std::uint8_t>& packed,
                                                 std::size_t limit) {
@@ -51,8 +45,14 @@ std::optional<std::vector<std::uint8_t>> gunzip(const std::vector<std::uint8_t>&
 
 }  // namespace
 
+bool JsonSaveFile::IsSafePictureName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
 std::optional<std::vector<std::uint8_t>> JsonSaveFile::LoadPicture(std::string_view name) {
-    if (!isPlainName(name)) {
+    if (!IsSafePictureName(name)) {
         engine::log::error(engine::str("[JsonSaveFile] Refused the picture name \"", name, "\""));
         return std::nullopt;
     }

@@ -142,3 +142,36 @@ TEST_F(CatalogueTest, UnreadableTitleDataValueIsSkippedAndTheRestCounts) {
 }
 
 }  // namespace
+
+namespace {
+using namespace huebook;
+
+TEST_F(CatalogueTest, NamesThatCouldLeaveTheirFolderAreNeverOffered) {
+    engine::log::Capture log;
+    TitleDataOutcome outcome = ApplyTitleData({
+        {"artwork_categories",
+         artwork(R"({"category":"Food","name":"../evil"},{"category":"Food","name":"a/b"},
+                    {"category":"Food","name":""},{"category":"Food","name":"pie"})")},
+        {"artwork_daily",
+         R"({"Data":[{"day":1,"month":1,"year":2026,"name":".."},{"day":2,"month":1,"year":2026,"name":"tree"}]})"},
+    });
+    ASSERT_EQ(outcome.levels.size(), 1u);
+    EXPECT_EQ(outcome.levels[0]->name, "pie");
+    auto daily = JsonSaveFile::LoadDaily();
+    ASSERT_EQ(daily.levels.size(), 1u);
+    EXPECT_EQ(daily.levels[0].name, "tree");
+    EXPECT_EQ(log.count("cannot be a file name"), 4);
+
+    fs::create_directories(JsonSaveFile::folder());
+    std::ofstream(JsonSaveFile::folder() / "catergory.txt")
+        << R"({"categories":[{"levels":[{"category":"Food","name":"/etc/passwd"},{"category":"Food","name":"cake"}]}]})";
+    auto loaded = JsonSaveFile::LoadCatergory();
+    ASSERT_EQ(loaded.categories.size(), 1u);
+    EXPECT_EQ(names(loaded.categories[0]), "cake");
+    for (const char* name : {"ok_name", "Forest Calling 3"})
+        EXPECT_TRUE(JsonSaveFile::IsSafePictureName(name));
+    for (const char* name : {"a\\b", ".", "..", "x/y"})
+        EXPECT_FALSE(JsonSaveFile::IsSafePictureName(name));
+}
+
+}  // namespace

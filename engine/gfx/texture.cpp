@@ -105,6 +105,25 @@ bool Texture::uploadBitmap(const Bitmap& bitmap) {
     return upload(bitmap.pixels);
 }
 
+bool Texture::uploadRegion(PixelRect rect, std::span<const Rgba8> pixels) {
+    bool inside = rect.x >= 0 && rect.y >= 0 && rect.width > 0 && rect.height > 0 &&
+                  rect.x <= desc_.width - rect.width && rect.y <= desc_.height - rect.height;
+    if (!inside || pixels.size() != static_cast<std::size_t>(rect.width) * rect.height) {
+        log::error(str("[Texture] ", pixels.size(), " pixels uploaded to the ", rect.width, " x ",
+                       rect.height, " region at (", rect.x, ", ", rect.y, ") of a ", desc_.width,
+                       " x ", desc_.height, " texture; kept the old ones"));
+        return false;
+    }
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, rect.x, rect.y, rect.width, rect.height, GL_RGBA,
+                    GL_UNSIGNED_BYTE, pixels.data());
+    if (desc_.mipmaps == Mipmaps::Yes)
+        glGenerateMipmap(GL_TEXTURE_2D);
+    detail::debugCheck("Texture::uploadRegion");
+    return true;
+}
+
 Bitmap Texture::readPixels() {
     // ES has no texture read-back: attach it to a framebuffer and read that.
     glBindFramebuffer(GL_FRAMEBUFFER, detail::scratchFramebuffer());

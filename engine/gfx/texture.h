@@ -65,6 +65,10 @@ public:
     // The same from tightly packed RGBA bytes, e.g. an array of 4-byte colours.
     bool uploadBytes(std::span<const std::uint8_t> rgba);
     bool uploadBitmap(const Bitmap& bitmap);
+    // Replaces the pixels of one rectangle (rect.width x rect.height of them,
+    // its bottom row first) and rebuilds the mip levels; false, keeping the old
+    // pixels, when the rectangle leaves the texture or the count does not match.
+    bool uploadRegion(PixelRect rect, std::span<const Rgba8> pixels);
 
     unsigned textureForSampling() override { return name_; }
     Bitmap readPixels() override;

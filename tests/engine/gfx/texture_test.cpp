@@ -69,6 +69,25 @@ TEST_F(TextureTest, WrongPixelCountsAndSizesAreRefusedWithALogLine) {
     EXPECT_GE(log.count("[Texture]"), 5);
 }
 
+TEST_F(TextureTest, ARegionUploadReplacesOnlyThatRectangleAndRefusesOneOutside) {
+    engine::log::Capture log;
+    auto texture = Texture::fromBitmap(asymmetric(), Filter::Point);
+    ASSERT_TRUE(texture);
+    // Two pixels in the right two columns of the top row (row 1).
+    ASSERT_TRUE(texture->uploadRegion({.x = 1, .y = 1, .width = 2, .height = 1},
+                                      std::vector<Rgba8>{kWhite, kBlack}));
+    Bitmap expected = asymmetric();
+    expected.at(1, 1) = kWhite;
+    expected.at(2, 1) = kBlack;
+    EXPECT_EQ(texture->readPixels(), expected);
+
+    EXPECT_FALSE(texture->uploadRegion({.x = 2, .y = 0, .width = 2, .height = 1},
+                                       std::vector<Rgba8>(2, kRed)));
+    EXPECT_FALSE(texture->uploadRegion({.x = 0, .y = 0, .width = 1, .height = 1}, {}));
+    EXPECT_EQ(texture->readPixels(), expected) << "a refused upload keeps the old pixels";
+    EXPECT_EQ(log.count("[Texture]"), 2);
+}
+
 class TextureFiltering : public TextureTest,
                          public ::testing::WithParamInterface<std::tuple<Filter, Bitmap>> {};
 

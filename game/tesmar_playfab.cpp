@@ -1,10 +1,9 @@
 #include "game/tesmar_playfab.h"
 
-#include <random>
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
+#include "engine/platform/device_info.h"
 #include "game/game_ports.h"
 #include "model/catalogue_refresh.h"
 #include "services/local_account_service.h"
@@ -33,18 +32,7 @@ services::AccountService& TesmarPlayfab::accountService() {
 }
 
 std::string TesmarPlayfab::DeviceUniqueIdentifier() {
-    static constexpr const char* kKey = "DeviceUniqueIdentifier";
-    auto& preferences = engine::Engine::current().preferences();
-    std::string id = preferences.getString(kKey);
-    if (id.empty()) {
-        std::random_device random;
-        std::uniform_int_distribution<int> hex(0, 15);
-        for (int i = 0; i < 32; ++i)
-            id += "0123456789abcdef"[hex(random)];
-        preferences.setString(kKey, id);
-        preferences.save();
-    }
-    return id;
+    return engine::deviceUniqueId(engine::Engine::current().preferences());
 }
 
 void TesmarPlayfab::setStatus(LoginStatus status) {

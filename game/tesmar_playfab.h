@@ -56,7 +56,7 @@ public:
     // The base address of line-image downloads, when the title data names one.
     const std::optional<std::string>& lineBaseUrl() const { return lineBaseUrl_; }
 
-    // The device's stable id: kept in the stored preferences once made.
+    // The device's stable id (the platform's, kept in the stored preferences).
     static std::string DeviceUniqueIdentifier();
 
 protected:

@@ -58,6 +58,18 @@ public:
         }
         return nullptr;
     }
+    // Every live component of type T on this node, in the order they were added.
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> found;
+        for (const auto& component : components_) {
+            if (!component->isAlive())
+                continue;
+            if (auto* match = dynamic_cast<T*>(component.get()))
+                found.push_back(match);
+        }
+        return found;
+    }
     // The first component of type T on this node or below it, depth first.
     template <class T>
     T* findComponentBelow() const {

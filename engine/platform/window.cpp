@@ -3,6 +3,8 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 
@@ -31,7 +33,8 @@ std::unique_ptr<Window> Window::open(const WindowDesc& desc, std::string& whyNot
     bool headlessAsked =
         asked && (SDL_strcasecmp(asked, "offscreen") == 0 || SDL_strcasecmp(asked, "dummy") == 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        whyNot = str("no display available (", SDL_GetError(), ")");
+        log::info(str("[Window] No video driver: ", SDL_GetError()));
+        whyNot = "no display available";
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
@@ -50,8 +53,15 @@ std::unique_ptr<Window> Window::open(const WindowDesc& desc, std::string& whyNot
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (desc.resizable)
         flags |= SDL_WINDOW_RESIZABLE;
+    ScreenSize screen{.width = desc.width, .height = desc.height};
+    Extent size{.width = desc.width, .height = desc.height};
+    SDL_Rect usable{};
+    // Invisible drivers have no desktop to fit; they draw at the screen's size.
+    if (!invisible && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        size = fitWindowToDisplay(screen, {.width = usable.w, .height = usable.h}, desc.fit);
+    }
     impl->window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, desc.width, desc.height, flags);
+                                    SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
     if (!impl->window) {
         whyNot = str("could not open a window (", SDL_GetError(), ")");
         return nullptr;
@@ -62,7 +72,8 @@ std::unique_ptr<Window> Window::open(const WindowDesc& desc, std::string& whyNot
         return nullptr;
     }
     SDL_GL_SetSwapInterval(1);
-    log::info(str("[Window] ", SDL_GetCurrentVideoDriver(), ", ",
+    log::info(str("[Window] ", SDL_GetCurrentVideoDriver(), ", ", size.width, " x ", size.height,
+                  " for a ", desc.width, " x ", desc.height, " screen, ",
                   reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ", ",
                   reinterpret_cast<const char*>(glGetString(GL_VERSION))));
     return std::unique_ptr<Window>(new Window(std::move(impl), desc));
@@ -80,14 +91,33 @@ int Window::pixelHeight() const {
     return h;
 }
 
+Extent Window::windowSize() const {
+    Extent size;
+    SDL_GetWindowSize(impl_->window, &size.width, &size.height);
+    return size;
+}
+
 void Window::clear() {
-    glViewport(0, 0, pixelWidth(), pixelHeight());
+    int width = pixelWidth(), height = pixelHeight();
+    glViewport(0, 0, width, height);
     glClearColor(desc_.clearRed, desc_.clearGreen, desc_.clearBlue, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    AreaRect shown = letterbox({.width = width, .height = height}, screen());
+    if (shown.width > 0.0f && shown.height > 0.0f) {
+        glViewport(static_cast<GLint>(std::lround(shown.x)),
+                   static_cast<GLint>(std::lround(shown.y)),
+                   static_cast<GLsizei>(std::lround(shown.width)),
+                   static_cast<GLsizei>(std::lround(shown.height)));
+    }
 }
 
 void Window::present() {
     SDL_GL_SwapWindow(impl_->window);
+}
+
+std::string Window::graphicsDeviceName() const {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "";
 }
 
 std::string Window::driverName() const {

@@ -4,17 +4,26 @@
 // The same code opens a real window on a desktop and an invisible one on SDL's
 // offscreen driver (SDL_VIDEODRIVER=offscreen), which is how tests and headless
 // runs get a real GL context without a display.
+//
+// The window shows the device screen (width x height pixels) whole: on a
+// desktop it opens scaled down to fit the display, aspect kept; on the
+// invisible drivers it is exactly the screen's size. The game always draws the
+// full screen size; the viewport scales it into the drawable, with bars if the
+// player resizes the window to another shape.
 
 #include <memory>
 #include <string>
+
+#include "engine/platform/screen_fit.h"
 
 namespace engine {
 
 struct WindowDesc {
     std::string title = "Huebook";
-    int width = 540;  // in screen points; the platform may scale it to fit
-    int height = 960;
+    int width = 1080;  // the device screen the game draws, in pixels
+    int height = 1920;
     bool resizable = true;
+    DisplayFit fit;  // how much of a real display the window may take
     // What shows where nothing is drawn: the theme's paper tone.
     float clearRed = 0.96f, clearGreen = 0.95f, clearBlue = 0.93f;
 };
@@ -31,12 +40,20 @@ public:
     // Size of the drawable area in pixels.
     int pixelWidth() const;
     int pixelHeight() const;
-    // Starts a frame on the window's background colour.
+    // Size of the window in the desktop's points, as mouse positions count.
+    Extent windowSize() const;
+    // The device screen this window shows.
+    ScreenSize screen() const { return {.width = desc_.width, .height = desc_.height}; }
+    // Window points to screen pixels at the window's current size.
+    ScreenMapping screenMapping() const { return ScreenMapping(windowSize(), screen()); }
+    // Starts a frame on the window's background colour, the viewport on the screen's area.
     void clear();
     // Shows what was drawn this frame.
     void present();
     // The SDL video driver in use, e.g. "x11" or "offscreen".
     std::string driverName() const;
+    // The GL renderer's name, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
+    std::string graphicsDeviceName() const;
 
 private:
     struct Impl;

@@ -1,0 +1,42 @@
+#pragma once
+// One offscreen GL window for the whole binary, and a fixture with an engine
+// whose screen is a 64 x 64 render target with a stencil buffer, under a
+// canvas whose reference size is the same, so one reference pixel is one
+// pixel and (0, 0) is the lower-left pixel.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/gfx/bitmap.h"
+#include "engine/gfx/render_target.h"
+#include "engine/gfx/texture.h"
+#include "engine/ui/canvas.h"
+
+namespace uitest {
+
+inline constexpr int kSize = 64;
+
+class UiGlTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A rectangle under parent with the lower-left corner at (x, y) on the screen.
+    engine::Node& element(engine::Node& parent, float x, float y, float width, float height);
+    // Draws every canvas into the target (cleared to background) and reads it back.
+    engine::gfx::Bitmap draw(engine::gfx::Rgba8 background = {0, 0, 0, 255});
+
+    std::unique_ptr<engine::Engine> engine;
+    engine::ui::Canvas* canvas = nullptr;
+    std::shared_ptr<engine::gfx::RenderTarget> target;
+    engine::ui::DrawStats stats;
+};
+
+// Whether every channel is within tolerance.
+::testing::AssertionResult near(engine::gfx::Rgba8 actual, engine::gfx::Rgba8 expected,
+                                int tolerance = 2);
+
+}  // namespace uitest

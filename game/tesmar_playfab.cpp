@@ -89,52 +89,40 @@ void TesmarPlayfab::onAccountLogin(const char* provider, bool ok, const std::str
     }
 }
 
-void TesmarPlayfab::LoginPlayFabWithFacebook(const std::string& token) {
+void TesmarPlayfab::accountLogin(const char* provider, const LoginSender& send) {
     LoginStatus before = currentLoginStatus_;
     setStatus(LoginStatus::LoggingIn);
     engine::Ref<TesmarPlayfab> self(this);
-    accountService().LoginWithFacebook(
-        {.AccessToken = token, .CreateAccount = true},
-        [self, before](const services::LoginResult& r) {
+    send(
+        [self, before, provider](const services::LoginResult& result) {
             if (self)
-                self->onAccountLogin("Facebook", true, r.PlayFabId, before);
+                self->onAccountLogin(provider, true, result.PlayFabId, before);
         },
-        [self, before](const services::AccountError& e) {
+        [self, before, provider](const services::AccountError& error) {
             if (self)
-                self->onAccountLogin("Facebook", false, e.GenerateErrorReport(), before);
+                self->onAccountLogin(provider, false, error.GenerateErrorReport(), before);
         });
+}
+
+void TesmarPlayfab::LoginPlayFabWithFacebook(const std::string& token) {
+    accountLogin("Facebook", [&](auto onSuccess, auto onError) {
+        accountService().LoginWithFacebook({.AccessToken = token, .CreateAccount = true}, onSuccess,
+                                           onError);
+    });
 }
 
 void TesmarPlayfab::LoginPlayFabWithGoogle(const std::string& token) {
-    LoginStatus before = currentLoginStatus_;
-    setStatus(LoginStatus::LoggingIn);
-    engine::Ref<TesmarPlayfab> self(this);
-    accountService().LoginWithGoogleAccount(
-        {.ServerAuthCode = token, .CreateAccount = true},
-        [self, before](const services::LoginResult& r) {
-            if (self)
-                self->onAccountLogin("Google", true, r.PlayFabId, before);
-        },
-        [self, before](const services::AccountError& e) {
-            if (self)
-                self->onAccountLogin("Google", false, e.GenerateErrorReport(), before);
-        });
+    accountLogin("Google", [&](auto onSuccess, auto onError) {
+        accountService().LoginWithGoogleAccount({.ServerAuthCode = token, .CreateAccount = true},
+                                                onSuccess, onError);
+    });
 }
 
 void TesmarPlayfab::LoginPlayFabWithApple(const std::string& token) {
-    LoginStatus before = currentLoginStatus_;
-    setStatus(LoginStatus::LoggingIn);
-    engine::Ref<TesmarPlayfab> self(this);
-    accountService().LoginWithApple(
-        {.IdentityToken = token, .CreateAccount = true},
-        [self, before](const services::LoginResult& r) {
-            if (self)
-                self->onAccountLogin("Apple", true, r.PlayFabId, before);
-        },
-        [self, before](const services::AccountError& e) {
-            if (self)
-                self->onAccountLogin("Apple", false, e.GenerateErrorReport(), before);
-        });
+    accountLogin("Apple", [&](auto onSuccess, auto onError) {
+        accountService().LoginWithApple({.IdentityToken = token, .CreateAccount = true}, onSuccess,
+                                        onError);
+    });
 }
 
 void TesmarPlayfab::RefreshIAPItems() {

@@ -8,6 +8,7 @@
 // It lives on the operations object that survives scene reloads, so the
 // launch runs once per process. Main thread only.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,7 +65,11 @@ protected:
     void onDestroy() override;
 
 private:
+    using LoginSender = std::function<void(services::ResultCallback<services::LoginResult>,
+                                           services::ErrorCallback)>;
     void setStatus(LoginStatus status);
+    // A provider login: LoggingIn now, then the account status or the one before.
+    void accountLogin(const char* provider, const LoginSender& send);
     void onAccountLogin(const char* provider, bool ok, const std::string& detail,
                         LoginStatus before);
 

@@ -30,6 +30,43 @@ int compareStarts(std::int32_t a, std::int32_t b) {
     return a < b ? -1 : 0;
 }
 
+// The lookups by visiting every region; used where the index cannot answer (points off the
+// picture, pictures built in memory with runs across rows) and to check it in debug builds.
+Region* scanAnyColor(PictureData& picture, std::int32_t x, std::int32_t y) {
+    const Vector2 point{static_cast<float>(x), static_cast<float>(y)};
+    const std::optional<std::int32_t> index = linearIndex(x, y, picture.Width);
+    Region* firstInBounds = nullptr;
+    Region* firstHoldingPixel = nullptr;
+    int inBounds = 0;
+    for (Region* region : picture.AllRegions) {
+        if (!region->Bounds.Contains(point)) {
+            continue;
+        }
+        ++inBounds;
+        if (firstInBounds == nullptr) {
+            firstInBounds = region;
+        }
+        if (firstHoldingPixel == nullptr && index && region->Contains(*index)) {
+            firstHoldingPixel = region;
+        }
+    }
+    // A point inside one region's bounds needs no run test: taps on the outline still count.
+    return inBounds == 1 ? firstInBounds : firstHoldingPixel;
+}
+
+Region* scanInColor(PictureData& picture, std::int32_t x, std::int32_t y, std::int32_t colorIndex) {
+    const std::optional<std::int32_t> index = linearIndex(x, y, picture.Width);
+    if (!index) {
+        return nullptr;
+    }
+    for (Region& region : picture.ColorDatas[static_cast<std::size_t>(colorIndex)].Regions) {
+        if (region.Contains(*index)) {
+            return &region;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::int32_t Range::Mid() const {
@@ -59,6 +96,7 @@ bool ColorData::IsCompletelyColored() const {
 }
 
 void PictureData::indexRegions() {
+    regionIndex_.clear();
     AllRegions.clear();
     for (std::size_t i = 0; i < ColorDatas.size(); ++i) {
         std::vector<Region>& regions = ColorDatas[i].Regions;
@@ -72,26 +110,21 @@ void PictureData::indexRegions() {
     }
 }
 
-Region* PictureData::GetRegion(std::int32_t x, std::int32_t y) {
-    const Vector2 point{static_cast<float>(x), static_cast<float>(y)};
-    const std::optional<std::int32_t> index = linearIndex(x, y, Width);
-    Region* firstInBounds = nullptr;
-    Region* firstHoldingPixel = nullptr;
-    int inBounds = 0;
-    for (Region* region : AllRegions) {
-        if (!region->Bounds.Contains(point)) {
-            continue;
-        }
-        ++inBounds;
-        if (firstInBounds == nullptr) {
-            firstInBounds = region;
-        }
-        if (firstHoldingPixel == nullptr && index && region->Contains(*index)) {
-            firstHoldingPixel = region;
-        }
+const RegionIndex& PictureData::lookupIndex() {
+    if (!regionIndex_.isBuilt() || regionIndex_.regionCount() != AllRegions.size()) {
+        regionIndex_.build(AllRegions, Width, Height);
     }
-    // A point inside one region's bounds needs no run test: taps on the outline still count.
-    return inBounds == 1 ? firstInBounds : firstHoldingPixel;
+    return regionIndex_;
+}
+
+Region* PictureData::GetRegion(std::int32_t x, std::int32_t y) {
+    const std::int32_t found = lookupIndex().findAnyColor(x, y);
+    Region* region = found == RegionIndex::kUnknown ? scanAnyColor(*this, x, y)
+                     : found == RegionIndex::kNone  ? nullptr
+                                                    : AllRegions[static_cast<std::size_t>(found)];
+    assert(region == scanAnyColor(*this, x, y) &&
+           "GetRegion: stale lookup index; call indexRegions() after changing regions");
+    return region;
 }
 
 Region* PictureData::GetRegion(std::int32_t x, std::int32_t y, std::int32_t colorIndex) {
@@ -101,16 +134,13 @@ Region* PictureData::GetRegion(std::int32_t x, std::int32_t y, std::int32_t colo
     if (!validColor) {
         return nullptr;
     }
-    const std::optional<std::int32_t> index = linearIndex(x, y, Width);
-    if (!index) {
-        return nullptr;
-    }
-    for (Region& region : ColorDatas[static_cast<std::size_t>(colorIndex)].Regions) {
-        if (region.Contains(*index)) {
-            return &region;
-        }
-    }
-    return nullptr;
+    const std::int32_t found = lookupIndex().findInColor(x, y, colorIndex);
+    Region* region = found == RegionIndex::kUnknown ? scanInColor(*this, x, y, colorIndex)
+                     : found == RegionIndex::kNone  ? nullptr
+                                                    : AllRegions[static_cast<std::size_t>(found)];
+    assert(region == scanInColor(*this, x, y, colorIndex) &&
+           "GetRegion: stale lookup index; call indexRegions() after changing regions");
+    return region;
 }
 
 std::vector<Region*> PictureData::GetAllRegionsInArea(const Rect& rect) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/geometry.h"
+#include "model/picture_data_index.h"
 
 namespace huebook {
 
@@ -96,7 +97,10 @@ struct ColorData {
 };
 
 // The geometry of one picture. AllRegions points into ColorDatas, so the picture cannot be
-// copied; moving keeps the pointers valid. Lookups return regions owned by the picture.
+// copied; moving keeps the pointers valid. Lookups return regions owned by the picture and go
+// through an index of the regions' Bounds and Ranges: ExpandRanges (the last step of loading)
+// builds it, indexRegions() drops it and the next lookup rebuilds it. Debug builds check every
+// answer against a scan of all regions, so a change without indexRegions() is caught there.
 struct PictureData {
     std::int32_t Width = kRangePitch;
     std::int32_t Height = 0;
@@ -109,8 +113,9 @@ struct PictureData {
     PictureData(PictureData&&) noexcept = default;
     PictureData& operator=(PictureData&&) noexcept = default;
 
-    // Rebuilds AllRegions and every ColorIndex, Index and GlobalIndex from ColorDatas; call it
-    // after building or changing a picture's regions in memory.
+    // Rebuilds AllRegions and every ColorIndex, Index and GlobalIndex from ColorDatas, and drops
+    // the lookup index; call it after building or changing a picture's regions in memory
+    // (their number, Bounds or Ranges).
     void indexRegions();
 
     // Reads a level file, derives the indices and widens the runs. Never throws; on bad input
@@ -133,9 +138,16 @@ struct PictureData {
 
     // True when the runs lie in adjacent rows of lineWidth pixels and overlap in columns.
     static bool IsConnected(const Range& a, const Range& b, std::int32_t lineWidth);
-    // The load-time widening that closes the gaps along the outlines. Expects every run to lie
-    // in one row of the picture, as Deserialize checks; runs then stay in their rows.
+    // The load-time widening that closes the gaps along the outlines, then a fresh lookup
+    // index. Expects every run to lie in one row of the picture, as Deserialize checks; runs
+    // then stay in their rows.
     static void ExpandRanges(PictureData& picture);
+
+private:
+    // The lookup index, built first if indexRegions() dropped it or the regions were renumbered.
+    const RegionIndex& lookupIndex();
+
+    RegionIndex regionIndex_;
 };
 
 // Outcome of reading a level file: the picture, or why there is none.

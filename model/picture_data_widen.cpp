@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <numeric>
+#include <vector>
 
 #include "model/picture_data.h"
 
@@ -16,69 +19,19 @@ std::int32_t clampToInt32(std::int64_t value) {
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-// Pulls the ends of vertically adjacent runs together, then grows the other ends by a pixel.
-void expandRegionRanges(std::vector<Range>& runs) {
-    const std::size_t n = runs.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        Range& cur = runs[k];
-        // The overlapping run on the next row; with several, the last in file order.
-        Range* below = nullptr;
-        for (std::size_t l = 0; l < n; ++l) {
-            if (l != k && PictureData::IsConnected(runs[l], cur, kRangePitch) &&
-                runs[l].Start > cur.Start) {
-                below = &runs[l];
-            }
-        }
-        if (below == nullptr) {
-            continue;
-        }
-        const std::int32_t a = below->Start - kRangePitch;
-        if (a < cur.Start - 1) {
-            cur.Start = a;
-            cur.expandedStart = true;
-        } else if (a > cur.Start + 1) {
-            below->NextStart = cur.Start + kRangePitch;
-        }
-        const std::int32_t b = below->End - kRangePitch;
-        if (b > cur.End + 1) {
-            cur.End = b;
-            cur.expandedEnd = true;
-        } else if (b < cur.End - 1) {
-            below->NextEnd = cur.End + kRangePitch;
-        }
-    }
-    for (Range& run : runs) {
-        if (run.NextStart > 0 && !run.expandedStart) {
-            run.Start = run.NextStart;
-            run.expandedStart = true;
-        }
-        if (run.NextEnd > 0 && !run.expandedEnd) {
-            run.End = run.NextEnd;
-            run.expandedEnd = true;
-        }
-    }
-    for (Range& run : runs) {
-        run.Expand2(1, kRangePitch, !run.expandedStart, !run.expandedEnd);
-    }
-}
-
-}  // namespace
-
-void Range::Expand2(std::int32_t value, std::int32_t maxWidth, bool expandStart, bool expandEnd) {
-    assert(maxWidth > 0 && value >= 0 && "Expand2: pass a positive row width and a growth >= 0");
-    if (maxWidth <= 0 || value < 0) {
-        return;
-    }
-    const std::int64_t width = maxWidth;
-    const std::int64_t start = Start;
-    const std::int64_t end = End;
+// Range::Expand2 without its argument checks. Inline so that the widening's constant pitch
+// turns the divisions into shifts.
+inline void growEnds(Range& run, std::int64_t value, std::int64_t width, bool expandStart,
+                     bool expandEnd) {
+    const std::int64_t start = run.Start;
+    const std::int64_t end = run.End;
     // Both ends stay in the run's row; for the end, the row of its last pixel.
     const std::int64_t rowStart = start / width * width;
     const std::int64_t rowEnd = ((end > start ? end - 1 : start) / width + 1) * width;
     if (expandStart) {
         // Moving by value but not below column 0. Unlike a test on (Start + 1) mod width, this
         // keeps a start in the last column in its own row instead of sending it to the next.
-        Start = clampToInt32(std::max(start - value, rowStart));
+        run.Start = clampToInt32(std::max(start - value, rowStart));
     }
     if (expandEnd) {
         const std::int64_t c = (end + 1) % width;
@@ -90,8 +43,175 @@ void Range::Expand2(std::int32_t value, std::int32_t maxWidth, bool expandStart,
         }
         // An end on the row boundary would otherwise grow into the next row's first pixel,
         // and past the picture on its last row.
-        End = clampToInt32(std::min(grown, rowEnd));
+        run.End = clampToInt32(std::min(grown, rowEnd));
     }
+}
+
+// Step 1 for one run and the overlapping run on the next row: the end that lies further out
+// wins. cur moves now; below only records where it should move, so later runs still see it as
+// read.
+void pullTogether(Range& cur, Range& below) {
+    const std::int32_t a = below.Start - kRangePitch;
+    if (a < cur.Start - 1) {
+        cur.Start = a;
+        cur.expandedStart = true;
+    } else if (a > cur.Start + 1) {
+        below.NextStart = cur.Start + kRangePitch;
+    }
+    const std::int32_t b = below.End - kRangePitch;
+    if (b > cur.End + 1) {
+        cur.End = b;
+        cur.expandedEnd = true;
+    } else if (b < cur.End - 1) {
+        below.NextEnd = cur.End + kRangePitch;
+    }
+}
+
+// Steps 2 and 3 for one run: apply its recorded moves, then grow the ends nothing moved by a
+// pixel. Each run only reads its own fields here, so doing both steps run by run gives the
+// same result as one pass per step.
+void settle(Range& run) {
+    if (run.NextStart > 0 && !run.expandedStart) {
+        run.Start = run.NextStart;
+        run.expandedStart = true;
+    }
+    if (run.NextEnd > 0 && !run.expandedEnd) {
+        run.End = run.NextEnd;
+        run.expandedEnd = true;
+    }
+    growEnds(run, 1, kRangePitch, !run.expandedStart, !run.expandedEnd);
+}
+
+// Step 1 by comparing every pair of runs: kept for runs outside the picture's rows, where the
+// row of a Start may change under step 1 and the row buckets below would not hold.
+void pullTogetherByScan(std::vector<Range>& runs) {
+    const std::size_t n = runs.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        Range& cur = runs[k];
+        Range* below = nullptr;
+        for (std::size_t l = 0; l < n; ++l) {
+            if (l != k && PictureData::IsConnected(runs[l], cur, kRangePitch) &&
+                runs[l].Start > cur.Start) {
+                below = &runs[l];
+            }
+        }
+        if (below != nullptr) {
+            pullTogether(cur, *below);
+        }
+    }
+}
+
+// The faster forms of step 1 below rely on two facts. Only a run of the next row can be below
+// a run (a greater Start exactly one row away), so a run need only search that row for its
+// last connected run in index order. And step 1 never moves a Start out of its row (it moves
+// one only to a pitch above a Start of the next row), so the rows can be gathered once. Runs
+// are still visited and changed in index order, so each sees exactly the changes the scan
+// would have made.
+
+// True when every value is an index of some row and no step 1 sum can overflow; rows and
+// columns are then a shift and a mask.
+bool fitsRowSearch(const std::vector<Range>& runs) {
+    constexpr std::int32_t kHigh = std::numeric_limits<std::int32_t>::max() - kRangePitch;
+    return std::all_of(runs.begin(), runs.end(), [](const Range& run) {
+        return run.Start >= 0 && run.Start <= kHigh && run.End >= 0 && run.End <= kHigh;
+    });
+}
+
+std::uint32_t rowOf(std::int32_t v) {
+    return static_cast<std::uint32_t>(v) / kRangePitch;
+}
+
+std::int32_t colOf(std::int32_t v) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) % kRangePitch);
+}
+
+// Pulls cur to the last connected run of the next row, whose runs at(0) ... at(count - 1) are
+// given in index order (IsConnected with the rows known to be adjacent). Rows hold few runs,
+// so all are tested without a branch on the outcome, which mispredicts often here.
+template <typename At>
+void pullToLastConnected(Range& cur, std::size_t count, At at) {
+    const std::int32_t start = colOf(cur.Start);
+    const std::int32_t end = colOf(cur.End);
+    std::size_t last = count;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Range& below = at(i);
+        const bool connected =
+            static_cast<int>(colOf(below.Start) < end) & static_cast<int>(start < colOf(below.End));
+        last = connected ? i : last;
+    }
+    if (last != count) {
+        pullTogether(cur, at(last));
+    }
+}
+
+// Step 1 for runs listed row by row, as level files list them: the current and the next row's
+// runs are consecutive, found as k moves on.
+void pullTogetherInRowOrder(std::vector<Range>& runs) {
+    const std::size_t n = runs.size();
+    std::size_t rowEnd = 0;
+    std::size_t nextEnd = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k == rowEnd) {
+            const std::uint32_t row = rowOf(runs[k].Start);
+            for (rowEnd = k + 1; rowEnd < n && rowOf(runs[rowEnd].Start) == row; ++rowEnd) {
+            }
+            for (nextEnd = rowEnd; nextEnd < n && rowOf(runs[nextEnd].Start) == row + 1;
+                 ++nextEnd) {
+            }
+        }
+        pullToLastConnected(runs[k], nextEnd - rowEnd,
+                            [&](std::size_t i) -> Range& { return runs[rowEnd + i]; });
+    }
+}
+
+// Buffers of pullTogetherInAnyOrder, reused from region to region.
+struct RowBuckets {
+    // Run indices ordered by the row of their Start, then by index.
+    std::vector<std::uint32_t> order;
+    // Per run: the part of order that holds the runs of the next row.
+    std::vector<std::uint32_t> nextBegin;
+    std::vector<std::uint32_t> nextEnd;
+};
+
+// Step 1 for runs in any order: the runs are gathered by row first.
+void pullTogetherInAnyOrder(std::vector<Range>& runs, RowBuckets& buckets) {
+    const std::size_t n = runs.size();
+    std::vector<std::uint32_t>& order = buckets.order;
+    order.resize(n);
+    std::iota(order.begin(), order.end(), 0U);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+        return rowOf(runs[x].Start) < rowOf(runs[y].Start);
+    });
+    const auto rowAt = [&](std::size_t position) { return rowOf(runs[order[position]].Start); };
+    buckets.nextBegin.resize(n);
+    buckets.nextEnd.resize(n);
+    for (std::size_t begin = 0, end = 0; begin < n; begin = end) {
+        const std::uint32_t row = rowAt(begin);
+        for (end = begin + 1; end < n && rowAt(end) == row; ++end) {
+        }
+        std::size_t nextEnd = end;
+        for (; nextEnd < n && rowAt(nextEnd) == row + 1; ++nextEnd) {
+        }
+        for (std::size_t p = begin; p < end; ++p) {
+            buckets.nextBegin[order[p]] = static_cast<std::uint32_t>(end);
+            buckets.nextEnd[order[p]] = static_cast<std::uint32_t>(nextEnd);
+        }
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t first = buckets.nextBegin[k];
+        pullToLastConnected(runs[k], buckets.nextEnd[k] - first,
+                            [&](std::size_t i) -> Range& { return runs[order[first + i]]; });
+    }
+}
+
+}  // namespace
+
+void Range::Expand2(std::int32_t value, std::int32_t maxWidth, bool expandStart, bool expandEnd) {
+    assert(maxWidth > 0 && value >= 0 && "Expand2: pass a positive row width and a growth >= 0");
+    if (maxWidth <= 0 || value < 0) {
+        return;
+    }
+    growEnds(*this, value, maxWidth, expandStart, expandEnd);
 }
 
 bool PictureData::IsConnected(const Range& a, const Range& b, std::int32_t lineWidth) {
@@ -106,11 +226,24 @@ bool PictureData::IsConnected(const Range& a, const Range& b, std::int32_t lineW
 }
 
 void PictureData::ExpandRanges(PictureData& picture) {
+    RowBuckets buckets;
     for (ColorData& color : picture.ColorDatas) {
         for (Region& region : color.Regions) {
-            expandRegionRanges(region.Ranges);
+            std::vector<Range>& runs = region.Ranges;
+            if (!fitsRowSearch(runs)) {
+                pullTogetherByScan(runs);
+            } else if (std::is_sorted(runs.begin(), runs.end(), [](const Range& x, const Range& y) {
+                           return rowOf(x.Start) < rowOf(y.Start);
+                       })) {
+                pullTogetherInRowOrder(runs);
+            } else {
+                pullTogetherInAnyOrder(runs, buckets);
+            }
+            std::for_each(runs.begin(), runs.end(), settle);
         }
     }
+    // Loading ends here, on the loader's thread; the first tap should not pay for the index.
+    picture.regionIndex_.build(picture.AllRegions, picture.Width, picture.Height);
 }
 
 }  // namespace huebook

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "lookup_reference.h"
 #include "model/level_file.h"
 #include "model/picture_data.h"
 
@@ -50,10 +51,12 @@ void checkInvariants(const PictureData& picture) {
 
 void exerciseLookups(PictureData& picture) {
     const std::int32_t colors = static_cast<std::int32_t>(picture.ColorDatas.size());
+    // The indexed lookups must answer as the scans over every region do.
     const auto probe = [&](std::int32_t x, std::int32_t y) {
-        (void)picture.GetRegion(x, y);
+        require(picture.GetRegion(x, y) == huebook::reference::regionAt(picture, x, y));
         for (std::int32_t c = 0; c < colors && c < 8; ++c) {
-            (void)picture.GetRegion(x, y, c);
+            require(picture.GetRegion(x, y, c) ==
+                    huebook::reference::regionOfColorAt(picture, x, y, c));
         }
         const float fx = static_cast<float>(x);
         const float fy = static_cast<float>(y);
@@ -71,6 +74,7 @@ void exerciseLookups(PictureData& picture) {
             const Range& run = region->Ranges.front();
             probe(run.Start % picture.Width, run.Start / picture.Width);
             probe(run.End % picture.Width, run.End / picture.Width);
+            probe((run.End - 1) % picture.Width, run.Start / picture.Width);
         }
     }
 }

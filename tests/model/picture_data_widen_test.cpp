@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "model/picture_data.h"
 #include "picture_builders.h"
+#include "random_pictures.h"
+#include "synthetic_picture.h"
+#include "widen_reference.h"
 
 namespace huebook {
 namespace {
@@ -121,6 +126,82 @@ TEST(PictureData, ExpandRangesWidensEveryRegionOfEveryColourSeparately) {
     PictureData::ExpandRanges(picture);
     EXPECT_EQ(picture.ColorDatas[0].Regions[0].Ranges, std::vector<Range>{run(0, 9, 21)});
     EXPECT_EQ(picture.ColorDatas[1].Regions[0].Ranges, std::vector<Range>{run(1, 0, 41)});
+}
+
+// Every field of every run, the widening's working values included, must match.
+void expectSameRuns(const PictureData& actual, const PictureData& expected) {
+    ASSERT_EQ(actual.AllRegions.size(), expected.AllRegions.size());
+    for (std::size_t g = 0; g < actual.AllRegions.size(); ++g) {
+        const std::vector<Range>& got = actual.AllRegions[g]->Ranges;
+        const std::vector<Range>& want = expected.AllRegions[g]->Ranges;
+        ASSERT_EQ(got.size(), want.size()) << "region " << g;
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            const auto fields = [](const Range& r) {
+                return std::vector<std::int32_t>{r.Start,   r.End,           r.NextStart,
+                                                 r.NextEnd, r.expandedStart, r.expandedEnd};
+            };
+            ASSERT_EQ(fields(got[k]), fields(want[k]))
+                << "region " << g << ", run " << k << " of " << got.size()
+                << " (Start, End, NextStart, NextEnd, expandedStart, expandedEnd)";
+        }
+    }
+}
+
+void expectWidensLikeTheScan(const PictureData& picture) {
+    PictureData fast = test::copyOf(picture);
+    PictureData literal = test::copyOf(picture);
+    PictureData::ExpandRanges(fast);
+    reference::widen(literal);
+    expectSameRuns(fast, literal);
+}
+
+TEST(PictureData, ExpandRangesMatchesThePairwiseScanOnRandomSmallRegions) {
+    test::Random random(20240611);
+    PictureData picture;
+    picture.Height = kRangePitch;
+    picture.ColorDatas.resize(4);
+    for (int i = 0; i < 4000; ++i) {
+        // A few rows, at the top, the bottom or anywhere, with runs in any index order.
+        const std::int32_t rows[] = {0, kRangePitch - 4, random.below(kRangePitch - 3)};
+        const std::int32_t firstRow = rows[random.below(3)];
+        std::vector<Range> runs;
+        const std::int32_t count = 1 + random.below(14);
+        for (std::int32_t k = 0; k < count; ++k) {
+            runs.push_back(test::randomRun(random, firstRow + random.below(4)));
+        }
+        if (random.below(50) == 0) {
+            // Runs outside the picture, which only a picture built in memory can hold.
+            runs[0] = random.below(2) == 0 ? Range(-1 - random.below(3000), random.below(100))
+                                           : Range(runs[0].End, runs[0].Start - 1);
+        }
+        picture.ColorDatas[static_cast<std::size_t>(i % 4)].Regions.push_back(
+            test::region({}, std::move(runs)));
+    }
+    picture.indexRegions();
+    expectWidensLikeTheScan(picture);
+}
+
+TEST(PictureData, ExpandRangesMatchesThePairwiseScanOnLineArt) {
+    const PictureData picture = synthetic::makePicture(
+        {.height = 384, .cells = 300, .colors = 20, .strokes = 3200, .seed = 7});
+    expectWidensLikeTheScan(picture);
+
+    // The same runs in other orders, so that rows must be gathered from all over the region.
+    PictureData shuffled = test::copyOf(picture);
+    test::Random random(3);
+    for (Region* region : shuffled.AllRegions) {
+        std::vector<Range>& runs = region->Ranges;
+        if (region->GlobalIndex % 2 == 0) {
+            std::reverse(runs.begin(), runs.end());
+        } else {
+            for (std::size_t k = runs.size(); k > 1; --k) {
+                std::swap(
+                    runs[k - 1],
+                    runs[static_cast<std::size_t>(random.below(static_cast<std::int32_t>(k)))]);
+            }
+        }
+    }
+    expectWidensLikeTheScan(shuffled);
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release (build-bench/), runs them on a synthetic 2048 x 2048 picture
+# and prints how the fast loading and lookups compare with the literal algorithms. Installs the
+# Debian packages of scripts/packages.txt that are missing first, as setup.sh does. Extra
+# arguments go to the benchmark binary (e.g. --benchmark_filter=GetRegion).
+#
+#   scripts/bench.sh [benchmark flags...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+missing=()
+while read -r package; do
+  [[ -z "$package" || "$package" == \#* ]] && continue
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done < scripts/packages.txt
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DHUEBOOK_BENCH=ON -DHUEBOOK_TESTS=OFF >/dev/null
+cmake --build build-bench -j "$jobs" --target huebook_model_bench
+# Three repetitions; the ratios use the fastest of each, the least disturbed by other work.
+exec build-bench/bench/huebook_model_bench --benchmark_repetitions=3 "$@"

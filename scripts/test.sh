@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Sets everything up and runs the whole test suite. With --sanitize, the same
-# suite runs on an address and undefined-behaviour sanitizer build.
+# Sets everything up and runs the whole test suite: the unit, rendering and
+# end-to-end tests through CTest, then every fuzz target once over its seed
+# corpus (built with clang and the address and undefined sanitizers). With
+# --sanitize, the CTest suite runs on a sanitizer build instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=build
@@ -10,6 +12,23 @@ if [[ "${1:-}" == "--sanitize" ]]; then
 else
   scripts/setup.sh
 fi
+jobs=$(nproc 2>/dev/null || echo 2)
+
+if command -v clang++ >/dev/null 2>&1; then
+  echo "Fuzz targets over their seed corpora:"
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DHUEBOOK_FUZZ=ON -DHUEBOOK_TESTS=OFF >/dev/null
+  targets=$(cd build-fuzz && cmake --build . --target help | sed -n 's/^\.\.\. \(huebook_.*_fuzz\)$/\1/p')
+  cmake --build build-fuzz -j "$jobs" --target $targets >/dev/null
+  for target in $targets; do
+    name=${target#huebook_}
+    name=${name%_fuzz}
+    build-fuzz/fuzz/"$target" -runs=0 fuzz/corpus/"$name" 2>&1 | tail -n 1
+  done
+else
+  echo "clang is not installed: the fuzz targets are not built"
+fi
+
 export SDL_VIDEODRIVER=offscreen
 cd "$build_dir"
-ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"
+ctest --output-on-failure -j "$jobs"

@@ -29,7 +29,7 @@ const UiMesh& UiGraphic::mesh() {
 }
 
 const UiMesh& UiGraphic::meshFor(const Box& rect) {
-    if (!dirty_ && rect == builtFor_)
+    if (!dirty_ && rect == builtFor_ && !isMeshStale())
         return mesh_;
     mesh_.clear();
     populateMesh(mesh_, rect);

@@ -4,7 +4,8 @@
 // geometry comes from a function.
 //
 // A graphic keeps its mesh (UiMesh, in the element's local space) and builds
-// it again only when marked dirty or when its rectangle changed: populateMesh,
+// it again only when marked dirty, when its rectangle changed or when it says
+// its mesh went stale (isMeshStale): populateMesh,
 // then every vertex colour times color(), then the mesh modifiers on the same
 // node in the order they were added. tint() multiplies at draw time without a
 // rebuild (buttons use it). One graphic per node draws: the first enabled one.
@@ -53,11 +54,17 @@ public:
     // The current mesh for the element's rectangle, built now when needed.
     const UiMesh& mesh();
     const UiMesh& meshFor(const Box& rect);
+    // Sends texture pixels made while building the mesh (a text's new glyphs)
+    // to the GPU; a draw calls it after building all its meshes, before sampling.
+    virtual void syncTexture() {}
 
 protected:
     // Fills mesh (empty on entry) for rect, in local space, with vertex colours
     // before color() (white for plain geometry).
     virtual void populateMesh(UiMesh& mesh, const Box& rect) = 0;
+    // Whether something no setter sees changed what populateMesh would build
+    // (a glyph atlas that grew, a new canvas scale); asked on every use.
+    virtual bool isMeshStale() const { return false; }
     void onEnable() override { markDirty(); }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/core/node.h"
@@ -20,6 +21,39 @@ std::vector<UiRect*> arrangedChildren(const Node& node) {
             children.push_back(rect);
     }
     return children;
+}
+
+// The node's enabled preferred-size source, or null.
+PreferredSize* preferredSizeOf(const Node& node) {
+    for (PreferredSize* source : node.getComponents<PreferredSize>()) {
+        const auto* component = dynamic_cast<const Component*>(source);
+        if (component && component->isActiveAndEnabled())
+            return source;
+    }
+    return nullptr;
+}
+
+// The size a stack gives a child before spare room is shared out: on each
+// controlled axis the expanded size when it expands (its own size when that is
+// not known yet), else the child's preferred size when it has one; elsewhere
+// its own size. Width before height, as a wrapped text's height follows its width.
+Vec2 controlledSize(UiRect& child, const StackDesc& desc, std::optional<float> expandedWidth,
+                    std::optional<float> expandedHeight) {
+    Vec2 size = child.size();
+    PreferredSize* source = preferredSizeOf(child.node());
+    if (desc.controlWidth) {
+        if (desc.expandWidth)
+            size.x = expandedWidth.value_or(size.x);
+        else if (source)
+            size.x = source->preferredSizeAt(size.x).x;
+    }
+    if (desc.controlHeight) {
+        if (desc.expandHeight)
+            size.y = expandedHeight.value_or(size.y);
+        else if (source)
+            size.y = source->preferredSizeAt(size.x).y;
+    }
+    return size;
 }
 
 // 0, 0.5 or 1: where along the spare room the content sits, per axis (y from the top).
@@ -43,9 +77,20 @@ void place(UiRect& child, float x, float yDown, Vec2 size) {
 Vec2 StackLayout::preferredSize() const {
     const bool horizontal = desc_.axis == Axis::Horizontal;
     const auto children = arrangedChildren(node());
+    // A text expanding across the stack is measured at the inner size (known
+    // from this rectangle), so its wrapped height is right on the first pass.
+    // Along the stack the share depends on the size being decided.
+    const auto* own = node().getComponent<UiRect>();
+    std::optional<float> crossWidth, crossHeight;
+    if (own && horizontal)
+        crossHeight = std::max(0.0f, own->size().y - desc_.padding.top - desc_.padding.bottom);
+    else if (own)
+        crossWidth = std::max(0.0f, own->size().x - desc_.padding.left - desc_.padding.right);
     float along = 0.0f, across = 0.0f;
-    for (const UiRect* child : children) {
-        const Vec2 size = child->size();
+    for (UiRect* child : children) {
+        const bool measured = preferredSizeOf(child->node()) != nullptr;
+        const Vec2 size = measured ? controlledSize(*child, desc_, crossWidth, crossHeight)
+                                   : controlledSize(*child, desc_, {}, {});
         along += horizontal ? size.x : size.y;
         across = std::max(across, horizontal ? size.y : size.x);
     }
@@ -66,23 +111,19 @@ void StackLayout::arrange(const Box& rect) {
     const float space = horizontal ? innerW : innerH;
     const float cross = horizontal ? innerH : innerW;
     const bool controlAlong = horizontal ? desc_.controlWidth : desc_.controlHeight;
-    const bool controlAcross = horizontal ? desc_.controlHeight : desc_.controlWidth;
     const bool expandAlong = horizontal ? desc_.expandWidth : desc_.expandHeight;
-    const bool expandAcross = horizontal ? desc_.expandHeight : desc_.expandWidth;
     const float n = static_cast<float>(children.size());
     const float gaps = desc_.spacing * (n - 1.0f);
+    const float share = std::max(0.0f, (space - gaps) / n);
+    const float width = horizontal ? share : std::max(0.0f, cross);
+    const float height = horizontal ? std::max(0.0f, cross) : share;
 
     std::vector<Vec2> sizes;  // (along, across)
     float total = gaps;
-    for (const UiRect* child : children) {
-        const Vec2 own = child->size();
-        float along = horizontal ? own.x : own.y;
-        float across = horizontal ? own.y : own.x;
-        if (controlAlong && expandAlong)
-            along = std::max(0.0f, (space - gaps) / n);
-        if (controlAcross && expandAcross)
-            across = std::max(0.0f, cross);
-        sizes.push_back({along, across});
+    for (UiRect* child : children) {
+        const Vec2 size = controlledSize(*child, desc_, width, height);
+        const float along = horizontal ? size.x : size.y;
+        sizes.push_back({along, horizontal ? size.y : size.x});
         total += along;
     }
     // Expanding without control gives each child an equal slot to sit in.
@@ -167,14 +208,24 @@ void CellGridLayout::arrange(const Box& rect) {
 
 void FitToContent::fit() {
     auto* rect = node().getComponent<UiRect>();
-    const auto* layout = node().getComponent<UiLayout>();
-    if (!rect || !layout)
+    if (!rect)
         return;
-    const Vec2 preferred = layout->preferredSize();
+    if (const auto* layout = node().getComponent<UiLayout>()) {
+        const Vec2 preferred = layout->preferredSize();
+        if (desc_.horizontal == FitMode::Preferred)
+            rect->setSize(Axis::Horizontal, preferred.x);
+        if (desc_.vertical == FitMode::Preferred)
+            rect->setSize(Axis::Vertical, preferred.y);
+        return;
+    }
+    PreferredSize* source = preferredSizeOf(node());
+    if (!source)
+        return;
+    // Width first: a wrapped text's height is asked at the width it gets.
     if (desc_.horizontal == FitMode::Preferred)
-        rect->setSize(Axis::Horizontal, preferred.x);
+        rect->setSize(Axis::Horizontal, source->preferredSizeAt(rect->size().x).x);
     if (desc_.vertical == FitMode::Preferred)
-        rect->setSize(Axis::Vertical, preferred.y);
+        rect->setSize(Axis::Vertical, source->preferredSizeAt(rect->size().x).y);
 }
 
 namespace {

@@ -7,7 +7,8 @@
 //
 // Arranged children are the active child nodes with a rectangle; a layout
 // sets their anchors to its upper-left corner and their position and size
-// (pivots are kept). Sizes and spacing are in reference pixels.
+// (pivots are kept). Sizes and spacing are in reference pixels. A child whose
+// content knows its own size (a text) says so through PreferredSize.
 
 #include "engine/core/component.h"
 #include "engine/ui/ui_rect.h"
@@ -38,6 +39,16 @@ enum class Align {
     LowerRight,
 };
 
+// Something on a node that knows the size its content wants (a text). A stack
+// controlling a child's size without force-expanding it gives the child this
+// size, and a FitToContent with no layout beside it fits its element to it.
+class PreferredSize {
+public:
+    virtual ~PreferredSize() = default;
+    // The content's natural width, and its height when laid out that wide.
+    virtual Vec2 preferredSizeAt(float width) = 0;
+};
+
 // The base of layouts: places children in its own rectangle.
 class UiLayout : public Component {
 public:
@@ -51,8 +62,10 @@ struct StackDesc {
     Padding padding{};
     float spacing = 0.0f;
     Align childAlign = Align::UpperLeft;
-    // Control: the layout sets the child's size along that axis (to the space
-    // when it also force-expands, else the child keeps its own).
+    // Control: the layout sets the child's size along that axis: to the space
+    // when it also force-expands, else to the child's PreferredSize when it
+    // has one (width first, so a wrapped text gets its height at that width),
+    // else the child keeps its own.
     bool controlWidth = false;
     bool controlHeight = false;
     // Expand: spare room along the stack is shared out between the children.
@@ -105,7 +118,8 @@ struct FitDesc {
     FitMode vertical = FitMode::Preferred;
 };
 
-// Sizes its element to the preferred size of the layout on the same node.
+// Sizes its element to the preferred size of the layout on the same node, or
+// when there is none, to the node's PreferredSize (a text that grows).
 class FitToContent : public Component {
 public:
     explicit FitToContent(const FitDesc& desc = {}) : desc_(desc) {}

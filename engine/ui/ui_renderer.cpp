@@ -134,15 +134,32 @@ public:
         const bool masking = graphic && mask && mask->isActiveAndEnabled();
         if (masking) {
             usesMasks_ = true;
-            emit(*graphic, here, alpha, maskDepth, StencilStep::Write, mask->showsGraphic());
+            items_.push_back(
+                {graphic, here, alpha, maskDepth, StencilStep::Write, mask->showsGraphic()});
         } else if (graphic) {
-            emit(*graphic, here, alpha, maskDepth, StencilStep::Test, true);
+            items_.push_back({graphic, here, alpha, maskDepth, StencilStep::Test, true});
         }
         const int childDepth = masking ? maskDepth + 1 : maskDepth;
         for (std::size_t i = 0; i < node.childCount(); ++i)
             visit(node.child(i), here, alpha, childDepth);
         if (masking)
-            emit(*graphic, here, alpha, maskDepth + 1, StencilStep::Erase, false);
+            items_.push_back({graphic, here, alpha, maskDepth + 1, StencilStep::Erase, false});
+    }
+
+    // Builds every mesh, then hands textures filled meanwhile to the GPU, then
+    // turns the meshes into vertices and commands. Building all meshes first
+    // matters for text: a later text can grow a shared glyph atlas, which makes
+    // an earlier one stale (the second pass lays it out again), and the atlas
+    // must reach the GPU before any of them samples it.
+    void batch() {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const Item& item : items_)
+                item.graphic->meshFor(item.placed.rect);
+        }
+        for (const Item& item : items_)
+            item.graphic->syncTexture();
+        for (const Item& item : items_)
+            emit(*item.graphic, item.placed, item.alpha, item.ref, item.step, item.colourWrite);
     }
 
     std::vector<GpuVertex> vertices;
@@ -151,6 +168,15 @@ public:
     bool usesMasks() const { return usesMasks_; }
 
 private:
+    struct Item {
+        UiGraphic* graphic;
+        Placement placed;
+        float alpha;
+        int ref;
+        StencilStep step;
+        bool colourWrite;
+    };
+
     void emit(UiGraphic& graphic, const Placement& placed, float alpha, int ref, StencilStep step,
               bool colourWrite) {
         const UiMesh& mesh = graphic.meshFor(placed.rect);
@@ -194,6 +220,7 @@ private:
     float height_;
     GLuint white_;
     bool usesMasks_ = false;
+    std::vector<Item> items_;
 };
 
 void applyStencil(const Command& command) {
@@ -252,6 +279,7 @@ DrawStats drawCanvasTree(Canvas& canvas) {
     Batcher batcher(static_cast<float>(screen.width), static_cast<float>(screen.height),
                     gl->white ? gl->white->textureForSampling() : 0);
     batcher.visit(canvas.node(), canvas.rootPlacement(), 1.0f, 0);
+    batcher.batch();
     // Sampling a released render target makes it again and binds its framebuffer.
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
     DrawStats stats = batcher.stats;

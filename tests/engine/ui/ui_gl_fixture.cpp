@@ -34,7 +34,10 @@ void UiGlTest::SetUp() {
             environment->whyNot);
     }
     ASSERT_TRUE(environment->window) << "no GL context: " << environment->whyNot;
-    engine = std::make_unique<engine::Engine>(engine::EngineDesc{});
+    // The shipped assets, so texts find their fonts.
+    const char* assets = std::getenv("HUEBOOK_ASSETS_DIR");
+    engine = std::make_unique<engine::Engine>(
+        engine::EngineDesc{.assetsFolder = assets && *assets ? assets : HUEBOOK_TEST_ASSETS});
     engine->setScreen({kSize, kSize});
     canvas = &engine->createNode("canvas").addComponent<engine::ui::Canvas>(
         engine::ui::CanvasDesc{.referenceSize = {kSize, kSize}});

@@ -2,7 +2,7 @@
 // One offscreen GL window for the whole binary, and a fixture with an engine
 // whose screen is a 64 x 64 render target with a stencil buffer, under a
 // canvas whose reference size is the same, so one reference pixel is one
-// pixel and (0, 0) is the lower-left pixel.
+// pixel and (0, 0) is the lower-left pixel. The engine reads the shipped assets.
 
 #include <gtest/gtest.h>
 

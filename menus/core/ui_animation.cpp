@@ -9,6 +9,7 @@
 #include "engine/core/text.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/opacity_group.h"
+#include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
 
 namespace huebook {
@@ -338,6 +339,28 @@ UIAnimation& UIAnimation::Color(UiGraphic& target, ColorF to, float duration) {
 
 UIAnimation& UIAnimation::Color(UiGraphic& target, ColorF from, ColorF to, float duration) {
     return CreateColorAnimation(target.node(), false, from, to, duration);
+}
+
+void UIAnimation::SwapText(engine::ui::TextGraphic& text, std::string newText, float duration) {
+    ColorF shown = toColorF(text.color());
+    shown.a = 1.0f;
+    ColorF hidden = shown;
+    hidden.a = 0.0f;
+    UIAnimation& out = Color(text, shown, hidden, duration / 2);
+    out.style = Style::EaseOut;
+    out.OnAnimationFinished = [newText = std::move(newText), shown, hidden,
+                               duration](engine::Node& node) {
+        auto* label = node.getComponent<engine::ui::TextGraphic>();
+        if (!label)
+            return;
+        label->setText(newText);
+        // The finished tween is on its way out, so this adds a fresh one.
+        UIAnimation& in = Color(*label, hidden, shown, duration / 2);
+        in.style = Style::EaseOut;
+        in.OnAnimationFinished = nullptr;
+        in.Play();
+    };
+    out.Play();
 }
 
 std::vector<UIAnimation*> UIAnimation::GetAnimationsById(engine::Node& node,

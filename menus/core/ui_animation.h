@@ -23,6 +23,7 @@ namespace ui {
 class UiRect;
 class UiGraphic;
 class OpacityGroup;
+class TextGraphic;
 }  // namespace ui
 }  // namespace engine
 
@@ -99,6 +100,10 @@ public:
     static UIAnimation& Color(engine::ui::UiGraphic& target, ColorF to, float duration);
     static UIAnimation& Color(engine::ui::UiGraphic& target, ColorF from, ColorF to,
                               float duration);
+
+    // Fades the text out over half the duration, puts newText in, and fades it
+    // back in over the other half (both ease-out, same colour, full opacity).
+    static void SwapText(engine::ui::TextGraphic& text, std::string newText, float duration);
 
     // --- Building blocks and queries.
     static UIAnimation& CreateAnimation(Type type, engine::Node& node, bool useCurrentFrom,

@@ -6,6 +6,7 @@
 #include "engine/core/log_capture.h"
 #include "engine/ui/opacity_group.h"
 #include "engine/ui/sprite_graphic.h"
+#include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
 
 namespace {
@@ -130,6 +131,23 @@ TEST_F(UIAnimationTest, FactoriesReuseALiveTweenOfTheTypeAndIdsSelectGroups) {
     EXPECT_FALSE(first.IsPlaying());
     UIAnimation::DestroyAllAnimations(*node_);
     EXPECT_NE(&UIAnimation::GetUIAnimation(*node_, UIAnimation::Type::PositionY), &first);
+}
+
+TEST(UIAnimationSwapText, FadesOutSwapsTheTextAndFadesBackIn) {
+    engine::Engine engine({.assetsFolder = HUEBOOK_TEST_ASSETS});
+    engine::Node& node = engine.createNode("label");
+    node.addComponent<UiRect>();
+    auto& label = node.addComponent<engine::ui::TextGraphic>("Before");
+    label.setColor({40, 80, 120, 200});
+    UIAnimation::SwapText(label, "After", 1.0f);
+    engine.step(3, 0.1);
+    EXPECT_EQ(label.text(), "Before");
+    EXPECT_LT(label.color().a, 120);
+    engine.step(3, 0.1);
+    EXPECT_EQ(label.text(), "After");
+    engine.step(6, 0.1);
+    EXPECT_EQ(label.color().a, 255);
+    EXPECT_EQ(label.color().b, 120);
 }
 
 }  // namespace

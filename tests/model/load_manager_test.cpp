@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/log_capture.h"
+#include "model/gzip.h"
 #include "model/json_save_file.h"
 #include "picture_builders.h"
 
@@ -26,20 +26,6 @@ std::vector<std::uint8_t> levelFileBytes() {
     BinaryWriter writer;
     picture.Serialize(writer);
     return writer.bytes();
-}
-
-std::vector<std::uint8_t> gzip(const std::vector<std::uint8_t>& bytes) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::vector<std::uint8_t> out(deflateBound(&stream, bytes.size()) + 32);
-    stream.next_in = const_cast<Bytef*>(bytes.data());
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
 }
 
 // An engine whose assets hold pictures "a" to "e" and a broken one; one load manager.
@@ -174,12 +160,12 @@ TEST_F(LoadManagerTest, CorruptOrMissingFileLogsOnceAndCallsBackWithFailure) {
 
 TEST_F(LoadManagerTest, DownloadedGzipPictureWinsOverTheShippedOneAndUnsafeNamesAreRefused) {
     auto bytes = levelFileBytes();
-    ASSERT_TRUE(
-        engine::files::writeAtomically(root_ / "data" / "pictures" / "fresh.txt", gzip(bytes)));
+    ASSERT_TRUE(engine::files::writeAtomically(root_ / "data" / "pictures" / "fresh.txt",
+                                               gzipBytes(bytes)));
     EXPECT_EQ(JsonSaveFile::LoadPicture("fresh"), bytes);
     EXPECT_EQ(JsonSaveFile::LoadPicture("a"), bytes);
 
-    std::vector<std::uint8_t> truncated = gzip(bytes);
+    std::vector<std::uint8_t> truncated = gzipBytes(bytes);
     truncated.resize(truncated.size() / 2);
     engine::files::writeAtomically(root_ / "data" / "pictures" / "cut.txt", truncated);
     engine::log::Capture log;

@@ -9,8 +9,6 @@
 // the load-time widening; --at X,Y adds the region the game finds under that
 // pixel (any colour), or null. Exit status 1 when the file cannot be read.
 
-#include <zlib.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -20,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "model/gzip.h"
 #include "model/level_file.h"
 #include "model/picture_data.h"
 
@@ -36,31 +35,6 @@ std::optional<std::vector<std::uint8_t>> readFile(const char* path) {
     if (!in)
         return std::nullopt;
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-std::optional<std::vector<std::uint8_t>> gunzip(const std::vector<std::uint8_t>& packed) {
-    z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-        return std::nullopt;
-    stream.next_in = const_cast<Bytef*>(packed.data());
-    stream.avail_in = static_cast<uInt>(packed.size());
-    std::vector<std::uint8_t> out;
-    std::vector<std::uint8_t> chunk(1 << 16);
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = chunk.data();
-        stream.avail_out = static_cast<uInt>(chunk.size());
-        status = inflate(&stream, Z_NO_FLUSH);
-        out.insert(out.end(), chunk.data(), chunk.data() + (chunk.size() - stream.avail_out));
-        if (out.size() > kMaxBytes ||
-            (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)) {
-            status = Z_DATA_ERROR;
-        }
-    }
-    inflateEnd(&stream);
-    if (status != Z_STREAM_END)
-        return std::nullopt;
-    return out;
 }
 
 ordered_json rect(const huebook::Rect& r) {
@@ -121,8 +95,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "level-inspect: cannot read %s\n", path);
         return 1;
     }
-    if (bytes->size() >= 2 && (*bytes)[0] == 0x1f && (*bytes)[1] == 0x8b) {
-        bytes = gunzip(*bytes);
+    if (huebook::looksGzipped(*bytes)) {
+        bytes = huebook::gunzip(*bytes, kMaxBytes);
         if (!bytes) {
             std::fprintf(stderr, "level-inspect: %s is gzip but does not decompress\n", path);
             return 1;

@@ -23,7 +23,7 @@ if command -v clang++ >/dev/null 2>&1; then
   for target in $targets; do
     name=${target#huebook_}
     name=${name%_fuzz}
-    build-fuzz/fuzz/"$target" -runs=0 fuzz/corpus/"$name" 2>&1 | tail -n 1
+    echo "  $target: $(build-fuzz/fuzz/"$target" -runs=0 fuzz/corpus/"$name" 2>&1 | tail -n 1)"
   done
 else
   echo "clang is not installed: the fuzz targets are not built"

@@ -23,7 +23,13 @@ if command -v clang++ >/dev/null 2>&1; then
   for target in $targets; do
     name=${target#huebook_}
     name=${name%_fuzz}
-    echo "  $target: $(build-fuzz/fuzz/"$target" -runs=0 fuzz/corpus/"$name" 2>&1 | tail -n 1)"
+    # A crash on a seed fails the run like a failing test.
+    if ! output=$(build-fuzz/fuzz/"$target" -runs=0 fuzz/corpus/"$name" 2>&1); then
+      echo "$output" | tail -n 30
+      echo "  $target: FAILED on its seed corpus"
+      exit 1
+    fi
+    echo "  $target: $(echo "$output" | tail -n 1)"
   done
 else
   echo "clang is not installed: the fuzz targets are not built"

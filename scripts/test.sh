@@ -19,7 +19,10 @@ if command -v clang++ >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DHUEBOOK_FUZZ=ON -DHUEBOOK_TESTS=OFF >/dev/null
   targets=$(cd build-fuzz && cmake --build . --target help | sed -n 's/^\.\.\. \(huebook_.*_fuzz\)$/\1/p')
-  cmake --build build-fuzz -j "$jobs" --target $targets >/dev/null
+  if ! cmake --build build-fuzz -j "$jobs" --target $targets >build-fuzz/build.log 2>&1; then
+    tail -n 40 build-fuzz/build.log
+    exit 1
+  fi
   for target in $targets; do
     name=${target#huebook_}
     name=${name%_fuzz}

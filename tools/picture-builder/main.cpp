@@ -1,0 +1,237 @@
+// picture-builder: makes one picture of the library from line art, or draws a contact sheet.
+//
+//   picture-builder build --input ART.svg|ART.png --name NAME --out DIR [settings]
+//   picture-builder contact-sheet --title TITLE --font FONT.ttf --list LIST.tsv --out SHEET.png
+//
+// build writes DIR/NAME.level (raw level file), NAME.txt (the same, gzip), NAME_line.png,
+// NAME_thumb.png (uncoloured), NAME_color.png (finished) and NAME.json (figures), and prints one
+// report line. Bad input exits with status 1 and a message on stderr; bad arguments with 2.
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "contact_sheet.h"
+#include "image_io.h"
+#include "picture_assembly.h"
+#include "segmentation.h"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace huebook::tools;
+
+constexpr int kPictureSize = 2048;
+
+void usage() {
+    std::fprintf(
+        stderr,
+        "usage: picture-builder build --input FILE --name NAME --out DIR\n"
+        "         [--margin PX] [--max-colors N] [--min-number-size PX] [--seed N]\n"
+        "         [--dark-threshold 0..255] [--thick-dark-radius PX]\n"
+        "         [--merge-distance DE] [--recolor]\n"
+        "       picture-builder contact-sheet --title T --font TTF --list TSV --out PNG\n");
+}
+
+// Options as name -> value; flags get "1". Returns false on a stray argument.
+bool parseOptions(int argc, char** argv, std::map<std::string, std::string>& options) {
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.rfind("--", 0) != 0)
+            return false;
+        if (arg == "--recolor") {
+            options[arg] = "1";
+        } else if (i + 1 < argc) {
+            options[arg] = argv[++i];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isFileSafe(const std::string& name) {
+    if (name.empty())
+        return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
+// Reads an integer option within [low, high]; false when it is not one.
+bool readInt(const std::map<std::string, std::string>& options, const std::string& key, int low,
+             int high, int& value) {
+    auto it = options.find(key);
+    if (it == options.end())
+        return true;
+    char* end = nullptr;
+    long v = std::strtol(it->second.c_str(), &end, 10);
+    if (end == it->second.c_str() || *end != '\0' || v < low || v > high) {
+        std::fprintf(stderr, "picture-builder: %s wants a whole number from %d to %d\n",
+                     key.c_str(), low, high);
+        return false;
+    }
+    value = static_cast<int>(v);
+    return true;
+}
+
+int build(const std::map<std::string, std::string>& options) {
+    static const std::string known[] = {
+        "--input",          "--name",           "--out",
+        "--margin",         "--max-colors",     "--min-number-size",
+        "--seed",           "--dark-threshold", "--thick-dark-radius",
+        "--merge-distance", "--recolor"};
+    for (const auto& [key, value] : options)
+        if (std::find(std::begin(known), std::end(known), key) == std::end(known)) {
+            std::fprintf(stderr, "picture-builder: unknown option %s\n", key.c_str());
+            return 2;
+        }
+    if (!options.count("--input") || !options.count("--name") || !options.count("--out")) {
+        usage();
+        return 2;
+    }
+    const fs::path input = options.at("--input");
+    const std::string name = options.at("--name");
+    const fs::path outDir = options.at("--out");
+    if (!isFileSafe(name)) {
+        std::fprintf(stderr, "picture-builder: name \"%s\" must be letters, digits, _ or -\n",
+                     name.c_str());
+        return 2;
+    }
+    SegmentationSettings settings;
+    int margin = 64, seed = 1;
+    if (!readInt(options, "--margin", 0, kPictureSize / 4, margin) ||
+        !readInt(options, "--max-colors", 1, 255, settings.maxColors) ||
+        !readInt(options, "--min-number-size", 1, 512, settings.minNumberSize) ||
+        !readInt(options, "--seed", 0, 1 << 30, seed) ||
+        !readInt(options, "--dark-threshold", 0, 255, settings.darkThreshold) ||
+        !readInt(options, "--thick-dark-radius", 1, 64, settings.thickDarkRadius))
+        return 2;
+    settings.seed = static_cast<std::uint32_t>(seed);
+    if (auto it = options.find("--merge-distance"); it != options.end()) {
+        char* end = nullptr;
+        settings.mergeDistance = std::strtod(it->second.c_str(), &end);
+        if (end == it->second.c_str() || *end != '\0' || settings.mergeDistance < 0) {
+            std::fprintf(stderr, "picture-builder: --merge-distance wants a number >= 0\n");
+            return 2;
+        }
+    }
+    settings.recolor = options.count("--recolor") > 0;
+
+    auto started = std::chrono::steady_clock::now();
+    std::string extension = input.extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    ImageResult art;
+    if (extension == ".svg") {
+        art = rasteriseSvg(input, kPictureSize, margin);
+    } else if (extension == ".png") {
+        art = readPngOnWhite(input, kPictureSize, margin);
+    } else {
+        std::fprintf(stderr, "picture-builder: %s: only .svg and .png art can be read\n",
+                     input.c_str());
+        return 1;
+    }
+    if (!art.ok()) {
+        std::fprintf(stderr, "picture-builder: %s: %s\n", name.c_str(), art.error.c_str());
+        return 1;
+    }
+    Segmentation segmentation = segment(art.image, settings);
+    AssembledPicture picture = assemblePicture(segmentation, settings.minNumberSize);
+    if (!picture.error.empty()) {
+        std::fprintf(stderr, "picture-builder: %s: %s\n", name.c_str(), picture.error.c_str());
+        return 1;
+    }
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    std::vector<std::uint8_t> packed = gzipBytes(picture.levelFile);
+    std::string error = writeFile(outDir / (name + ".level"), picture.levelFile);
+    if (error.empty())
+        error = writeFile(outDir / (name + ".txt"), packed);
+    if (error.empty())
+        error = writePng(outDir / (name + "_line.png"), picture.lineImage);
+    if (error.empty())
+        error = writePng(outDir / (name + "_thumb.png"), picture.lineThumbnail);
+    if (error.empty())
+        error = writePng(outDir / (name + "_color.png"), picture.coloredThumbnail);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (error.empty()) {
+        std::ofstream report(outDir / (name + ".json"));
+        report << "{\"name\":\"" << name << "\",\"colors\":" << picture.colors
+               << ",\"regions\":" << picture.regions
+               << ",\"smallestNumberSize\":" << picture.smallestNumberSize
+               << ",\"largestColorRegions\":" << picture.largestColorRegions
+               << ",\"recolored\":" << (segmentation.recolored ? "true" : "false")
+               << ",\"seconds\":" << seconds << "}\n";
+        if (!report)
+            error = "cannot write the report";
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "picture-builder: %s: %s\n", name.c_str(), error.c_str());
+        return 1;
+    }
+    std::printf("%s: %d colours, %d regions, smallest number %d px, %.2f s\n", name.c_str(),
+                picture.colors, picture.regions, picture.smallestNumberSize, seconds);
+    return 0;
+}
+
+int contactSheet(const std::map<std::string, std::string>& options) {
+    for (const char* key : {"--title", "--font", "--list", "--out"})
+        if (!options.count(key)) {
+            usage();
+            return 2;
+        }
+    std::ifstream list(options.at("--list"));
+    if (!list) {
+        std::fprintf(stderr, "picture-builder: cannot read %s\n", options.at("--list").c_str());
+        return 1;
+    }
+    std::vector<ContactSheetEntry> entries;
+    std::string line;
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        ContactSheetEntry e;
+        std::string colors, regions, colored, uncolored;
+        if (!std::getline(fields, e.name, '\t') || !std::getline(fields, colors, '\t') ||
+            !std::getline(fields, regions, '\t') || !std::getline(fields, colored, '\t') ||
+            !std::getline(fields, uncolored)) {
+            std::fprintf(stderr, "picture-builder: bad list line: %s\n", line.c_str());
+            return 1;
+        }
+        e.colors = std::atoi(colors.c_str());
+        e.regions = std::atoi(regions.c_str());
+        e.coloredThumbnail = colored;
+        e.lineThumbnail = uncolored;
+        entries.push_back(std::move(e));
+    }
+    std::string error =
+        drawContactSheet(options.at("--title"), entries, options.at("--font"), options.at("--out"));
+    if (!error.empty()) {
+        std::fprintf(stderr, "picture-builder: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::map<std::string, std::string> options;
+    if (argc < 2 || !parseOptions(argc, argv, options)) {
+        usage();
+        return 2;
+    }
+    std::string mode = argv[1];
+    if (mode == "build")
+        return build(options);
+    if (mode == "contact-sheet")
+        return contactSheet(options);
+    usage();
+    return 2;
+}

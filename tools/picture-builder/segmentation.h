@@ -1,0 +1,62 @@
+#pragma once
+// Cuts a rasterised drawing into colourable regions.
+//
+// The art's thin dark strokes, plus a two-pixel line wherever two palette colours meet, form
+// the outline, which belongs to no region. Every other 4-connected area of one palette colour
+// is a region, except the white area around the art (the background). Areas too small to
+// hold a number are merged into a neighbouring colour or, when only strokes surround them,
+// into the outline, so every region holds a square of minNumberSize + 1 pixels. Everything
+// is deterministic: the same image and settings give the same result.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "image_io.h"
+
+namespace huebook::tools {
+
+// Settings of one picture; the defaults suit most line art.
+struct SegmentationSettings {
+    // Most palette colours of the result.
+    int maxColors = 30;
+    // Smallest NumberSize any region may have, in pixels.
+    int minNumberSize = 14;
+    // Seed of the colours given to uncoloured line art.
+    std::uint32_t seed = 1;
+    // Luminance (0..255) below which a pixel is stroke ink.
+    int darkThreshold = 96;
+    // Dark areas holding a square of 2 * thickDarkRadius + 1 pixels are fills, not strokes.
+    int thickDarkRadius = 7;
+    // Colours closer than this (CIELAB delta E) are one palette colour.
+    double mergeDistance = 9.0;
+    // Colour the art from our own palette even when it has colours of its own.
+    bool recolor = false;
+};
+
+// Marker values of Segmentation::pixelRegion besides region ids.
+inline constexpr std::int32_t kOutlinePixel = -1;
+inline constexpr std::int32_t kBackgroundPixel = -2;
+
+// The regions of one picture, in raster order (row 0 at the top).
+struct Segmentation {
+    int width = 0;
+    int height = 0;
+    // Per pixel: region id (0 ..), kOutlinePixel or kBackgroundPixel.
+    std::vector<std::int32_t> pixelRegion;
+    // Colour of each region id.
+    std::vector<std::array<std::uint8_t, 3>> regionColor;
+    // Per pixel: the line image's coverage, 255 on every outline pixel, softer beside them.
+    std::vector<std::uint8_t> lineAlpha;
+    // The art had no colours of its own and was coloured from our palette.
+    bool recolored = false;
+};
+
+// Segments an RGB image (see the header comment).
+Segmentation segment(const Image& rgb, const SegmentationSettings& settings);
+
+// CIELAB lightness of an sRGB colour, 0 (black) to 100 (white).
+double lightnessOf(const std::array<std::uint8_t, 3>& rgb);
+
+}  // namespace huebook::tools

@@ -2,35 +2,89 @@
 // scenes, opens the window and runs the frame loop.
 //
 //   huebook [--data-dir PATH] [--assets-dir PATH] [--device NAME] [--offline]
-//           [--quit-after-frames N]
+//           [--scene NAME] [--script FILE|-] [--quit-after-frames N]
 //
 // --device picks the phone the desktop pretends to be: phone (default), tablet,
-// notch, or a size such as 720x1280.
+// notch, or a size such as 720x1280. --scene opens another scene than the
+// first (showcase: every UI widget). --script plays an automation script
+// (engine/automation/script.h; "-" reads it from standard input) and the exit
+// status is the script's: 0 when it ran through, 1 when a check failed, 2 when
+// it could not be read.
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "app/scenes.h"
 #include "engine/audio/audio_output.h"
+#include "engine/automation/automation_runner.h"
+#include "engine/automation/script.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/node.h"
 #include "engine/core/text.h"
+#include "engine/gfx/gl_state.h"
 #include "engine/net/reachability.h"
 #include "engine/platform/device_info.h"
 #include "engine/platform/device_profile.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/window.h"
+#include "engine/ui/canvas.h"
 #include "framework/runner.h"
 
 #ifndef HUEBOOK_SOURCE_ASSETS
 #define HUEBOOK_SOURCE_ASSETS "assets"
 #endif
 
+namespace {
+
+constexpr int kScriptUnreadable = 2;
+
+// The script of --script, read and checked before anything opens, so a broken
+// one fails at once with every bad line named.
+std::optional<engine::automation::Script> loadScript(std::span<const char* const> args,
+                                                     bool& broken) {
+    broken = false;
+    if (!engine::hasFlag(args, "--script"))
+        return std::nullopt;
+    const std::string_view source = engine::findFlagValue(args, "--script");
+    std::string whyNot;
+    auto text = engine::automation::readScriptText(source, whyNot);
+    if (!text) {
+        std::fprintf(stderr, "huebook: --script: %s\n", whyNot.c_str());
+        broken = true;
+        return std::nullopt;
+    }
+    engine::automation::Script script = engine::automation::parseScript(*text);
+    for (const auto& error : script.errors) {
+        std::fprintf(stderr, "huebook: %.*s: %s\n", int(source.size()), source.data(),
+                     error.message().c_str());
+    }
+    broken = !script.isValid();
+    return script;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::span<const char* const> args(argv, static_cast<std::size_t>(argc));
+
+    bool brokenScript = false;
+    auto script = loadScript(args, brokenScript);
+    if (brokenScript)
+        return kScriptUnreadable;
+    std::string_view scene = huebook::kFirstScene;
+    if (auto named = engine::findFlagValue(args, "--scene"); !named.empty()) {
+        scene = huebook::findScene(named);
+        if (scene.empty()) {
+            std::fprintf(stderr, "huebook: no scene named \"%.*s\" (try main or showcase)\n",
+                         int(named.size()), named.data());
+            return 2;
+        }
+    }
 
     engine::applyReachabilityFlags(args);
     engine::DeviceProfile profile = engine::deviceProfileFromArgs(args);
@@ -41,9 +95,10 @@ int main(int argc, char** argv) {
                                         .height = profile.screen.height},
                                        whyNot);
     if (!window) {
-        // Nothing to show on a machine without a display; that is not a failure.
+        // Nothing to show on a machine without a display; that is not a failure,
+        // unless a script was asked to run.
         std::printf("huebook: %s; run it on a desktop or under xvfb-run.\n", whyNot.c_str());
-        return 0;
+        return script ? 1 : 0;
     }
 
     // Opened before the engine so it outlives every sound the scene plays.
@@ -52,6 +107,22 @@ int main(int argc, char** argv) {
         .dataFolder = engine::resolveDataFolder(args),
         .assetsFolder = engine::resolveAssetsFolder(args, HUEBOOK_SOURCE_ASSETS),
     });
+    auto drawScreen = [&engine] { engine::ui::drawCanvases(engine); };
+    engine.setRenderHook(drawScreen);
+
+    // Made first, so it captures the start-up's log lines and its frame hook
+    // comes before the pointer router's.
+    std::shared_ptr<const engine::automation::ScriptReport> report;
+    if (script) {
+        engine::Node& automation = engine.createNode("Automation");
+        automation.keepAcrossReloads();
+        report = automation
+                     .addComponent<engine::automation::AutomationRunner>(
+                         std::move(*script),
+                         engine::automation::AutomationDesc{.drawScreen = drawScreen})
+                     .report();
+    }
+
     engine::log::info(engine::str("[Huebook] Data folder ", engine.dataFolder().string()));
     engine::applyDeviceProfile(engine, profile, window->graphicsDeviceName());
 
@@ -59,7 +130,18 @@ int main(int argc, char** argv) {
     huebook::registerScenes(engine);
     huebook::QuitAfterFrames::requested =
         std::atoi(std::string(engine::findFlagValue(args, "--quit-after-frames")).c_str());
-    if (!engine.loadSceneNow(huebook::kFirstScene))
+    huebook::buildAppNode(engine);
+    if (!engine.loadSceneNow(scene))
         return 1;
-    return engine::runFrameLoop(engine, *window);
+    int status = engine::runFrameLoop(engine, *window);
+
+    // The GL objects the UI and the graphics layer share go while the context is there.
+    engine::ui::releaseRendererObjects();
+    engine::gfx::releaseSharedObjects();
+    if (report) {
+        if (report->state == engine::automation::ScriptState::Running)
+            engine::log::error("[Huebook] The app ended before the script did");
+        status = report->exitStatus();
+    }
+    return status;
 }

@@ -1,8 +1,13 @@
 #include "app/scenes.h"
 
+#include <algorithm>
+
 #include "app/game_config.h"
+#include "app/showcase_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/ui/pointer_router.h"
 #include "framework/save_manager.h"
 #include "game/currency_manager.h"
 #include "game/game_event_manager.h"
@@ -67,7 +72,6 @@ void buildMainScene(engine::Node& root) {
 
     engine::Node& menu = root.createChild("Menu");
     menu.addComponent<QuitOnBack>();
-    menu.addComponent<QuitAfterFrames>();
 }
 
 }  // namespace
@@ -75,6 +79,28 @@ void buildMainScene(engine::Node& root) {
 void registerScenes(engine::Engine& engine) {
     engine.resources().registerPrefab("Menu/TesmarApp", buildOperations);
     engine.registerScene(std::string(kFirstScene), buildMainScene);
+    engine.registerScene(std::string(kShowcaseScene), [](engine::Node& root) {
+        buildShowcaseScene(root);
+        // Nothing lies beneath it, so back leaves the game as on the first screen.
+        root.createChild("Keys").addComponent<QuitOnBack>();
+    });
+}
+
+std::string_view findScene(std::string_view name) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (std::string_view scene : {kFirstScene, kShowcaseScene}) {
+        if (std::equal(scene.begin(), scene.end(), name.begin(), name.end(),
+                       [&](char a, char b) { return lower(a) == lower(b); }))
+            return scene;
+    }
+    return {};
+}
+
+void buildAppNode(engine::Engine& engine) {
+    engine::Node& app = engine.createNode("App");
+    app.keepAcrossReloads();
+    app.addComponent<engine::ui::PointerRouter>();
+    app.addComponent<QuitAfterFrames>();
 }
 
 }  // namespace huebook

@@ -12,8 +12,18 @@ class Engine;
 namespace huebook {
 
 inline constexpr std::string_view kFirstScene = "Main";
+// Every widget of the UI toolkit on one screen (--scene showcase).
+inline constexpr std::string_view kShowcaseScene = "Showcase";
 
 void registerScenes(engine::Engine& engine);
+
+// The registered scene a --scene value names, letters compared regardless of
+// case; empty when there is none.
+std::string_view findScene(std::string_view name);
+
+// The node kept for the whole run, whatever scene is loaded: the UI's pointer
+// routing and the --quit-after-frames counter.
+void buildAppNode(engine::Engine& engine);
 
 // The back key on the first screen leaves the game.
 class QuitOnBack : public engine::Component {

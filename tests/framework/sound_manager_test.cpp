@@ -6,6 +6,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/json.h"
 #include "engine/core/log_capture.h"
+#include "engine/ui/pressable.h"
+#include "framework/button_sound.h"
 #include "framework/save_manager.h"
 
 namespace {
@@ -75,6 +77,18 @@ TEST_F(SoundManagerTest, SwitchesStopAndRestartOnlyTheirOwnTypeAndAreSaved) {
     sounds().LoadSaveData(false, SaveData());
     EXPECT_TRUE(sounds().IsMusicOn);
     EXPECT_TRUE(sounds().IsSoundEffectsOn);
+}
+
+TEST_F(SoundManagerTest, ButtonWithASoundPlaysItWhenClicked) {
+    engine::Node& node = engine_.createNode("button");
+    auto& button = node.addComponent<engine::ui::PushButton>();
+    node.addComponent<ButtonSound>("region-colored");
+    button.onClick.emit();
+    EXPECT_EQ(sounds().playingCount(), 1u);
+
+    engine::log::Capture log;
+    engine_.createNode("bare").addComponent<ButtonSound>();
+    EXPECT_TRUE(log.contains("[ButtonSound] \"bare\" has no button to play on"));
 }
 
 }  // namespace

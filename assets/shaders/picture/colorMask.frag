@@ -1,0 +1,45 @@
+#version 300 es
+// The colour layer: the full-colour picture (source: the upscaled coloured
+// image) with smooth region edges. It never reads the table, so it shows every
+// region in its final colour whatever the entries say; the line layer on top
+// hides what is not coloured yet. Opaque everywhere.
+precision highp float;
+
+uniform highp sampler2D _MainTex;
+uniform highp sampler2D _WeightTex;
+uniform float _UpscaleFactor;
+out vec4 fragColor;
+
+ivec2 regionOf(vec4 weight) {
+    return ivec2(floor(weight.rg * 255.0 + 0.5));
+}
+
+void main() {
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(_WeightTex, 0) - 1;
+    vec4 weight = texelFetch(_WeightTex, pixel, 0);
+    ivec2 own = regionOf(weight);
+    if (own == ivec2(0)) {
+        fragColor = vec4(0.0, 0.0, 0.0, 1.0);
+        return;
+    }
+    vec3 colour = vec3(0.0);
+    if (weight.a > 0.5) {
+        colour = texelFetch(_MainTex, pixel, 0).rgb;
+    } else {
+        // The pixel lies on outline next to its region: take the colour from the
+        // middle of a neighbouring source texel of that region.
+        int f = max(1, int(_UpscaleFactor + 0.5));
+        ivec2 base = ivec2(floor((vec2(pixel) + 0.5) / float(f) - 0.5));
+        for (int k = 0; k < 4; ++k) {
+            ivec2 texel = base + ivec2(k & 1, k >> 1);
+            ivec2 middle = clamp(texel * f + f / 2, ivec2(0), last);
+            vec4 there = texelFetch(_WeightTex, middle, 0);
+            if (regionOf(there) == own && there.a > 0.5) {
+                colour = texelFetch(_MainTex, middle, 0).rgb;
+                break;
+            }
+        }
+    }
+    fragColor = vec4(colour * weight.b, 1.0);
+}

@@ -1,0 +1,41 @@
+#version 300 es
+// The line layer, drawn over the colour layer: black outlines, white over
+// regions not coloured yet (entry pure white), a calm pattern of fine grey
+// diagonal stripes on light grey over the uncoloured regions of the selected
+// colour (entry alpha 0), and transparent over coloured regions so the colour
+// layer shows through. Edges use the weight image's coverage.
+precision highp float;
+
+// _MainTex (the upscaled outline image) is the blit source; the weights give
+// the same outlines with smooth edges, so it is not sampled.
+uniform highp sampler2D _WeightTex;
+uniform highp sampler2D _LookupTex;
+out vec4 fragColor;
+
+vec3 highlight(vec2 position) {
+    // Stripes 3 pixels wide every 8 along the diagonal, with soft sides.
+    float d = mod(position.x + position.y, 8.0);
+    float stripe = smoothstep(0.0, 1.0, d) * (1.0 - smoothstep(3.0, 4.0, d));
+    return mix(vec3(0.88), vec3(0.72), stripe);
+}
+
+void main() {
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    vec4 weight = texelFetch(_WeightTex, pixel, 0);
+    ivec2 own = ivec2(floor(weight.rg * 255.0 + 0.5));
+    if (own == ivec2(0)) {
+        fragColor = vec4(0.0, 0.0, 0.0, 1.0);
+        return;
+    }
+    vec4 entry = texelFetch(_LookupTex, ivec2(own.y, own.x), 0);
+    vec3 fill;
+    if (entry.a < 0.5) {
+        fill = highlight(gl_FragCoord.xy);
+    } else if (all(greaterThan(entry.rgb, vec3(254.5 / 255.0)))) {
+        fill = vec3(1.0);
+    } else {
+        fragColor = vec4(0.0);
+        return;
+    }
+    fragColor = vec4(fill * weight.b, 1.0);
+}

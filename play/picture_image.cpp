@@ -1,0 +1,186 @@
+// Setting up a picture, colouring, selection, the per-frame update and teardown.
+
+#include "play/picture_image.h"
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/gfx/png_codec.h"
+#include "engine/platform/device_info.h"
+#include "engine/ui/sprite_graphic.h"
+#include "play/picture_image_shared.h"
+
+namespace huebook {
+
+void PictureImage::Setup(PictureData* data, bool isPreview, std::string_view pictureName) {
+    Shared& s = shared();
+    for (auto* target : {s.maskTexture.get(), s.coloredTexture.get(), s.maskedColorTexture.get(),
+                         s.maskedLineTexture.get(), s.lineTexture.get(), s.colorTexture.get()}) {
+        if (target)
+            target->release();
+    }
+    s.smoothLineTex.reset();
+    engine::log::info("[PictureImage] Setup new Picture");
+
+    DisableUpScaleIfNeeded();
+
+    std::filesystem::path folder =
+        lineImageFolder.empty() ? engine().dataFolder() : lineImageFolder;
+    std::filesystem::path linePath = folder / "lines" / (std::string(pictureName) + "_line.png");
+    std::error_code error;
+    if (!folder.empty() && std::filesystem::file_size(linePath, error) > 0 && !error)
+        s.smoothLineTex = engine::gfx::loadPngTexture(linePath);
+    engine::log::info("[PictureImage] Load Texture for Setup");
+    if (smoothLineImage) {
+        smoothLineImage->setTexture(s.smoothLineTex);
+        smoothLineImage->setEnabled(s.smoothLineTex != nullptr);
+    }
+
+    upscale = !isPreview;
+    selectedColorIndex_ = -1;
+    pendingSelectedColorIndex = -1;
+    pendingColoredRegions_.clear();
+    if (data)
+        LoadPicture(*data);
+
+    setEnabled(true);
+    pictureData_ = data;
+    alreadySetup_ = true;
+    waitingForReleaseTextures_ = false;
+}
+
+void PictureImage::DisableUpScaleIfNeeded() {
+    upscaleFactor = upscaleFactorForDevice(engine::deviceInfo().graphicsDeviceName, upscaleFactor);
+}
+
+bool PictureImage::ColorRegion(Region& region) {
+    if (region.IsColored)
+        return false;
+    region.IsColored = true;
+    pendingColoredRegions_.push_back(&region);
+    return true;
+}
+
+void PictureImage::ColorRegionPreview(Region& region) {
+    pendingColoredRegions_.push_back(&region);
+}
+
+void PictureImage::ColorRegionsByIndex(std::span<const std::int32_t> indexes) {
+    if (!pictureData_)
+        return;
+    for (std::int32_t index : indexes) {
+        if (index >= 0 && static_cast<std::size_t>(index) < pictureData_->AllRegions.size())
+            ColorRegion(*pictureData_->AllRegions[static_cast<std::size_t>(index)]);
+    }
+}
+
+void PictureImage::writeEntry(std::int32_t lookupIndex, engine::gfx::Rgba8 colour) {
+    Shared& s = shared();
+    if (!s.lookupColors.empty())
+        s.lookupColors[static_cast<std::size_t>(lookupIndex)] = colour;
+}
+
+void PictureImage::setSelectedAlpha(std::int32_t colorIndex, std::uint8_t alpha) {
+    Shared& s = shared();
+    if (!pictureData_ || s.lookupColors.empty() || colorIndex < 0 ||
+        static_cast<std::size_t>(colorIndex) >= pictureData_->ColorDatas.size())
+        return;
+    for (const Region& region :
+         pictureData_->ColorDatas[static_cast<std::size_t>(colorIndex)].Regions) {
+        if (!region.IsColored)
+            s.lookupColors[static_cast<std::size_t>(
+                               GetLookupIndex(region.Index, region.ColorIndex))]
+                .a = alpha;
+    }
+}
+
+void PictureImage::ClearColors() {
+    if (pictureData_) {
+        for (Region* region : pictureData_->AllRegions) {
+            if (!region->IsColored)
+                continue;
+            region->IsColored = false;
+            writeEntry(GetLookupIndex(region->Index, region->ColorIndex), ColorWhite);
+        }
+    }
+    // The upload and the redraw happen once, in UpdateColors.
+    masksStale_ = true;
+    UpdateColors();
+}
+
+void PictureImage::Clear() {
+    ClearColors();
+    if (colorImage)
+        colorImage->setEnabled(false);
+    if (lineImage)
+        lineImage->setEnabled(false);
+    selectedColorIndex_ = -1;
+}
+
+void PictureImage::UpdateColors() {
+    if (pendingColoredRegions_.empty() && pendingSelectedColorIndex < 0 && !masksStale_)
+        return;
+    for (Region* region : pendingColoredRegions_) {
+        const ColorData* colorData =
+            pictureData_ && region->ColorIndex >= 0 &&
+                    static_cast<std::size_t>(region->ColorIndex) < pictureData_->ColorDatas.size()
+                ? &pictureData_->ColorDatas[static_cast<std::size_t>(region->ColorIndex)]
+                : nullptr;
+        if (colorData)
+            writeEntry(GetLookupIndex(region->Index, region->ColorIndex),
+                       coloredEntry(colorData->Color));
+    }
+    pendingColoredRegions_.clear();
+
+    if (pendingSelectedColorIndex >= 0 && pendingSelectedColorIndex != selectedColorIndex_) {
+        if (selectedColorIndex_ >= 0)
+            setSelectedAlpha(selectedColorIndex_, 255);
+        setSelectedAlpha(pendingSelectedColorIndex, 0);
+        selectedColorIndex_ = pendingSelectedColorIndex;
+    }
+    pendingSelectedColorIndex = -1;
+    masksStale_ = false;
+
+    uploadLookup();
+    UpdateMask();
+}
+
+void PictureImage::onFrame() {
+    if (!alreadySetup_ || waitingForReleaseTextures_)
+        return;
+    UpdateColors();
+    if (upscale)
+        OnUpdated.invoke("PictureImage");
+}
+
+bool PictureImage::LoadSmoothLine(std::string_view path) {
+    if (!smoothLineImage)
+        return false;
+    auto texture = engine::gfx::loadPngTextureResource(engine().resources(), path);
+    if (!texture)
+        return false;
+    smoothLineImage->setTexture(texture);
+    return true;
+}
+
+void PictureImage::ShowSmoothLine(bool show) {
+    if (smoothLineImage)
+        smoothLineImage->setEnabled(show);
+}
+
+void PictureImage::ReleaseRenderTexture() {
+    waitingForReleaseTextures_ = true;
+    engine::log::info("[PictureImage] ReleaseRenderTexture");
+    if (smoothLineImage)
+        smoothLineImage->setTexture(nullptr);
+    shared().smoothLineTex.reset();
+    for (auto* image : {colorImage, lineImage}) {
+        if (!image)
+            continue;
+        if (auto* target = dynamic_cast<engine::gfx::RenderTarget*>(image->mainTexture().get()))
+            target->release();
+    }
+}
+
+}  // namespace huebook

@@ -1,0 +1,158 @@
+#pragma once
+// Draws one picture and its colouring state on the GPU.
+//
+// The picture becomes an index texture once (each pixel names its region) and a
+// 256 x 256 lookup table holds every region's display colour, so colouring any
+// number of regions, or highlighting the selected colour, costs one table upload
+// and two blits on the next frame. Two layers show the result: the colour layer
+// (the whole picture in full colour, smooth region edges) and, over it, the line
+// layer (outlines on white over uncoloured regions, a highlight over those of the
+// selected colour, transparent over coloured ones).
+//
+// Every texture, render target and material is shared by all instances of the
+// process and made on the first picture loaded, at that picture's size and the
+// loading instance's upscale factor; a picture of another size makes the set
+// again. Only one picture shows at a time. The app must call releaseSharedSet()
+// before the GL context goes (after the scene is torn down, before the window
+// closes). Main thread only, with the GL context current.
+//
+// Failures (missing shader, oversized picture, runs outside the picture, missing
+// line image) log a "[PictureImage]" line and draw what can be drawn; nothing throws.
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "engine/gfx/texture.h"
+#include "framework/callback.h"
+#include "model/picture_data.h"
+#include "play/picture_lookup.h"
+
+namespace engine {
+class Resources;
+}
+namespace engine::gfx {
+class Material;
+class RenderTarget;
+class Shader;
+}  // namespace engine::gfx
+namespace engine::ui {
+class TextureGraphic;
+}
+
+namespace huebook {
+
+// The six shaders of the renderer (see assets/shaders/picture/).
+struct PictureShaders {
+    std::shared_ptr<engine::gfx::Shader> colorLookupShader;
+    std::shared_ptr<engine::gfx::Shader> lineLookupShader;
+    std::shared_ptr<engine::gfx::Shader> upscaleShader;
+    std::shared_ptr<engine::gfx::Shader> maskUpscaleShader;
+    std::shared_ptr<engine::gfx::Shader> colorMaskShader;
+    std::shared_ptr<engine::gfx::Shader> lineMaskShader;
+};
+// Loads the six shaders from the assets; a shader that fails stays null (logged).
+PictureShaders loadPictureShaders(const engine::Resources& resources);
+
+class PictureImage : public engine::Component {
+public:
+    // Layer elements, set by whoever builds the picture; not owned.
+    engine::ui::TextureGraphic* colorImage = nullptr;
+    engine::ui::TextureGraphic* lineImage = nullptr;
+    // Shows the high-resolution line image over the picture; may stay null.
+    engine::ui::TextureGraphic* smoothLineImage = nullptr;
+    PictureShaders shaders;
+    std::int32_t upscaleFactor = 2;
+    // Full mode; false in preview mode (the colour layer is drawn once, at load).
+    bool upscale = true;
+    // Folder whose "lines/{name}_line.png" is the picture's line image; empty: the
+    // engine's data folder.
+    std::filesystem::path lineImageFolder;
+    // Colour to highlight on the next frame; -1 for no change.
+    std::int32_t pendingSelectedColorIndex = -1;
+
+    // Shows a new picture, which must outlive the instance's use of it.
+    void Setup(PictureData* pictureData, bool isPreview, std::string_view pictureName);
+    // Marks the region coloured and queues it; false when it already was.
+    bool ColorRegion(Region& region);
+    // Queues the region without touching IsColored (replays).
+    void ColorRegionPreview(Region& region);
+    // ColorRegion on AllRegions[index] for each index in order; others are skipped.
+    void ColorRegionsByIndex(std::span<const std::int32_t> indexes);
+    void SetSelectedColor(std::int32_t colorIndex) { pendingSelectedColorIndex = colorIndex; }
+    // Uncolours every region and redraws.
+    void ClearColors();
+    // ClearColors, hides both layers and forgets the selection.
+    void Clear();
+    // The per-frame update: applies queued colourings and a new selection.
+    void UpdateColors();
+    // The current picture as a new texture (512 x 512 thumbnail, else 2048 x 2048),
+    // outlines black, uncoloured regions white, with the line image laid over it.
+    // Null when nothing is set up. The caller owns it.
+    std::shared_ptr<engine::gfx::Texture> GetColoredTexture2D(bool isThumbnail);
+    // Loads a texture from the app's resources into the line-image element; false
+    // when either is missing.
+    bool LoadSmoothLine(std::string_view path);
+    void ShowSmoothLine(bool show);
+    // Stops drawing and frees the layers' targets before the screen is torn down.
+    void ReleaseRenderTexture();
+
+    std::int32_t selectedColorIndex() const { return selectedColorIndex_; }
+    const PictureData* pictureData() const { return pictureData_; }
+    bool isWaitingForReleaseTextures() const { return waitingForReleaseTextures_; }
+
+    // The class-wide lookup table (the numbers overlay samples it); null before any picture.
+    static std::shared_ptr<engine::gfx::Texture> LookupTexture();
+    // The CPU copy of the table (65536 entries), empty before any picture.
+    static std::span<const engine::gfx::Rgba8> lookupColors();
+    // Raised after every frame's update in full mode.
+    static GameCore::Event<> OnUpdated;
+    // Frees every shared texture, target and material; the next picture makes them again.
+    static void releaseSharedSet();
+
+    // GPU work done by the renderer since the last reset, for tests and profiling.
+    struct RenderCounts {
+        int lookupUploads = 0;
+        int blits = 0;
+    };
+    static RenderCounts& renderCounts();
+
+    // Resized copy through the GPU; null on failure.
+    static std::shared_ptr<engine::gfx::Texture> ResizeTexture2D(
+        engine::gfx::TextureSource& texture, int width, int height);
+    // Lays watermark over background by its alpha (top rows aligned) and returns background.
+    static std::shared_ptr<engine::gfx::Texture> AddWatermark(
+        std::shared_ptr<engine::gfx::Texture> background, engine::gfx::TextureSource& watermark);
+
+protected:
+    void onFrame() override;
+
+private:
+    struct Shared;
+    static Shared& shared();
+    static bool countedBlit(engine::gfx::TextureSource& source,
+                            engine::gfx::RenderTarget& destination,
+                            const engine::gfx::Material& material);
+    static bool uploadLookup();
+    bool Initialize(std::int32_t width, std::int32_t height);
+    void LoadPicture(PictureData& data);
+    void UpdateMask();
+    void DisableUpScaleIfNeeded();
+    void writeEntry(std::int32_t lookupIndex, engine::gfx::Rgba8 colour);
+    void setSelectedAlpha(std::int32_t colorIndex, std::uint8_t alpha);
+
+    PictureData* pictureData_ = nullptr;
+    std::deque<Region*> pendingColoredRegions_;
+    std::int32_t selectedColorIndex_ = -1;
+    // Entries changed outside the queue (a new picture, ClearColors): redraw next update.
+    bool masksStale_ = false;
+    bool alreadySetup_ = false;
+    bool waitingForReleaseTextures_ = false;
+};
+
+}  // namespace huebook

@@ -1,0 +1,213 @@
+// The shared render state: making it, loading a picture into it, and the two
+// mask blits that bring the layers up to date.
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/gfx/blit.h"
+#include "engine/gfx/shader.h"
+#include "engine/ui/sprite_graphic.h"
+#include "play/picture_image_shared.h"
+
+namespace huebook {
+
+using engine::gfx::Material;
+using engine::gfx::RenderTarget;
+using engine::gfx::Rgba8;
+
+namespace {
+
+std::shared_ptr<engine::gfx::Shader> loadOne(const engine::Resources& resources,
+                                             std::string_view name) {
+    std::string path = "shaders/picture/" + std::string(name) + ".frag";
+    auto shader = engine::gfx::Shader::loadBlit(resources, path);
+    if (!shader)
+        engine::log::error("[PictureImage] shader " + path + " did not load");
+    return shader;
+}
+
+}  // namespace
+
+PictureShaders loadPictureShaders(const engine::Resources& resources) {
+    return {.colorLookupShader = loadOne(resources, "colorLookup"),
+            .lineLookupShader = loadOne(resources, "lineLookup"),
+            .upscaleShader = loadOne(resources, "upscale"),
+            .maskUpscaleShader = loadOne(resources, "maskUpscale"),
+            .colorMaskShader = loadOne(resources, "colorMask"),
+            .lineMaskShader = loadOne(resources, "lineMask")};
+}
+
+GameCore::Event<> PictureImage::OnUpdated;
+
+PictureImage::Shared& PictureImage::shared() {
+    static Shared state;
+    return state;
+}
+
+PictureImage::RenderCounts& PictureImage::renderCounts() {
+    return shared().counts;
+}
+
+std::shared_ptr<engine::gfx::Texture> PictureImage::LookupTexture() {
+    return shared().lookupTexture;
+}
+
+std::span<const Rgba8> PictureImage::lookupColors() {
+    return shared().lookupColors;
+}
+
+void PictureImage::releaseSharedSet() {
+    RenderCounts counts = shared().counts;
+    shared() = Shared{};
+    shared().counts = counts;
+}
+
+bool PictureImage::countedBlit(engine::gfx::TextureSource& source, RenderTarget& destination,
+                               const Material& material) {
+    ++shared().counts.blits;
+    return engine::gfx::blit(source, destination, material);
+}
+
+bool PictureImage::uploadLookup() {
+    Shared& s = shared();
+    if (!s.lookupTexture)
+        return false;
+    ++s.counts.lookupUploads;
+    return s.lookupTexture->upload(s.lookupColors);
+}
+
+bool PictureImage::Initialize(std::int32_t width, std::int32_t height) {
+    Shared& s = shared();
+    s = Shared{.counts = s.counts};
+    s.sourceColors.assign(static_cast<std::size_t>(width) * height, ColorBlack);
+    s.lookupColors.assign(static_cast<std::size_t>(MaxLookupSize) * MaxLookupSize, Rgba8{});
+    s.lookupColors[0] = ColorBlack;
+    using engine::gfx::Filter;
+    s.sourceTexture =
+        engine::gfx::Texture::create({.width = width, .height = height, .filter = Filter::Point});
+    s.lookupTexture = engine::gfx::Texture::create(
+        {.width = MaxLookupSize, .height = MaxLookupSize, .filter = Filter::Point});
+
+    const int f = std::max(1, upscaleFactor);
+    engine::gfx::RenderTargetDesc upscaled{.width = width * f, .height = height * f};
+    s.maskTexture = RenderTarget::create(upscaled);
+    s.colorTexture = RenderTarget::create(upscaled);
+    s.lineTexture = RenderTarget::create(upscaled);
+    s.maskedColorTexture = RenderTarget::create(upscaled);
+    s.maskedLineTexture = RenderTarget::create(upscaled);
+    s.coloredTexture = RenderTarget::create({.width = width, .height = height});
+    if (!s.sourceTexture || !s.lookupTexture || !s.maskTexture || !s.colorTexture ||
+        !s.lineTexture || !s.maskedColorTexture || !s.maskedLineTexture || !s.coloredTexture) {
+        engine::log::error("[PictureImage] cannot make the render state for a " +
+                           std::to_string(width) + " x " + std::to_string(height) +
+                           " picture at factor " + std::to_string(f));
+        s = Shared{.counts = s.counts};
+        return false;
+    }
+    s.width = width;
+    s.height = height;
+    s.factor = f;
+
+    s.colorMaskMaterial = std::make_shared<Material>(shaders.colorMaskShader);
+    s.lineMaskMaterial = std::make_shared<Material>(shaders.lineMaskShader);
+    for (auto& material : {s.colorMaskMaterial, s.lineMaskMaterial}) {
+        material->setTexture("_WeightTex", s.maskTexture);
+        material->setTexture("_LookupTex", s.lookupTexture);
+        material->setFloat("_UpscaleFactor", static_cast<float>(f));
+    }
+    s.initialized = true;
+    engine::log::info("[PictureImage] Initialize");
+    return true;
+}
+
+void PictureImage::LoadPicture(PictureData& data) {
+    const PictureShaders& sh = shaders;
+    if (!sh.colorLookupShader || !sh.lineLookupShader || !sh.upscaleShader ||
+        !sh.maskUpscaleShader || !sh.colorMaskShader || !sh.lineMaskShader) {
+        engine::log::error("[PictureImage] a picture shader is missing; nothing is drawn");
+        return;
+    }
+    try {
+        Shared& s = shared();
+        // One size per set; another size (rare: pictures are laid out at 2048 wide)
+        // makes the set again rather than writing outside it.
+        if (s.initialized && (s.width != data.Width || s.height != data.Height)) {
+            engine::log::info("[PictureImage] picture size changed; making the render state again");
+            s = Shared{.counts = s.counts};
+        }
+        if (!s.initialized && !Initialize(data.Width, data.Height))
+            return;
+
+        std::fill(s.sourceColors.begin(), s.sourceColors.end(), ColorBlack);
+        const std::int64_t pixelCount = static_cast<std::int64_t>(s.sourceColors.size());
+        bool clipped = false;
+        for (std::size_t i = 0; i < data.ColorDatas.size(); ++i) {
+            const ColorData& colorData = data.ColorDatas[i];
+            for (std::size_t j = 0; j < colorData.Regions.size(); ++j) {
+                const Rgba8 pixel =
+                    sourcePixel(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j));
+                for (const Range& range : colorData.Regions[j].Ranges) {
+                    std::int64_t start = std::max<std::int64_t>(range.Start, 0);
+                    std::int64_t end = std::min<std::int64_t>(range.End, pixelCount);
+                    clipped = clipped || start != range.Start || end != range.End;
+                    for (std::int64_t p = start; p < end; ++p)
+                        s.sourceColors[static_cast<std::size_t>(p)] = pixel;
+                }
+                s.lookupColors[GetLookupIndex(static_cast<std::int32_t>(j),
+                                              static_cast<std::int32_t>(i))] =
+                    coloredEntry(colorData.Color);
+            }
+        }
+        if (clipped)
+            engine::log::warning("[PictureImage] runs outside the picture were cut off");
+        s.sourceTexture->upload(s.sourceColors);
+        uploadLookup();
+
+        Material m(sh.maskUpscaleShader);
+        countedBlit(*s.sourceTexture, *s.maskTexture, m);
+        m.setShader(sh.colorLookupShader);
+        m.setTexture("_LookupTex", s.lookupTexture);
+        countedBlit(*s.sourceTexture, *s.coloredTexture, m);
+        m.setShader(sh.upscaleShader);
+        countedBlit(*s.coloredTexture, *s.colorTexture, m);
+        if (colorImage) {
+            colorImage->setTexture(s.maskedColorTexture);
+            colorImage->setEnabled(true);
+        }
+
+        std::fill(s.lookupColors.begin() + 1, s.lookupColors.end(), ColorWhite);
+        uploadLookup();
+        m.setShader(sh.lineLookupShader);
+        countedBlit(*s.sourceTexture, *s.coloredTexture, m);
+        m.setShader(sh.upscaleShader);
+        countedBlit(*s.coloredTexture, *s.lineTexture, m);
+        if (lineImage) {
+            lineImage->setTexture(s.maskedLineTexture);
+            lineImage->setEnabled(true);
+        }
+
+        if (!upscale)
+            countedBlit(*s.colorTexture, *s.maskedColorTexture, *s.colorMaskMaterial);
+        // The masked targets were released by Setup: draw them on the next update
+        // even when nothing is queued, or the layers would show nothing.
+        masksStale_ = true;
+        s.coloredTexture->release();
+        // Nothing to unload or collect here: the temporary material goes with this scope.
+    } catch (const std::exception& e) {
+        engine::log::error(std::string("[PictureImage] LoadPicture failed: ") + e.what());
+    }
+}
+
+void PictureImage::UpdateMask() {
+    Shared& s = shared();
+    if (!s.initialized)
+        return;
+    if (upscale)
+        countedBlit(*s.colorTexture, *s.maskedColorTexture, *s.colorMaskMaterial);
+    countedBlit(*s.lineTexture, *s.maskedLineTexture, *s.lineMaskMaterial);
+}
+
+}  // namespace huebook

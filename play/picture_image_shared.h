@@ -1,0 +1,36 @@
+#pragma once
+// The class-wide render state of PictureImage, for its implementation files only.
+
+#include <memory>
+#include <vector>
+
+#include "engine/gfx/material.h"
+#include "engine/gfx/render_target.h"
+#include "engine/gfx/texture.h"
+#include "play/picture_image.h"
+
+namespace huebook {
+
+struct PictureImage::Shared {
+    int width = 0;
+    int height = 0;
+    int factor = 1;
+    std::vector<engine::gfx::Rgba8> sourceColors;
+    std::vector<engine::gfx::Rgba8> lookupColors;
+    std::shared_ptr<engine::gfx::Texture> sourceTexture;
+    std::shared_ptr<engine::gfx::Texture> lookupTexture;
+    std::shared_ptr<engine::gfx::RenderTarget> maskTexture;
+    std::shared_ptr<engine::gfx::RenderTarget> coloredTexture;
+    std::shared_ptr<engine::gfx::RenderTarget> colorTexture;
+    std::shared_ptr<engine::gfx::RenderTarget> lineTexture;
+    std::shared_ptr<engine::gfx::RenderTarget> maskedColorTexture;
+    std::shared_ptr<engine::gfx::RenderTarget> maskedLineTexture;
+    std::shared_ptr<engine::gfx::RenderTarget> thumbnailTexture;
+    std::shared_ptr<engine::gfx::Material> colorMaskMaterial;
+    std::shared_ptr<engine::gfx::Material> lineMaskMaterial;
+    std::shared_ptr<engine::gfx::Texture> smoothLineTex;
+    bool initialized = false;
+    RenderCounts counts;
+};
+
+}  // namespace huebook

@@ -55,34 +55,35 @@ std::shared_ptr<const Sound> Sound::decodeWav(std::span<const std::uint8_t> byte
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!source)
         return failed(name, sampleRate, SDL_GetError());
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     WavBuffer wav;
-    if (!SDL_LoadWAV_RW(source, 1, &spec, &wav.data, &wav.length))
+    if (!SDL_LoadWAV_RW(source, 1, &wavFormat, &wav.data, &wav.length))
         return failed(name, sampleRate, str("not a usable WAV file (", SDL_GetError(), ")"));
 
     if (wav.length > Uint32(INT_MAX / 8))  // conversion sizes are ints in SDL
         return failed(name, sampleRate, "it is too long to hold in memory");
 
     std::vector<std::int16_t> samples;
-    if (spec.format == AUDIO_S16SYS && spec.channels == 2 && spec.freq == sampleRate) {
+    if (wavFormat.format == AUDIO_S16SYS && wavFormat.channels == 2 &&
+        wavFormat.freq == sampleRate) {
         samples.resize(wav.length / sizeof(std::int16_t));
         if (!samples.empty())
             std::memcpy(samples.data(), wav.data, samples.size() * sizeof(std::int16_t));
     } else {
-        std::unique_ptr<SDL_AudioStream, StreamDeleter> stream(
-            SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, sampleRate));
+        std::unique_ptr<SDL_AudioStream, StreamDeleter> stream(SDL_NewAudioStream(
+            wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS, 2, sampleRate));
         if (!stream)
             return failed(name, sampleRate,
                           str("cannot convert its format (", SDL_GetError(), ")"));
         // SDL's resampler holds back the last few hundred frames even through a
         // flush, so trailing silence pushes them out and the result is cut back
         // to the converted length.
-        const int frameBytes = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+        const int frameBytes = int(SDL_AUDIO_BITSIZE(wavFormat.format) / 8) * wavFormat.channels;
         const std::size_t inFrames = frameBytes > 0 ? wav.length / std::size_t(frameBytes) : 0;
         const std::size_t outFrames =
-            std::size_t(std::llround(double(inFrames) * sampleRate / spec.freq));
+            std::size_t(std::llround(double(inFrames) * sampleRate / wavFormat.freq));
         std::vector<Uint8> padding(std::size_t(kResamplerTailFrames * frameBytes),
-                                   spec.format == AUDIO_U8 ? 0x80 : 0x00);
+                                   wavFormat.format == AUDIO_U8 ? 0x80 : 0x00);
         if (SDL_AudioStreamPut(stream.get(), wav.data, int(wav.length)) != 0 ||
             SDL_AudioStreamPut(stream.get(), padding.data(), int(padding.size())) != 0 ||
             SDL_AudioStreamFlush(stream.get()) != 0)

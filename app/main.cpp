@@ -34,6 +34,7 @@
 #include "engine/platform/window.h"
 #include "engine/ui/canvas.h"
 #include "framework/runner.h"
+#include "play/color_numbers.h"
 #include "play/picture_image.h"
 
 #ifndef HUEBOOK_SOURCE_ASSETS
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
     int status = engine::runFrameLoop(engine, *window);
 
     // The GL objects the UI and the graphics layer share go while the context is there.
+    huebook::ColorNumbersManager::releaseSharedSet();
     huebook::PictureImage::releaseSharedSet();
     engine::ui::releaseRendererObjects();
     engine::gfx::releaseSharedObjects();

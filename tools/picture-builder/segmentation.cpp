@@ -59,7 +59,7 @@ std::vector<std::uint8_t> squareFilter(const std::vector<std::uint8_t>& mask, in
             int count = 0;
             for (int i = -radius - 1; i < length; ++i) {
                 int enter = i + radius, leave = i - radius - 1;
-                if (enter < length)
+                if (enter >= 0 && enter < length)
                     count += in[base + enter * step];
                 if (leave >= 0)
                     count -= in[base + leave * step];

@@ -47,11 +47,11 @@ TEST_F(UIAnimationTest, RunEasesFromStartToEndThenFinishesAndGoes) {
 }
 
 TEST_F(UIAnimationTest, ZeroDurationAppliesTheEndOnTheFirstFrame) {
-    UIAnimation& tween = UIAnimation::Width(*rect_, 10.0f, 300.0f, 0.0f);
-    tween.Play();
+    UIAnimation::Width(*rect_, 10.0f, 300.0f, 0.0f).Play();
     frames(1);
     EXPECT_FLOAT_EQ(rect_->sizeDelta().x, 300.0f);
-    EXPECT_FALSE(tween.IsPlaying());
+    EXPECT_EQ(UIAnimation::GetAnimation(*node_, UIAnimation::Type::Width), nullptr)
+        << "the run ended and the tween went";
 }
 
 TEST_F(UIAnimationTest, DelayedTweenShowsItsStartValueDuringTheDelay) {

@@ -3,13 +3,15 @@
 //
 //   huebook [--data-dir PATH] [--assets-dir PATH] [--device NAME] [--offline]
 //           [--scene NAME] [--script FILE|-] [--quit-after-frames N]
+//           [--picture NAME] [--color N] [--autocolor N]
 //
 // --device picks the phone the desktop pretends to be: phone (default), tablet,
 // notch, or a size such as 720x1280. --scene opens another scene than the
-// first (showcase: every UI widget). --script plays an automation script
-// (engine/automation/script.h; "-" reads it from standard input) and the exit
-// status is the script's: 0 when it ran through, 1 when a check failed, 2 when
-// it could not be read.
+// first (showcase: every UI widget; picture: one picture to colour, with
+// --picture, --color and --autocolor, see app/picture_scene.h). --script
+// plays an automation script (engine/automation/script.h; "-" reads it from
+// standard input) and the exit status is the script's: 0 when it ran through,
+// 1 when a check failed, 2 when it could not be read.
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <span>
 #include <string>
 
+#include "app/picture_scene.h"
 #include "app/scenes.h"
 #include "engine/audio/audio_output.h"
 #include "engine/automation/automation_runner.h"
@@ -82,7 +85,8 @@ int main(int argc, char** argv) {
     if (auto named = engine::findFlagValue(args, "--scene"); !named.empty()) {
         scene = huebook::findScene(named);
         if (scene.empty()) {
-            std::fprintf(stderr, "huebook: no scene named \"%.*s\" (try main or showcase)\n",
+            std::fprintf(stderr,
+                         "huebook: no scene named \"%.*s\" (try main, showcase or picture)\n",
                          int(named.size()), named.data());
             return 2;
         }
@@ -130,6 +134,7 @@ int main(int argc, char** argv) {
 
     GameCore::Runner::InitRunner();
     huebook::registerScenes(engine);
+    huebook::configurePictureScene(args);
     huebook::QuitAfterFrames::requested =
         std::atoi(std::string(engine::findFlagValue(args, "--quit-after-frames")).c_str());
     huebook::buildAppNode(engine);

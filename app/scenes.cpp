@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/game_config.h"
+#include "app/picture_scene.h"
 #include "app/showcase_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -84,11 +85,14 @@ void registerScenes(engine::Engine& engine) {
         // Nothing lies beneath it, so back leaves the game as on the first screen.
         root.createChild("Keys").addComponent<QuitOnBack>();
     });
+    // --- picture scene ---
+    engine.registerScene(std::string(kPictureScene), buildPictureScene);
+    // --- end picture scene ---
 }
 
 std::string_view findScene(std::string_view name) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    for (std::string_view scene : {kFirstScene, kShowcaseScene}) {
+    for (std::string_view scene : {kFirstScene, kShowcaseScene, kPictureScene}) {
         if (std::equal(scene.begin(), scene.end(), name.begin(), name.end(),
                        [&](char a, char b) { return lower(a) == lower(b); }))
             return scene;

@@ -14,6 +14,10 @@ namespace huebook {
 inline constexpr std::string_view kFirstScene = "Main";
 // Every widget of the UI toolkit on one screen (--scene showcase).
 inline constexpr std::string_view kShowcaseScene = "Showcase";
+// --- picture scene ---
+// One picture on the picture panel, playable with the plain tap rule (--scene picture).
+inline constexpr std::string_view kPictureScene = "Picture";
+// --- end picture scene ---
 
 void registerScenes(engine::Engine& engine);
 

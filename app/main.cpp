@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     auto script = loadScript(args, brokenScript);
     if (brokenScript)
         return kScriptUnreadable;
-    std::string_view scene = huebook::kFirstScene;
+    std::string_view scene = huebook::kStartScene;
     if (auto named = engine::findFlagValue(args, "--scene"); !named.empty()) {
         scene = huebook::findScene(named);
         if (scene.empty()) {

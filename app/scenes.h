@@ -17,6 +17,8 @@ inline constexpr std::string_view kShowcaseScene = "Showcase";
 // --- picture scene ---
 // One picture on the picture panel, playable with the plain tap rule (--scene picture).
 inline constexpr std::string_view kPictureScene = "Picture";
+// What the game opens on: a picture to colour, until the menus exist.
+inline constexpr std::string_view kStartScene = kPictureScene;
 // --- end picture scene ---
 
 void registerScenes(engine::Engine& engine);

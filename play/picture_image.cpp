@@ -161,6 +161,9 @@ bool PictureImage::LoadSmoothLine(std::string_view path) {
     if (!texture)
         return false;
     smoothLineImage->setTexture(texture);
+    // The line layer uses it too, to tell the page around the art from outlines.
+    shared().smoothLineTex = texture;
+    masksStale_ = true;
     return true;
 }
 

@@ -81,7 +81,10 @@ bool PictureImage::uploadLookup() {
 
 bool PictureImage::Initialize(std::int32_t width, std::int32_t height) {
     Shared& s = shared();
+    // The line image was loaded for this picture just before; it outlives the remake.
+    auto lineImage = std::move(s.smoothLineTex);
     s = Shared{.counts = s.counts};
+    s.smoothLineTex = std::move(lineImage);
     s.sourceColors.assign(static_cast<std::size_t>(width) * height, ColorBlack);
     s.lookupColors.assign(static_cast<std::size_t>(MaxLookupSize) * MaxLookupSize, Rgba8{});
     s.lookupColors[0] = ColorBlack;
@@ -207,6 +210,10 @@ void PictureImage::UpdateMask() {
         return;
     if (upscale)
         countedBlit(*s.colorTexture, *s.maskedColorTexture, *s.colorMaskMaterial);
+    // Pixels of no region are outline where the line image draws and page elsewhere.
+    s.lineMaskMaterial->setFloat("_HasLineTex", s.smoothLineTex ? 1.0f : 0.0f);
+    if (s.smoothLineTex)
+        s.lineMaskMaterial->setTexture("_LineTex", s.smoothLineTex);
     countedBlit(*s.lineTexture, *s.maskedLineTexture, *s.lineMaskMaterial);
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/log_capture.h"
+#include "engine/gfx/png_codec.h"
 #include "engine/gfx/render_target.h"
 #include "picture_image_fixture.h"
 
@@ -58,6 +59,23 @@ TEST_F(PictureImageTest, SetupShowsUncolouredRegionsWhiteWithBlackOutlines) {
     engine::gfx::Bitmap colour = image->colorImage->mainTexture()->readPixels();
     EXPECT_EQ(at(colour, 10, 10), opaque(kRed));
     EXPECT_EQ(at(colour, 30, 50), opaque(kBlue));
+}
+
+TEST_F(PictureImageTest, WithALineImageThePageAroundTheArtIsWhiteAndItsLinesStayBlack) {
+    // A line image drawing everywhere but the two leftmost columns: there is page.
+    auto folder = std::filesystem::temp_directory_path() / "huebook-page-test";
+    engine::gfx::Bitmap lines = engine::gfx::Bitmap::filled(2048, 64, {0, 0, 0, 255});
+    for (int y = 0; y < 64; ++y)
+        lines.at(0, y) = lines.at(1, y) = Rgba8{0, 0, 0, 0};
+    ASSERT_TRUE(engine::gfx::savePng(folder / "lines" / "page_line.png", lines));
+    image->lineImageFolder = folder;
+    image->Setup(&picture, false, "page");
+    image->UpdateColors();
+    engine::gfx::Bitmap seen = shown();
+    EXPECT_EQ(at(seen, 0, 40), kShownWhite) << "no region and no line: page";
+    EXPECT_EQ(at(seen, 21, 10), kShownBlack) << "no region under a line: outline";
+    EXPECT_EQ(at(seen, 10, 10), kShownWhite) << "uncoloured region";
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(PictureImageTest, ColouringARegionChangesOnlyThatRegionToItsColour) {

@@ -10,6 +10,9 @@ precision highp float;
 // the same outlines with smooth edges, so it is not sampled.
 uniform highp sampler2D _WeightTex;
 uniform highp sampler2D _LookupTex;
+// The picture's line image (row 0 at the bottom, like the weights), when it has one.
+uniform highp sampler2D _LineTex;
+uniform float _HasLineTex;
 out vec4 fragColor;
 
 vec3 highlight(vec2 position) {
@@ -24,7 +27,14 @@ void main() {
     vec4 weight = texelFetch(_WeightTex, pixel, 0);
     ivec2 own = ivec2(floor(weight.rg * 255.0 + 0.5));
     if (own == ivec2(0)) {
-        fragColor = vec4(0.0, 0.0, 0.0, 1.0);
+        // Without a line image every pixel of no region is outline. With one, the
+        // page around the art (no region, no line) stays white like paper.
+        float line = 1.0;
+        if (_HasLineTex > 0.5) {
+            vec2 uv = (vec2(pixel) + 0.5) / vec2(textureSize(_WeightTex, 0));
+            line = texture(_LineTex, uv).a;
+        }
+        fragColor = vec4(vec3(1.0 - step(0.5, line)), 1.0);
         return;
     }
     vec4 entry = texelFetch(_LookupTex, ivec2(own.y, own.x), 0);

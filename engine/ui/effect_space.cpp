@@ -1,5 +1,10 @@
 #include "engine/ui/effect_space.h"
 
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/text.h"
+
 #include "engine/core/node.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
@@ -32,6 +37,13 @@ std::optional<Affine2> localFromCanvas(const Node& node) {
     if (!fromScreen)
         return std::nullopt;
     return *fromScreen * screenFromCanvas(node);
+}
+
+void requireNonNegative(float& value, const char* owner, const char* name) {
+    if (std::isfinite(value) && value >= 0.0f)
+        return;
+    log::warning(str("[", owner, "] ", name, " ", value, " is not allowed; using 0"));
+    value = 0.0f;
 }
 
 }  // namespace engine::ui::detail

@@ -18,4 +18,8 @@ Affine2 canvasFromLocal(const Node& node);
 // The other way; nothing while the element is scaled to 0.
 std::optional<Affine2> localFromCanvas(const Node& node);
 
+// A setting that must be a finite, non-negative number: 0 (with a warning
+// tagged "[owner]") otherwise.
+void requireNonNegative(float& value, const char* owner, const char* name);
+
 }  // namespace engine::ui::detail

@@ -16,19 +16,12 @@ namespace {
 
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
 
-void requireNonNegative(float& value, const char* name) {
-    if (std::isfinite(value) && value >= 0.0f)
-        return;
-    log::warning(str("[SparkEmitter] ", name, " ", value, " is not allowed; using 0"));
-    value = 0.0f;
-}
-
 SparkDesc checked(SparkDesc desc) {
-    requireNonNegative(desc.rate, "rate");
-    requireNonNegative(desc.duration, "duration");
-    requireNonNegative(desc.emitRadius, "emitRadius");
-    requireNonNegative(desc.startSize, "startSize");
-    requireNonNegative(desc.endSize, "endSize");
+    detail::requireNonNegative(desc.rate, "SparkEmitter", "rate");
+    detail::requireNonNegative(desc.duration, "SparkEmitter", "duration");
+    detail::requireNonNegative(desc.emitRadius, "SparkEmitter", "emitRadius");
+    detail::requireNonNegative(desc.startSize, "SparkEmitter", "startSize");
+    detail::requireNonNegative(desc.endSize, "SparkEmitter", "endSize");
     if (desc.maxSparks < 0) {
         log::warning(str("[SparkEmitter] maxSparks ", desc.maxSparks, " is not allowed; using 0"));
         desc.maxSparks = 0;
@@ -40,7 +33,7 @@ SparkDesc checked(SparkDesc desc) {
         desc.lifetime = {1.0f, 1.0f};
     }
     for (SparkBurst& burst : desc.bursts) {
-        requireNonNegative(burst.at, "burst time");
+        detail::requireNonNegative(burst.at, "SparkEmitter", "burst time");
         if (burst.count < 0) {
             log::warning(str("[SparkEmitter] Burst of ", burst.count, " sparks; using 0"));
             burst.count = 0;

@@ -15,18 +15,11 @@ namespace engine::ui {
 
 namespace {
 
-void requireNonNegative(float& value, const char* name) {
-    if (std::isfinite(value) && value >= 0.0f)
-        return;
-    log::warning(str("[StreakTrail] ", name, " ", value, " is not allowed; using 0"));
-    value = 0.0f;
-}
-
 StreakDesc checked(StreakDesc desc) {
-    requireNonNegative(desc.window, "window");
-    requireNonNegative(desc.startWidth, "startWidth");
-    requireNonNegative(desc.endWidth, "endWidth");
-    requireNonNegative(desc.minDistance, "minDistance");
+    detail::requireNonNegative(desc.window, "StreakTrail", "window");
+    detail::requireNonNegative(desc.startWidth, "StreakTrail", "startWidth");
+    detail::requireNonNegative(desc.endWidth, "StreakTrail", "endWidth");
+    detail::requireNonNegative(desc.minDistance, "StreakTrail", "minDistance");
     return desc;
 }
 

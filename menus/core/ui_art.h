@@ -1,0 +1,49 @@
+#pragma once
+// The game's drawn shapes, made once on the CPU and shared: white shapes with
+// antialiased edges, tinted by the graphic's colour, so one texture serves
+// every colour. Each getter returns the live texture while anything holds it
+// and makes it again after the last holder let go (so no texture outlives the
+// GL context). Main thread only, with the GL context current.
+
+#include <memory>
+
+#include "engine/gfx/bitmap.h"
+#include "engine/ui/sprite_graphic.h"
+
+namespace huebook::art {
+
+// A rounded card whose corners keep the theme radius when sliced.
+engine::ui::SpriteFrame card();
+// A card of the small radius, for chips and tabs.
+engine::ui::SpriteFrame smallCard();
+// A soft blurred card, drawn sliced beneath a card as its shadow.
+engine::ui::SpriteFrame shadow();
+// A pill: fully round ends at any length when sliced.
+engine::ui::SpriteFrame pill();
+// A filled disc, and a ring of about a tenth of its radius (for selection and progress).
+engine::ui::SpriteFrame disc();
+engine::ui::SpriteFrame ring();
+// A thick ring for a progress sweep (drawn Filled, Radial360).
+engine::ui::SpriteFrame progressRing();
+// A soft dot for sparks and trails.
+engine::ui::SpriteFrame glow();
+// A tick mark, a plus, a cross, a left chevron: line icons in white.
+engine::ui::SpriteFrame tick();
+engine::ui::SpriteFrame plus();
+engine::ui::SpriteFrame cross();
+engine::ui::SpriteFrame chevronLeft();
+// An on and an off switch track with its knob.
+engine::ui::SpriteFrame switchOn();
+engine::ui::SpriteFrame switchOff();
+
+// --- Drawing helpers for art of a screen's own --------------------------------------
+// Signed distance from a pixel centre to a rounded box centred in a w x h image.
+float roundedBoxDistance(int x, int y, float w, float h, float halfW, float halfH, float radius);
+// Signed distance from point (px, py) to the segment (ax, ay)-(bx, by), minus half the width.
+float segmentDistance(float px, float py, float ax, float ay, float bx, float by, float width);
+// 0..1 to a byte, clamped.
+std::uint8_t toByte(float value);
+// Lays colour over base by coverage 0..1.
+engine::gfx::Rgba8 over(engine::gfx::Rgba8 base, engine::gfx::Rgba8 colour, float coverage);
+
+}  // namespace huebook::art

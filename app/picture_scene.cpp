@@ -157,6 +157,7 @@ public:
     void ShowWait(bool, bool) override {}
     bool IsCurrentPictureComplete() override { return false; }
     void OnSaveThumbnailToDevice() override {}
+    void ReleaseRenderTexture() override {}
     void HideBombButton() override {}
     void HidePaintButton() override {}
     void SetBombHintNotification(bool) override {}

@@ -37,12 +37,6 @@ void send(const char* eventId, GameCore::EventData data = {}) {
         GameEventManager::Instance()->SendEvent(eventId, std::move(data));
 }
 
-template <class Call>
-void track(Call call) {
-    if (TrackingPort* tracking = PortSlot<TrackingPort>::get())
-        call(*tracking);
-}
-
 // "yyyyMMdd" read as an integer; text that does not parse counts as 0.
 long dateNumber(const std::string& text) {
     try {

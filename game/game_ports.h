@@ -69,6 +69,8 @@ public:
     virtual void ShowWait(bool show, bool soiled) = 0;
     virtual bool IsCurrentPictureComplete() = 0;
     virtual void OnSaveThumbnailToDevice() = 0;
+    // Frees the picture renderer's render targets before the scene reloads.
+    virtual void ReleaseRenderTexture() = 0;
     // Tutorial adjustments of the booster buttons.
     virtual void HideBombButton() = 0;
     virtual void HidePaintButton() = 0;
@@ -100,7 +102,23 @@ public:
                                                     const JsonLevelData* record) = 0;
     virtual void LogEventFinishedGameCount() = 0;
     virtual void SetDurationPicture(const std::string& name, int seconds) = 0;
+    // The play screen's reports: the palette and the boosters.
+    virtual void LogEventFirstChoseNumber(const std::string& name) = 0;
+    virtual void LogEventFirstBombUsed(const std::string& name) = 0;
+    virtual void LogEventBombBoosterUsed(const std::string& name) = 0;
+    virtual void LogEventFirstPaintUsed(const std::string& name) = 0;
+    virtual void LogEventPaintBoosterUsed(const std::string& name) = 0;
+    virtual void LogEventFreeFindColorTapped(const std::string& name) = 0;
+    virtual void LogEventFirstFindColorUsed(const std::string& name) = 0;
+    virtual void LogEventFindColorUsed(const std::string& name) = 0;
 };
+
+// Reports to tracking when a port is registered; nothing otherwise.
+template <class Report>
+void track(Report&& report) {
+    if (TrackingPort* tracking = PortSlot<TrackingPort>::get())
+        report(*tracking);
+}
 
 // Interstitial ads as the session paces them.
 class AdsPort {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release (build-bench/), runs them on a synthetic 2048 x 2048 picture
-# and prints how the fast loading and lookups compare with the literal algorithms. Installs the
+# Builds the benchmarks in Release (build-bench/), runs them and prints their ratios: the fast
+# loading and lookups against the literal algorithms on a synthetic 2048 x 2048 picture, and the
+# play screen's idle and colouring frames against an empty frame on the offscreen GL context. Installs the
 # Debian packages of scripts/packages.txt that are missing first, as setup.sh does. Extra
 # arguments go to the benchmark binary (e.g. --benchmark_filter=GetRegion).
 #
@@ -12,6 +13,7 @@ scripts/install-packages.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DHUEBOOK_BENCH=ON -DHUEBOOK_TESTS=OFF >/dev/null
-cmake --build build-bench -j "$jobs" --target huebook_model_bench
+cmake --build build-bench -j "$jobs" --target huebook_model_bench huebook_play_bench
 # Three repetitions; the ratios use the fastest of each, the least disturbed by other work.
-exec build-bench/bench/huebook_model_bench --benchmark_repetitions=3 "$@"
+build-bench/bench/huebook_model_bench --benchmark_repetitions=3 "$@"
+SDL_VIDEODRIVER=offscreen build-bench/bench/huebook_play_bench --benchmark_repetitions=3 "$@"

@@ -69,6 +69,10 @@ void releaseSharedObjects() {
     objects = SharedObjects{};
 }
 
+void waitForGpu() {
+    glFinish();
+}
+
 namespace detail {
 
 void debugCheck(const char* where) {

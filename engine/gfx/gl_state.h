@@ -12,6 +12,10 @@ namespace engine::gfx {
 // in debug builds; tests call it to prove a sequence left no error.
 bool checkGlErrors(std::string_view where);
 
+// Blocks until the GPU has finished every command issued so far, so a
+// measurement of a frame includes the drawing it asked for.
+void waitForGpu();
+
 // Deletes the shared GL objects; call before the GL context goes away (a test
 // that closes its window). They are made again on next use.
 void releaseSharedObjects();

@@ -1,6 +1,6 @@
 #version 300 es
 // The line layer, drawn over the colour layer: black outlines, white over
-// regions not coloured yet (entry pure white), a calm pattern of fine grey
+// regions not coloured yet (entry pure white), a calm pattern of soft grey
 // diagonal stripes on light grey over the uncoloured regions of the selected
 // colour (entry alpha 0), and transparent over coloured regions so the colour
 // layer shows through. Edges use the weight image's coverage.
@@ -16,10 +16,11 @@ uniform float _HasLineTex;
 out vec4 fragColor;
 
 vec3 highlight(vec2 position) {
-    // Stripes 3 pixels wide every 8 along the diagonal, with soft sides.
-    float d = mod(position.x + position.y, 8.0);
-    float stripe = smoothstep(0.0, 1.0, d) * (1.0 - smoothstep(3.0, 4.0, d));
-    return mix(vec3(0.88), vec3(0.72), stripe);
+    // A pure wave every 28 layer pixels along the diagonal: with no sharp
+    // sides it has nothing finer to alias when the whole picture is shown at
+    // a quarter of the layer's size, and it stays fine when zoomed in.
+    float wave = 0.5 + 0.5 * cos((position.x + position.y) * (6.2831853 / 28.0));
+    return mix(vec3(0.9), vec3(0.74), wave);
 }
 
 void main() {

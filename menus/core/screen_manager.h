@@ -1,0 +1,111 @@
+#pragma once
+// Switches between the two top-level screens ("main" and "game"), answers the
+// back key, and leaves the game by reloading the scene. It is the session's
+// ScreensPort while it lives.
+//
+// The main screen, the game screen and the exit popup live in layers above
+// this one, so they are registered here rather than known:
+//   registerHome(state, screen, initialize)   the main menu (bottom state, "main")
+//   registerGame(state, screen, initialize)   the game screen (pushed for "game")
+//   exitConfirmState                          finds the state the back key opens on the menu
+//   showMenuWait, releaseMenusForPlay         the ScreensPort calls of the same names
+//   registerPopup(id, handler)                ShowPopup's handlers by popup id
+// Unregistered parts are skipped with a "[ScreenManager]" log line where the
+// player would miss them. Main thread only.
+
+#include <any>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "framework/callback.h"
+#include "framework/singletons.h"
+#include "game/game_ports.h"
+#include "menus/core/screen.h"
+#include "menus/core/state_machine.h"
+#include "menus/core/ui_component.h"
+
+namespace huebook {
+
+class ScreenManager : public GameCore::SingletonComponent<ScreenManager>, public ScreensPort {
+public:
+    using PopupClosed = std::function<void(bool cancelled, std::vector<std::any>)>;
+    using PopupHandler = std::function<void(std::any data, PopupClosed onClosed)>;
+
+    std::string homeScreenId = "main";
+    engine::Ref<Screen> currentScreen;
+    // (fromScreenId, toScreenId), whenever one screen replaces another.
+    GameCore::Event<std::string, std::string> OnSwitchingScreens;
+
+    // --- Registration (by the app's scene assembly) -------------------------
+    void registerHome(IState& state, Screen& screen, std::function<void()> initialize);
+    void registerGame(IState& state, Screen& screen, std::function<void()> initialize);
+    // Finds the exit confirmation state (it is instantiated after the scene is built).
+    std::function<IState*()> exitConfirmState;
+    std::function<void(bool show)> showMenuWait;
+    // Destroys what the menus need no more while a picture is played.
+    std::function<void()> releaseMenusForPlay;
+    void registerPopup(const std::string& popupId, PopupHandler handler);
+
+    // --- Screens ------------------------------------------------------------
+    // Once per scene load: initializes both screens, shows the home screen at
+    // once and pushes the home state (suspending nothing under it).
+    void Initialize();
+    // "game" pushes the game state and switches to the game screen; another id
+    // switches to the home screen under that id unless it is already current.
+    void Show(const std::string& screenId) override;
+    // Hides the current screen (if any), raises OnSwitchingScreens, shows screen.
+    void Show(Screen& screen, const std::string& screenId, bool back, bool immediate);
+    // The current screen's id, or "" when none.
+    std::string CurrentScreenId() const;
+    const std::string& HomeScreenId() const { return homeScreenId; }
+
+    // Leaves the game: wait overlay, thumbnail saved, picture memory freed,
+    // every level unloaded and the scene reloaded; the overlay goes after 1 s.
+    void Back() override;
+    void CompleteLevelAndBack() { Back(); }
+    // Handles a back key press as if it had come this frame.
+    void HandleBackKey();
+
+    // --- ScreensPort ----------------------------------------------------------
+    void InitializeScreens() override { Initialize(); }
+    void ShowMenuWait(bool show) override;
+    void ReleaseMenusForPlay() override;
+    void ShowPopup(const std::string& popupId, std::any data, PopupClosed onClosed) override;
+
+protected:
+    void onCreate() override;
+    void onFrame() override;
+    void onDestroy() override;
+
+private:
+    struct Registered {
+        engine::Ref<IState> state;
+        engine::Ref<Screen> screen;
+        std::function<void()> initialize;
+    };
+    Registered home_;
+    Registered game_;
+    std::map<std::string, PopupHandler> popups_;
+    bool leaving_ = false;
+};
+
+// The back button of the game screen: goes Back, and fades in when a switch
+// leaves the home screen and out when one returns to it.
+class ScreenBackButton : public UIComponent {
+public:
+    float fadeDuration = 0.5f;  // seconds
+
+protected:
+    void onCreate() override;
+    void onDestroy() override;
+
+private:
+    void onSwitch(const std::string& from, const std::string& to);
+    engine::Ref<ScreenManager> manager_;
+    GameCore::Callback<std::string, std::string> subscription_;
+};
+
+}  // namespace huebook

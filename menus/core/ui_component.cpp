@@ -1,0 +1,50 @@
+#include "menus/core/ui_component.h"
+
+#include "engine/core/node.h"
+#include "engine/platform/device_info.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/opacity_group.h"
+#include "engine/ui/ui_rect.h"
+
+namespace huebook {
+
+engine::ui::UiRect* UIComponent::rect() const {
+    return node().getComponent<engine::ui::UiRect>();
+}
+
+engine::ui::OpacityGroup& UIComponent::opacityGroup() {
+    if (!opacityGroup_) {
+        auto* group = node().getComponent<engine::ui::OpacityGroup>();
+        opacityGroup_ = group ? group : &node().addComponent<engine::ui::OpacityGroup>();
+    }
+    return *opacityGroup_;
+}
+
+void SafeAreaAdjuster::onFirstFrame() {
+    AdjustSafeArea();
+}
+
+void SafeAreaAdjuster::AdjustSafeArea() {
+    engine::ui::UiRect* area = rect();
+    if (!area)
+        return;
+    float top = 0.0f;
+    float bottom = 0.0f;
+    if (!_disableWithContain) {
+        const engine::DeviceProfile& device = engine::deviceInfo().profile;
+        // Screen pixels count from the bottom: the band below the safe area is
+        // the home bar, the band above it the notch.
+        const float lower = static_cast<float>(device.safeArea.y);
+        const float upper =
+            static_cast<float>(device.screen.height - device.safeArea.y - device.safeArea.height);
+        engine::ui::Canvas* canvas = area->canvas();
+        const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+        if (scale > 0.0f) {
+            bottom = lower / scale;
+            top = upper / scale;
+        }
+    }
+    area->setOffsets({area->offsetMin().x, bottom}, {area->offsetMax().x, -top});
+}
+
+}  // namespace huebook

@@ -1,0 +1,140 @@
+#include "menus/popups/popups_prefabs.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/ui/pressable.h"
+#include "engine/ui/sprite_graphic.h"
+#include "engine/ui/text_graphic.h"
+#include "engine/ui/ui_rect.h"
+#include "menus/core/popup_layout.h"
+#include "menus/core/popup_manager.h"
+#include "menus/core/screen_manager.h"
+#include "menus/core/ui_art.h"
+#include "menus/core/ui_theme.h"
+#include "menus/popups/confirm_exit_popup.h"
+#include "menus/popups/no_internet_popup.h"
+#include "menus/popups/permissions_popup.h"
+#include "menus/popups/settings_popup.h"
+
+namespace huebook {
+
+namespace {
+
+using engine::Node;
+using engine::ui::UiRect;
+
+// The switch art is twice as wide as it is tall.
+constexpr float kSwitchHeight = theme::kMinTouch;
+constexpr float kSwitchWidth = 2.0f * kSwitchHeight;
+
+template <class State>
+State& addState(Node& root, const PopupLayout& layout) {
+    auto& state = root.addComponent<State>();
+    state.guiMain = &root;
+    state.popup = layout.popup;
+    return state;
+}
+
+// Runs call on the state when the button is clicked, while the state lives.
+template <class State, class Call>
+void onClick(engine::ui::PushButton& button, State& state, Call call) {
+    engine::Ref<State> ref(&state);
+    button.onClick.add([ref, call] {
+        if (State* target = ref.get())
+            call(*target);
+    });
+}
+
+engine::ui::ToggleSwitch& settingRow(Node& body, const std::string& name) {
+    Node& row = body.createChild(name);
+    row.addComponent<UiRect>().setSizeDelta({theme::kPopupWidth, theme::kMinTouch});
+
+    Node& caption = row.createChild("Label");
+    auto& captionRect = caption.addComponent<UiRect>();
+    captionRect.stretchOverParent();
+    captionRect.setOffsets({0.0f, 0.0f}, {-(kSwitchWidth + theme::kGap), 0.0f});
+    auto& text = caption.addComponent<engine::ui::TextGraphic>(
+        name, engine::ui::TextStyle{.size = theme::kTextButton,
+                                    .align = engine::ui::TextAlign::MiddleLeft});
+    text.setColor(theme::kInk);
+    text.setRaycastTarget(false);
+
+    Node& toggleNode = row.createChild("Toggle");
+    auto& toggleRect = toggleNode.addComponent<UiRect>();
+    toggleRect.setAnchors({1.0f, 0.5f}, {1.0f, 0.5f});
+    toggleRect.setPivot({1.0f, 0.5f});
+    toggleRect.setSizeDelta({kSwitchWidth, kSwitchHeight});
+    toggleNode.addComponent<engine::ui::SpriteGraphic>(art::switchOff());
+    auto& toggle = toggleNode.addComponent<engine::ui::ToggleSwitch>(
+        engine::ui::PressableDesc{.look = engine::ui::PressLook::None});
+
+    Node& on = toggleNode.createChild("On");
+    on.addComponent<UiRect>().stretchOverParent();
+    auto& onArt = on.addComponent<engine::ui::SpriteGraphic>(art::switchOn());
+    onArt.setRaycastTarget(false);
+    toggle.setCheckmark(&onArt);
+    return toggle;
+}
+
+// The state of type T in the scene, hidden or not, or null with a log line.
+template <class T>
+IState* findPopupState(const char* what) {
+    engine::Engine* running = engine::Engine::currentOrNull();
+    T* found = running ? running->findComponent<T>(engine::Inactive::Include) : nullptr;
+    if (!found)
+        engine::log::warning(std::string("[PopupController] The ") + what +
+                             " popup has not been instantiated");
+    return found;
+}
+
+}  // namespace
+
+void buildSettingsPopup(Node& root) {
+    PopupLayout layout = buildPopupLayout(root, {.title = "Settings", .closeButton = true});
+    auto& state = addState<SettingsPopup>(root, layout);
+    state.soundToggle = &settingRow(*layout.body, "Sound");
+    state.vibrationToggle = &settingRow(*layout.body, "Vibration");
+    onClick(*layout.close, state, [](SettingsPopup& popup) { popup.Close(); });
+    onClick(addPopupButton(*layout.buttons, "Done", PopupButtonStyle::Primary), state,
+            [](SettingsPopup& popup) { popup.Close(); });
+}
+
+void buildConfirmExitPopup(Node& root) {
+    PopupLayout layout = buildPopupLayout(root, {.title = "Leave Huebook?"});
+    auto& state = addState<ConfirmExitPopup>(root, layout);
+    addPopupText(*layout.body, "Your pictures are saved. You can carry on colouring any time.");
+    onClick(addPopupButton(*layout.buttons, "No", PopupButtonStyle::Secondary), state,
+            [](ConfirmExitPopup& popup) { popup.Close(); });
+    onClick(addPopupButton(*layout.buttons, "Yes", PopupButtonStyle::Primary), state,
+            [](ConfirmExitPopup& popup) { popup.Quit(); });
+}
+
+void buildNoInternetPopup(Node& root) {
+    PopupLayout layout = buildPopupLayout(root, {.title = "You're offline"});
+    auto& state = addState<NoInternetPopup>(root, layout);
+    state.textMessage = &addPopupText(*layout.body, NoInternetPopup::kMessage);
+    onClick(addPopupButton(*layout.buttons, "OK", PopupButtonStyle::Primary), state,
+            [](NoInternetPopup& popup) { popup.Close(); });
+}
+
+void buildPermissionsPopup(Node& root) {
+    PopupLayout layout = buildPopupLayout(root, {.title = "Permission needed"});
+    auto& state = addState<PermissionsPopup>(root, layout);
+    state.messageText = &addPopupText(*layout.body, PermissionsPopup::messageFor({}));
+    onClick(addPopupButton(*layout.buttons, "OK", PopupButtonStyle::Primary), state,
+            [](PermissionsPopup& popup) { popup.Close(); });
+}
+
+void registerMenuPopupPrefabs(engine::Resources& resources) {
+    resources.registerPrefab("Menu/MenuPopupSettings", buildSettingsPopup);
+    resources.registerPrefab("Menu/MenuPopupConfirmExit", buildConfirmExitPopup);
+    resources.registerPrefab("Menu/MenuPopupNoInternet", buildNoInternetPopup);
+}
+
+void connectMenuPopups(ScreenManager& screens) {
+    screens.exitConfirmState = [] { return findPopupState<ConfirmExitPopup>("exit"); };
+    PopupManager::registerState("settings",
+                                [] { return findPopupState<SettingsPopup>("settings"); });
+}
+
+}  // namespace huebook

@@ -1,0 +1,34 @@
+#pragma once
+// The prefabs of the small popups, and how the screen stack finds their states.
+//
+// Each builder makes the whole popup on the prefab's root with the shared
+// popup look (menus/core/popup_layout.h); element paths for scripts:
+//   @MenuPopupConfirmExit/Card/Buttons/Yes, .../No
+//   @MenuPopupNoInternet/Card/Body/Message, .../Card/Buttons/OK
+//   @MenuPopupSettings/Card/Body/Sound/Toggle, .../Vibration/Toggle, .../Card/Buttons/Done
+//   @PermissionsPopup/Card/Body/Message, .../Card/Buttons/OK
+// Builders need the GL context (the popup art). Main thread only.
+
+#include "engine/core/node.h"
+#include "engine/core/resources.h"
+
+namespace huebook {
+
+class ScreenManager;
+
+// Registers "Menu/MenuPopupSettings", "Menu/MenuPopupConfirmExit" and
+// "Menu/MenuPopupNoInternet".
+void registerMenuPopupPrefabs(engine::Resources& resources);
+
+void buildSettingsPopup(engine::Node& root);
+void buildConfirmExitPopup(engine::Node& root);
+void buildNoInternetPopup(engine::Node& root);
+// The permission popup lives in the scene; the app builds it on a node of its own.
+void buildPermissionsPopup(engine::Node& root);
+
+// Lets the back key on the main menu open the exit popup and
+// PopupManager::Show("settings") open the settings; both find the popups
+// once they have been instantiated, and log when they are missing.
+void connectMenuPopups(ScreenManager& screens);
+
+}  // namespace huebook

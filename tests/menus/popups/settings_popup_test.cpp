@@ -1,0 +1,64 @@
+#include "menus/popups/settings_popup.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/pressable.h"
+#include "framework/sound_manager.h"
+#include "menus/core/popup_manager.h"
+#include "menus/core/screen_manager.h"
+#include "menus/popups/popups_prefabs.h"
+#include "popups_fixture.h"
+
+namespace {
+using namespace huebook;
+using GameCore::SoundManager;
+
+class SettingsPopupTest : public popupstest::PopupsTest {
+protected:
+    void SetUp() override {
+        PopupsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        sounds = SoundManager::Instance();
+        sounds->IsSoundEffectsOn = false;
+        sounds->IsVibrationOn = true;
+        instantiate("Menu/MenuPopupSettings");
+        screens = &engine->createNode("Screens").addComponent<ScreenManager>();
+        connectMenuPopups(*screens);
+        PopupManager::Instance()->Show("settings");
+        frames(5);
+    }
+    void TearDown() override {
+        PopupManager::unregisterState("settings");
+        PopupsTest::TearDown();
+    }
+    SettingsPopup& popup() { return *SettingsPopup::Instance(); }
+
+    SoundManager* sounds = nullptr;
+    ScreenManager* screens = nullptr;
+};
+
+TEST_F(SettingsPopupTest, SwitchesStartAtTheSoundManagersFlagsAndChangeThem) {
+    ASSERT_EQ(states->CurrentState(), &popup());
+    EXPECT_FALSE(popup().soundToggle->isOn());
+    EXPECT_TRUE(popup().vibrationToggle->isOn());
+    EXPECT_FALSE(sounds->IsSoundEffectsOn) << "setting the switches changed nothing";
+
+    tap("MenuPopupSettings/Card/Body/Sound/Toggle");
+    tap("MenuPopupSettings/Card/Body/Vibration/Toggle");
+    EXPECT_TRUE(sounds->IsSoundEffectsOn);
+    EXPECT_FALSE(sounds->IsVibrationOn);
+}
+
+TEST_F(SettingsPopupTest, DoneAndTheCloseButtonPopThePopup) {
+    for (const char* button :
+         {"MenuPopupSettings/Card/Buttons/Done", "MenuPopupSettings/Card/Header/Close"}) {
+        tap(button);
+        EXPECT_EQ(states->CurrentState(), menu) << button;
+        frames(5);
+        PopupManager::Instance()->Show("settings");
+        frames(5);
+    }
+}
+
+}  // namespace

@@ -5,6 +5,10 @@
 namespace GameCore {
 
 Worker::~Worker() {
+    JoinWorker();
+}
+
+void Worker::JoinWorker() {
     if (thread_.joinable()) {
         Stop();
         thread_.join();

@@ -8,7 +8,9 @@
 // thrown by Begin or DoWork ends the job with its message in error().
 //
 // The thread is joined when the worker is destroyed; destroying a worker
-// whose job still runs waits for the current unit of work to finish.
+// whose job still runs waits for the current unit of work to finish. A job
+// class calls JoinWorker in its own destructor: by the time this base's
+// destructor runs, the job's members and overrides are already gone.
 
 #include <functional>
 #include <mutex>
@@ -44,6 +46,8 @@ protected:
     // Runs once before the first unit.
     virtual void Begin() = 0;
     virtual void SetStopped();
+    // Asks the job to stop and waits for its thread; idempotent.
+    void JoinWorker();
 
 private:
     void Run();

@@ -26,6 +26,8 @@ class LoadWorker : public GameCore::Worker {
 public:
     explicit LoadWorker(std::vector<std::uint8_t> levelFileBytes)
         : levelFileBytes_(std::move(levelFileBytes)) {}
+    // A cancelled parse may still run; it must end before the bytes go.
+    ~LoadWorker() override { JoinWorker(); }
     std::unique_ptr<LevelFileData> data;
 
 protected:

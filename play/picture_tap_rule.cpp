@@ -1,5 +1,7 @@
 #include "play/picture_tap_rule.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "game/game_manager.h"
@@ -16,6 +18,24 @@ GameManager* gameManager() {
 
 }  // namespace
 
+TapOutcome plainTapOutcome(PictureData& picture, std::int32_t x, std::int32_t y,
+                           std::int32_t selectedColorIndex, TapSearch search) {
+    Region* region = picture.GetRegion(x, y);
+    if (!region)
+        return {};
+    if (region->ColorIndex == selectedColorIndex && !region->IsColored)
+        return {TapOutcome::Kind::Feedback, region};
+    const std::int32_t step = std::max(search.step, 1);
+    for (std::int32_t i = x - search.c; i < x + search.c; i += step) {
+        for (std::int32_t j = y - search.c; j < y + search.c; j += step) {
+            Region* near = picture.GetRegion(i, j);
+            if (near && !near->IsColored)
+                return {TapOutcome::Kind::ColorNear, near};
+        }
+    }
+    return {};
+}
+
 void PictureTapRule::attach(PictureArea& area) {
     pictureArea = &area;
     engine::Ref<PictureTapRule> self(this);
@@ -30,35 +50,28 @@ void PictureTapRule::OnPixelClicked(std::int32_t x, std::int32_t y) {
     std::shared_ptr<LevelData> level = game ? game->ActiveLevelData() : nullptr;
     if (!level || !level->LevelFileData() || !pictureArea)
         return;
-    PictureData& picture = level->LevelFileData()->PictureData;
-    Region* region = picture.GetRegion(x, y);
-    if (!region)
-        return;
-    const std::int32_t selected = pictureArea->selectedColorIndex();
-    if (region->ColorIndex == selected && !region->IsColored) {
-        engine::Ref<PictureTapRule> self(this);
-        ++runningFeedbacks_;
-        pictureArea->startRoutine(pictureArea->loopAnimation(
-            level, x, y, feedbackDuration, [self](std::int32_t px, std::int32_t py) {
-                if (PictureTapRule* rule = self.get()) {
-                    --rule->runningFeedbacks_;
-                    rule->BasicOnPixelClicked(px, py);
-                }
-            }));
-        return;
-    }
     PictureScrollArea* view = pictureArea->GetPictureScrollArea();
-    if (!view)
-        return;
-    const TapSearch search = tapSearchAt(view->CurrentZoom(), view->MaxZoom());
-    for (std::int32_t i = x - search.c; i < x + search.c; i += search.step) {
-        for (std::int32_t j = y - search.c; j < y + search.c; j += search.step) {
-            Region* near = picture.GetRegion(i, j);
-            if (near && !near->IsColored) {
-                ColorRegion(*near, false, false, false);
-                return;
-            }
+    const TapSearch search = view ? tapSearchAt(view->CurrentZoom(), view->MaxZoom()) : TapSearch{};
+    const TapOutcome outcome = plainTapOutcome(level->LevelFileData()->PictureData, x, y,
+                                               pictureArea->selectedColorIndex(), search);
+    switch (outcome.kind) {
+        case TapOutcome::Kind::Feedback: {
+            engine::Ref<PictureTapRule> self(this);
+            ++runningFeedbacks_;
+            pictureArea->startRoutine(pictureArea->loopAnimation(
+                level, x, y, feedbackDuration, [self](std::int32_t px, std::int32_t py) {
+                    if (PictureTapRule* rule = self.get()) {
+                        --rule->runningFeedbacks_;
+                        rule->BasicOnPixelClicked(px, py);
+                    }
+                }));
+            break;
         }
+        case TapOutcome::Kind::ColorNear:
+            ColorRegion(*outcome.region, false, false, false);
+            break;
+        case TapOutcome::Kind::Nothing:
+            break;
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The plain tap rule: what a picture pixel reported by PictureArea does with
-// the selected colour, so the picture can be played before the game screen
-// (boosters, palette, sounds) exists. The game screen derives from it and
-// overrides the three entry points, or sets PictureArea::OnPixelClicked itself.
+// the selected colour. plainTapOutcome decides it; PictureTapRule acts on it
+// for the picture scene, and the game screen acts on it after its boosters
+// (game_screen.h), so both play by the same rule.
 //
 //   - a tap on an uncoloured region of the selected colour runs the area's
 //     growth feedback for feedbackDuration seconds; the region fills when it ends;
@@ -17,11 +17,29 @@
 
 #include "engine/core/component.h"
 #include "framework/callback.h"
+#include "play/picture_area.h"
 
 namespace huebook {
 
-class PictureArea;
+struct PictureData;
 struct Region;
+
+// What a plain tap on a picture pixel asks for.
+struct TapOutcome {
+    enum class Kind {
+        Nothing,   // outside every region, or no uncoloured region near the tap
+        Feedback,  // the growth feedback, then colouring by pixel
+        ColorNear  // colour `region` at once (the try fails unless it has the selected colour)
+    };
+    Kind kind = Kind::Nothing;
+    // Feedback: the region under the pixel; ColorNear: the first uncoloured region met.
+    Region* region = nullptr;
+};
+
+// The rule for pixel (x, y) with the selected colour, searching the given window
+// round a tap that missed. Reads the picture only.
+TapOutcome plainTapOutcome(PictureData& picture, std::int32_t x, std::int32_t y,
+                           std::int32_t selectedColorIndex, TapSearch search);
 
 class PictureTapRule : public engine::Component {
 public:

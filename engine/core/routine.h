@@ -103,6 +103,9 @@ inline detail::WaitAwaiter waitSeconds(double seconds) {
     return {detail::WaitKind::Seconds, seconds};
 }
 // Resume at once if the condition holds, else on the first frame it holds.
+// Let the condition capture only pointers and plain values: GCC 12 destroys
+// the non-trivial captures of a co_await operand twice (a captured Ref or
+// shared_ptr then corrupts its count); point at a local of the routine instead.
 inline detail::WaitAwaiter waitUntil(std::function<bool()> condition) {
     return {detail::WaitKind::Condition, 0.0, std::move(condition)};
 }

@@ -1,0 +1,509 @@
+// The game screen's flow. Sections: creation and initialisation, level
+// loading and the panels, the tap rule and colouring, completion, the small
+// controls, the PlayScreenPort calls.
+#include "play/game_screen.h"
+
+#include <utility>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/text.h"
+#include "engine/ui/opacity_group.h"
+#include "engine/ui/sprite_graphic.h"
+#include "engine/ui/text_graphic.h"
+#include "engine/ui/ui_rect.h"
+#include "framework/sound_manager.h"
+#include "game/currency_manager.h"
+#include "game/game_manager.h"
+#include "menus/core/screen.h"
+#include "menus/core/screen_manager.h"
+#include "menus/core/ui_animation.h"
+#include "model/level_data.h"
+#include "play/color_list.h"
+#include "play/hint_button.h"
+#include "play/picture_area.h"
+#include "play/picture_image.h"
+#include "play/picture_scroll_area.h"
+#include "play/picture_tap_rule.h"
+#include "play/projectile.h"
+
+namespace huebook {
+
+using engine::ui::OpacityGroup;
+
+GameCore::Event<std::shared_ptr<LevelData>> GameScreen::OnLevelCompleted;
+GameCore::Event<BoosterType> GameScreen::OnBoosterUsed;
+GameCore::Event<> GameScreen::OnPictureShared;
+
+namespace {
+
+constexpr const char* kTag = "GameScreen";
+
+GameManager* gameManager() {
+    return GameManager::Exists() ? GameManager::Instance() : nullptr;
+}
+
+void setActive(engine::Node* node, bool active) {
+    if (node)
+        node->setActive(active);
+}
+
+}  // namespace
+
+// --- Creation and initialisation ----------------------------------------------
+
+void GameScreen::onCreate() {
+    IStateOf<GameScreen>::onCreate();
+    PortSlot<PlayScreenPort>::set(this);
+    if (screen && !guiMain)
+        guiMain = &screen->node();
+    // The screen manager sits below the play screen and cannot know it: tell it.
+    if (auto* manager = engine().findComponent<ScreenManager>(); manager && screen) {
+        engine::Ref<GameScreen> self(this);
+        manager->registerGame(*this, *screen, [self] {
+            if (GameScreen* game = self.get())
+                game->Initialize();
+        });
+    }
+}
+
+void GameScreen::onEnable() {
+    IStateOf<GameScreen>::onEnable();
+    engine::Ref<GameScreen> self(this);
+    onProjectileLanded_ = GameCore::Callback<Region&>([self](Region& region) {
+        if (GameScreen* game = self.get())
+            game->OnProjectileLanded(region);
+    });
+    Projectile::OnLanded.add(onProjectileLanded_);
+}
+
+void GameScreen::onDisable() {
+    Projectile::OnLanded.remove(onProjectileLanded_);
+    IStateOf<GameScreen>::onDisable();
+}
+
+void GameScreen::onDestroy() {
+    PortSlot<PlayScreenPort>::clear(this);
+    if (initialized_ && GameEventManager::Exists()) {
+        GameEventManager* events = GameEventManager::Instance();
+        events->UnRegisterEventHandler(GameEvents::LevelLoading, onLevelLoading_);
+        events->UnRegisterEventHandler(GameEvents::LevelLoadFinished, onLevelLoadFinished_);
+    }
+    IStateOf<GameScreen>::onDestroy();
+}
+
+void GameScreen::Initialize() {
+    if (initialized_)
+        return;
+    if (!screen || !pictureArea || !colorList || !gameplayUI || !levelCompleteUI) {
+        engine::log::error(
+            "[GameScreen] Initialize needs the screen, the picture area, the palette and both "
+            "panels");
+        return;
+    }
+    initialized_ = true;
+    if (!guiMain)
+        guiMain = &screen->node();
+    screen->opacityGroup();
+    screen->Initialize();
+    screen->node().setActive(true);
+    screen->Hide(false, true);
+
+    engine::Ref<GameScreen> self(this);
+    onLevelLoading_ =
+        GameCore::EventHandler([self](const std::string& id, const GameCore::EventData& data) {
+            if (GameScreen* game = self.get())
+                game->OnLevelLoading(id, data);
+        });
+    onLevelLoadFinished_ =
+        GameCore::EventHandler([self](const std::string& id, const GameCore::EventData& data) {
+            if (GameScreen* game = self.get())
+                game->OnLevelLoadFinished(id, data);
+        });
+    if (GameEventManager* events =
+            GameEventManager::Exists() ? GameEventManager::Instance() : nullptr) {
+        events->RegisterEventHandler(GameEvents::LevelLoading, onLevelLoading_);
+        events->RegisterEventHandler(GameEvents::LevelLoadFinished, onLevelLoadFinished_);
+    } else {
+        engine::log::error("[GameScreen] No game event manager: levels will not show");
+    }
+
+    pictureArea->Initialize();
+    colorList->Initialize();
+    pictureArea->OnPixelClicked = [self](std::int32_t x, std::int32_t y) {
+        if (GameScreen* game = self.get())
+            game->OnPixelClicked(x, y);
+    };
+    colorList->OnColorSelected.add(GameCore::Callback<std::int32_t>([self](std::int32_t index) {
+        if (GameScreen* game = self.get())
+            game->OnColorSelected(index);
+    }));
+    // The end of a pan counts as a tap only while no booster waits for one.
+    if (PictureScrollArea* view = pictureArea->GetPictureScrollArea()) {
+        view->panEndTaps = [self] {
+            GameScreen* game = self.get();
+            return game && !game->HaveBoosterBomb() && !game->HaveBoosterPaint();
+        };
+    }
+
+    gameplayUI->node().setActive(true);
+    levelCompleteUI->node().setActive(true);
+    _waitImage = wait ? wait->getComponent<engine::ui::SpriteGraphic>() : nullptr;
+    if (levelCompleteCard)
+        cardRestY_ = levelCompleteCard->anchoredPosition().y;
+    setActive(shareButtonsContainer, false);
+    setActive(continueButtonsContainer, false);
+    if (notificationContainer) {
+        notificationContainer->setAlpha(0.0f);
+        notificationContainer->setBlocksInput(false);
+    }
+    ResetUI();
+}
+
+// --- Level loading and the panels -------------------------------------------------
+
+void GameScreen::OnLevelLoading(const std::string&, const GameCore::EventData&) {
+    EnableLoadingIndicator(true);
+    CleanAutoDrawProgress();
+    stopRoutine(paintRoutine_);
+    paintRoutine_ = {};
+    paintLaunching_ = false;
+    // Projectiles of the last picture must not land on the next one.
+    if (effectLayer) {
+        for (std::size_t i = 0; i < effectLayer->node().childCount(); ++i)
+            effectLayer->node().child(i).destroy();
+    }
+    projectilesInFlight_ = 0;
+    ShowWait(false, false);
+    pictureArea->Clear();
+    colorList->Clear();
+    ResetUI();
+}
+
+void GameScreen::OnLevelLoadFinished(const std::string&, const GameCore::EventData& data) {
+    const bool success =
+        !data.empty() && data[0].type() == typeid(bool) && std::any_cast<bool>(data[0]);
+    if (success) {
+        CleanAutoDrawProgress();
+        _isLevelComplete = false;
+        pictureArea->Setup(0);
+        colorList->Setup(0);
+        ResetUI();
+    }
+    if (GameManager* game = gameManager())
+        game->CheckTutorial();
+    EnableLoadingIndicator(false);
+}
+
+void GameScreen::ResetUI() {
+    if (!gameplayUI || !levelCompleteUI)
+        return;
+    // A fade still running would undo the reset on its next frame.
+    UIAnimation::DestroyAllAnimations(gameplayUI->node());
+    UIAnimation::DestroyAllAnimations(levelCompleteUI->node());
+    gameplayUI->setInteractable(true);
+    gameplayUI->setBlocksInput(true);
+    gameplayUI->setAlpha(1.0f);
+    levelCompleteUI->setInteractable(false);
+    levelCompleteUI->setBlocksInput(false);
+    levelCompleteUI->setAlpha(0.0f);
+    setActive(awardedHintTextContainer, false);
+    setActive(awardedCoinsTextContainer, false);
+    setActive(shareButtonsContainer, false);
+    setActive(continueButtonsContainer, false);
+}
+
+// --- The tap rule and colouring ---------------------------------------------------
+
+void GameScreen::OnPixelClicked(std::int32_t x, std::int32_t y) {
+    std::shared_ptr<LevelData> level = activeLevel();
+    if (!initialized_ || !level || !level->LevelFileData())
+        return;
+    PictureData& picture = level->LevelFileData()->PictureData;
+    Region* region = picture.GetRegion(x, y);
+    const TutorialPort::Running tutorial = runningTutorial();
+    CurrencyManager* currencies = CurrencyManager::Exists() ? CurrencyManager::Instance() : nullptr;
+    auto spend = [currencies](const char* currency) {
+        return currencies && currencies->TrySpend(currency, 1);
+    };
+
+    if (_haveBoosterBomb) {
+        const bool tutorialStep = tutorial == TutorialPort::Running::Bomb;
+        if (!tutorialStep && !(region && !region->IsColored))
+            return;
+        if (!tutorialStep && !spend(Currencies::Bombs)) {
+            SetBoosterBomb(false);
+            return;
+        }
+        if (region) {
+            SetBoosterBomb(false);
+            UseBombBooster(x, y);
+        }
+        return;
+    }
+    if (_haveBoosterPaint) {
+        const bool tutorialStep = tutorial == TutorialPort::Running::Paint;
+        if (!tutorialStep && !(region && !region->IsColored))
+            return;
+        if (!tutorialStep && !spend(Currencies::Paints)) {
+            SetBoosterPaint(false);
+            return;
+        }
+        if (region) {
+            SetBoosterPaint(false);
+            if (colorList->CheckColorExist(region->ColorIndex)) {
+                colorList->OnColorListItemClicked(region->ColorIndex, {});
+                UsePaintBooster();
+            }
+        }
+        return;
+    }
+
+    PictureScrollArea* view = pictureArea->GetPictureScrollArea();
+    const TapSearch search = view ? tapSearchAt(view->CurrentZoom(), view->MaxZoom()) : TapSearch{};
+    const TapOutcome outcome = plainTapOutcome(picture, x, y, selectedColorIndex(), search);
+    switch (outcome.kind) {
+        case TapOutcome::Kind::Feedback: {
+            engine::Ref<GameScreen> self(this);
+            ++runningFeedbacks_;
+            pictureArea->startRoutine(pictureArea->loopAnimation(
+                level, x, y, kFeedbackDuration, [self](std::int32_t px, std::int32_t py) {
+                    if (GameScreen* game = self.get()) {
+                        --game->runningFeedbacks_;
+                        game->FinishAnimation(px, py);
+                    }
+                }));
+            break;
+        }
+        case TapOutcome::Kind::ColorNear:
+            ColorRegion(*outcome.region, false, false, false);
+            break;
+        case TapOutcome::Kind::Nothing:
+            break;
+    }
+}
+
+void GameScreen::FinishAnimation(std::int32_t x, std::int32_t y) {
+    BasicOnPixelClicked(x, y);
+}
+
+void GameScreen::BasicOnPixelClicked(std::int32_t x, std::int32_t y) {
+    GameManager* game = gameManager();
+    if (!initialized_ || !game || !game->ActiveLevelData())
+        return;
+    const std::int32_t colour = selectedColorIndex();
+    bool completed = false, hint = false, coins = false;
+    if (!game->TryColorRegion(x, y, colour, completed, hint, coins))
+        return;
+    colorList->CheckCompleted(colour, false, false);
+    pictureArea->NotifyRegionColored(0);
+    afterColoring(colour, completed, hint, coins, false);
+}
+
+bool GameScreen::ColorRegion(Region& region, bool forceRemoveColor, bool bombBooster,
+                             bool isPaintAll) {
+    GameManager* game = gameManager();
+    if (!initialized_ || !game || !game->ActiveLevelData())
+        return false;
+    const std::int32_t colour = bombBooster ? region.ColorIndex : selectedColorIndex();
+    bool completed = false, hint = false, coins = false;
+    if (!game->TryColorRegion(&region, colour, completed, hint, coins))
+        return false;
+    pictureArea->NotifyRegionColored(0);
+    colorList->CheckCompleted(colour, forceRemoveColor, false);
+    afterColoring(colour, completed, hint, coins, isPaintAll);
+    return true;
+}
+
+void GameScreen::ColorRegions(const std::vector<Region*>& regions, bool forceRemoveColor,
+                              bool bombBooster, bool isPaintAll) {
+    for (Region* region : regions) {
+        if (region)
+            ColorRegion(*region, forceRemoveColor, bombBooster, isPaintAll);
+    }
+}
+
+void GameScreen::afterColoring(std::int32_t colorIndex, bool levelCompleted, bool hintAwarded,
+                               bool coinsAwarded, bool isPaintAll) {
+    if (levelCompleted && !isPaintAll) {
+        LevelCompleted(hintAwarded, coinsAwarded);
+        play("level-completed");
+        return;
+    }
+    if (quietColoring_)
+        return;
+    float progress = 0.0f;
+    std::shared_ptr<LevelData> level = activeLevel();
+    const bool colourDone = level && level->IsColorComplete(colorIndex, progress);
+    play(colourDone ? "color-completed" : "region-colored");
+}
+
+void GameScreen::OnColorSelected(std::int32_t colorIndex) {
+    if (pictureArea)
+        pictureArea->SetSelectedRegion(colorIndex);
+}
+
+// --- Completion ----------------------------------------------------------------------
+
+void GameScreen::LevelCompleted(bool hintAwarded, bool coinsAwarded) {
+    std::shared_ptr<LevelData> level = activeLevel();
+    if (!initialized_ || !level)
+        return;
+    pictureArea->NotifyLevelCompleted();
+    setActive(awardedHintTextContainer, hintAwarded);
+    setActive(awardedCoinsTextContainer, coinsAwarded);
+    if (awardedCoinsAmountText)
+        awardedCoinsAmountText->setText(std::to_string(level->coinsToAward));
+
+    fade(gameplayUI, 0.0f);
+    fade(levelCompleteUI, 1.0f);
+    gameplayUI->setInteractable(false);
+    gameplayUI->setBlocksInput(false);
+    levelCompleteUI->setInteractable(true);
+    levelCompleteUI->setBlocksInput(true);
+    if (levelCompleteCard) {
+        // The card rises a little as it fades in.
+        UIAnimation& rise = UIAnimation::PositionY(*levelCompleteCard, cardRestY_ - 120.0f,
+                                                   cardRestY_, kFadeDuration);
+        rise.style = UIAnimation::Style::EaseOut;
+        rise.startOnFirstFrame = true;
+        rise.Play();
+    }
+
+    engine::Ref<GameScreen> self(this);
+    LoopShowAutoDraw(level, [self] {
+        if (GameScreen* game = self.get())
+            game->DisplayCompleteAction();
+    });
+    OnLevelCompleted.invoke(kTag, level);
+    _isLevelComplete = true;
+}
+
+void GameScreen::fade(OpacityGroup* group, float to) const {
+    if (!group)
+        return;
+    UIAnimation& tween = UIAnimation::Alpha(*group, group->alpha(), to, kFadeDuration);
+    tween.style = UIAnimation::Style::EaseOut;
+    tween.startOnFirstFrame = true;
+    tween.Play();
+}
+
+void GameScreen::DisplayCompleteAction() {
+    // Sharing needs the platform's share plugin, which this build does not have.
+    setActive(shareButtonsContainer, false);
+    setActive(continueButtonsContainer, true);
+}
+
+void GameScreen::PainAllAnimated() {
+    std::shared_ptr<LevelData> level = activeLevel();
+    if (!level || !level->LevelFileData())
+        return;
+    quietColoring_ = true;
+    ColorRegions(level->LevelFileData()->PictureData.AllRegions, true, false, false);
+    quietColoring_ = false;
+    engine::Ref<GameScreen> self(this);
+    LoopShowAutoDraw(level, [self] {
+        if (GameScreen* game = self.get())
+            game->DisplayCompleteAction();
+    });
+}
+
+void GameScreen::PaintAll(bool isDebug) {
+    CleanAutoDrawProgress();
+    std::shared_ptr<LevelData> level = activeLevel();
+    if (!level || !level->LevelFileData())
+        return;
+    // One sound for the lot, not one per region.
+    quietColoring_ = true;
+    ColorRegions(level->LevelFileData()->PictureData.AllRegions, true, true, !isDebug);
+    quietColoring_ = false;
+}
+
+// --- Small controls ----------------------------------------------------------------------
+
+void GameScreen::ShowWait(bool status, bool isSoiled) {
+    if (!_waitImage)
+        return;
+    engine::gfx::Rgba8 colour = _waitImage->color();
+    colour.a = status && isSoiled ? 255 : 0;
+    _waitImage->setColor(colour);
+    wait->setActive(status);
+}
+
+void GameScreen::OnZoomFullScreenButtonClicked() {
+    if (pictureArea)
+        pictureArea->ZoomFullScreen();
+}
+
+void GameScreen::EnableLoadingIndicator(bool enabled) {
+    setActive(levelLoadingIndicator, enabled);
+}
+
+// --- Shared helpers --------------------------------------------------------------------------
+
+PictureImage* GameScreen::pictureImage() const {
+    PictureCreator* creator = pictureArea ? pictureArea->pictureCreator() : nullptr;
+    return creator ? creator->pictureImage : nullptr;
+}
+
+std::shared_ptr<LevelData> GameScreen::activeLevel() const {
+    GameManager* game = gameManager();
+    return game ? game->ActiveLevelData() : nullptr;
+}
+
+TutorialPort::Running GameScreen::runningTutorial() const {
+    TutorialPort* tutorial = PortSlot<TutorialPort>::get();
+    return tutorial ? tutorial->RunningTutorial() : TutorialPort::Running::None;
+}
+
+std::int32_t GameScreen::selectedColorIndex() const {
+    return colorList ? colorList->SelectedColorIndex : 0;
+}
+
+void GameScreen::play(const char* sound) const {
+    if (GameCore::SoundManager::Exists())
+        GameCore::SoundManager::Instance()->Play(sound);
+}
+
+// --- PlayScreenPort ------------------------------------------------------------------------
+
+void GameScreen::ActivateRoot() {
+    node().setActive(true);
+    if (screen)
+        screen->node().setActive(true);
+}
+
+void GameScreen::ColorRegion(Region& region) {
+    if (PictureImage* image = pictureImage())
+        image->ColorRegion(region);
+    else
+        region.IsColored = true;
+}
+
+void GameScreen::ReleaseRenderTexture() {
+    if (PictureImage* image = pictureImage())
+        image->ReleaseRenderTexture();
+}
+
+void GameScreen::HideBombButton() {
+    if (bombButton)
+        bombButton->node().setActive(false);
+}
+
+void GameScreen::HidePaintButton() {
+    if (paintButton)
+        paintButton->node().setActive(false);
+}
+
+void GameScreen::SetBombHintNotification(bool on) {
+    if (hintBombButton)
+        hintBombButton->ShowNotification(on);
+}
+
+void GameScreen::SetPaintHintNotification(bool on) {
+    if (hintPaintButton)
+        hintPaintButton->ShowNotification(on);
+}
+
+}  // namespace huebook

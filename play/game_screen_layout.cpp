@@ -1,0 +1,539 @@
+// The play screen's layout. Sections: small pieces (rectangles, texts,
+// round buttons, the fit icon, the spinner and the coin balance), the top
+// bar, the play controls, the complete panel, the banner, the assembly.
+#include "play/game_screen_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/node.h"
+#include "engine/gfx/texture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/clip_mask.h"
+#include "engine/ui/opacity_group.h"
+#include "engine/ui/pressable.h"
+#include "engine/ui/sprite_graphic.h"
+#include "engine/ui/text_graphic.h"
+#include "engine/ui/ui_layouts.h"
+#include "engine/ui/ui_rect.h"
+#include "framework/button_sound.h"
+#include "game/currency_manager.h"
+#include "menus/core/screen.h"
+#include "menus/core/screen_manager.h"
+#include "menus/core/ui_art.h"
+#include "menus/core/ui_component.h"
+#include "menus/core/ui_theme.h"
+#include "play/color_list.h"
+#include "play/color_numbers.h"
+#include "play/game_screen.h"
+#include "play/hint_button.h"
+#include "play/picture_area.h"
+#include "play/picture_scroll_area.h"
+#include "play/play_art.h"
+#include "play/projectile.h"
+
+namespace huebook {
+
+namespace {
+
+using engine::Node;
+using engine::gfx::Rgba8;
+using engine::ui::PushButton;
+using engine::ui::SpriteDraw;
+using engine::ui::SpriteFrame;
+using engine::ui::SpriteGraphic;
+using engine::ui::TextAlign;
+using engine::ui::TextGraphic;
+using engine::ui::TextStyle;
+using engine::ui::UiRect;
+using engine::ui::Vec2;
+
+// The row of booster buttons between the picture and the palette.
+constexpr float kBoosterRowHeight = 212.0f;
+constexpr float kBoosterSpacing = 220.0f;
+constexpr float kPillHeight = theme::kMinTouch;
+constexpr float kCardInset = 24.0f;
+constexpr float kContinueWidth = 560.0f;
+constexpr float kNotificationWidth = 820.0f;
+constexpr float kSpinnerSide = 168.0f;
+// The picture's margin inside the view, in view units.
+constexpr float kPictureEdgePadding = 36.0f;
+
+// --- Small pieces ------------------------------------------------------------------------
+
+UiRect& stretched(Node& node) {
+    auto& rect = node.addComponent<UiRect>();
+    rect.stretchOverParent();
+    return rect;
+}
+
+// A rectangle of a fixed size at a point of its parent (anchor and pivot alike).
+UiRect& placed(Node& node, Vec2 anchor, Vec2 position, Vec2 size) {
+    auto& rect = node.addComponent<UiRect>();
+    rect.setAnchors(anchor, anchor);
+    rect.setPivot(anchor);
+    rect.setAnchoredPosition(position);
+    rect.setSizeDelta(size);
+    return rect;
+}
+
+// A band along the parent's bottom (or top) edge, offset from it.
+UiRect& band(Node& node, bool top, float offset, float height) {
+    auto& rect = node.addComponent<UiRect>();
+    const float edge = top ? 1.0f : 0.0f;
+    rect.setAnchors({0, edge}, {1, edge});
+    rect.setPivot({0.5f, edge});
+    rect.setAnchoredPosition({0, top ? -offset : offset});
+    rect.setSizeDelta({0, height});
+    return rect;
+}
+
+SpriteGraphic& graphic(Node& node, SpriteFrame frame, Rgba8 colour, bool slicedDraw = false) {
+    auto& made = node.addComponent<SpriteGraphic>(
+        std::move(frame),
+        engine::ui::SpriteStyle{.draw = slicedDraw ? SpriteDraw::Sliced : SpriteDraw::Simple});
+    made.setColor(colour);
+    made.setRaycastTarget(false);
+    return made;
+}
+
+// A pill as tall as height, with fully round ends (the art's ends are 32 texels).
+SpriteGraphic& pill(Node& node, Rgba8 colour, float height) {
+    auto& made = node.addComponent<SpriteGraphic>(
+        art::pill(),
+        engine::ui::SpriteStyle{.draw = SpriteDraw::Sliced, .borderScale = height / 64.0f});
+    made.setColor(colour);
+    made.setRaycastTarget(false);
+    return made;
+}
+
+// A soft shadow under a card or a disc of the parent's size.
+void shadowUnder(Node& parent, float spread) {
+    Node& shadow = parent.createChild("Shadow");
+    auto& rect = shadow.addComponent<UiRect>();
+    rect.setAnchors({0, 0}, {1, 1});
+    rect.setOffsets({-spread, -spread * 1.3f}, {spread, spread * 0.7f});
+    graphic(shadow, art::shadow(), theme::kShadow, true);
+}
+
+TextGraphic& text(Node& node, std::string content, float size, Rgba8 colour, bool bold,
+                  TextAlign align = TextAlign::MiddleCentre) {
+    auto& made = node.addComponent<TextGraphic>(
+        std::move(content),
+        TextStyle{.typeface = std::string(bold ? engine::ui::kBoldTypefacePath
+                                               : engine::ui::kRegularTypefacePath),
+                  .size = size,
+                  .align = align});
+    made.setColor(colour);
+    made.setRaycastTarget(false);
+    return made;
+}
+
+// A round white button with a shadow and a tinted icon.
+PushButton& roundButton(Node& node, SpriteFrame icon, float iconShare) {
+    shadowUnder(node, 26.0f);
+    Node& face = node.createChild("Face");
+    stretched(face);
+    auto& faceGraphic = face.addComponent<SpriteGraphic>(art::disc());
+    faceGraphic.setColor(theme::kSurface);
+    Node& glyph = node.createChild("Icon");
+    const float side = theme::kIconButton * iconShare;
+    placed(glyph, {0.5f, 0.5f}, {0, 0}, {side, side});
+    graphic(glyph, std::move(icon), theme::kInk);
+    auto& button =
+        node.addComponent<PushButton>(engine::ui::PressableDesc{.pressed = {228, 228, 232, 255}});
+    button.setTargetGraphic(&faceGraphic);
+    node.addComponent<GameCore::ButtonSound>();
+    return button;
+}
+
+// Four corner brackets round a small frame: "show the whole picture".
+SpriteFrame fitIcon() {
+    constexpr int kSide = 128;
+    engine::gfx::Bitmap bitmap = engine::gfx::Bitmap::filled(kSide, kSide, {255, 255, 255, 0});
+    const float lo = 26.0f, hi = 102.0f, arm = 26.0f, width = 11.0f;
+    struct Segment {
+        float ax, ay, bx, by;
+    };
+    const Segment segments[] = {{lo, lo, lo + arm, lo}, {lo, lo, lo, lo + arm},
+                                {hi, lo, hi - arm, lo}, {hi, lo, hi, lo + arm},
+                                {lo, hi, lo + arm, hi}, {lo, hi, lo, hi - arm},
+                                {hi, hi, hi - arm, hi}, {hi, hi, hi, hi - arm}};
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            float d = 1e9f;
+            for (const Segment& s : segments)
+                d = std::min(d, art::segmentDistance(px, py, s.ax, s.ay, s.bx, s.by, width));
+            // A faint picture frame in the middle.
+            const float frame =
+                std::abs(art::roundedBoxDistance(x, y, kSide, kSide, 22.0f, 18.0f, 5.0f)) - 3.0f;
+            const float a = std::max(std::clamp(0.5f - d, 0.0f, 1.0f),
+                                     std::clamp(0.5f - frame, 0.0f, 1.0f) * 0.55f);
+            bitmap.at(x, y).a = art::toByte(a);
+        }
+    }
+    return SpriteFrame{.texture = engine::gfx::Texture::fromBitmap(bitmap)};
+}
+
+// Turns its element steadily while shown.
+class LoadingSpinner : public engine::Component {
+protected:
+    void onFrame() override {
+        if (auto* rect = node().getComponent<UiRect>())
+            rect->setRotation(
+                std::fmod(rect->rotation() - 300.0f * engine().clock().deltaTime(), 360.0f));
+    }
+};
+
+// The coin balance in the top bar: the "coins" amount, kept current.
+class CoinBalance : public engine::Component {
+public:
+    TextGraphic* amountText = nullptr;
+
+protected:
+    void onFirstFrame() override {
+        CurrencyManager* currencies =
+            CurrencyManager::Exists() ? CurrencyManager::Instance() : nullptr;
+        currencies_ = currencies;
+        if (currencies) {
+            engine::Ref<CoinBalance> self(this);
+            listener_ = GameCore::Callback<const std::string&>([self](const std::string& id) {
+                if (self && id == Currencies::Coins)
+                    self->show();
+            });
+            currencies->OnCurrencyChanged.add(listener_);
+        }
+        show();
+    }
+    void onDestroy() override {
+        if (CurrencyManager* currencies = currencies_.get())
+            currencies->OnCurrencyChanged.remove(listener_);
+    }
+
+private:
+    void show() {
+        CurrencyManager* currencies = currencies_.get();
+        if (amountText)
+            amountText->setText(
+                std::to_string(currencies ? currencies->GetAmount(Currencies::Coins) : 0));
+    }
+    engine::Ref<CurrencyManager> currencies_;
+    GameCore::Callback<const std::string&> listener_;
+};
+
+void leaveGame() {
+    if (ScreenManager* manager = ScreenManager::Exists() ? ScreenManager::Instance() : nullptr)
+        manager->Back();
+}
+
+// --- The top bar -----------------------------------------------------------------------------
+
+void buildTopBar(Node& content, GameScreen& game) {
+    Node& bar = content.createChild("TopBar");
+    band(bar, true, 0.0f, theme::kTopBarHeight);
+    const float middle = -theme::kTopBarHeight * 0.5f;
+    const float button = theme::kIconButton;
+
+    Node& back = bar.createChild("BackButton");
+    placed(back, {0, 1}, {theme::kMargin, middle + button * 0.5f}, {button, button});
+    roundButton(back, art::chevronLeft(), 0.42f);
+    back.addComponent<ScreenBackButton>();
+
+    Node& zoom = bar.createChild("ZoomButton");
+    placed(zoom, {1, 1}, {-theme::kMargin, middle + button * 0.5f}, {button, button});
+    engine::Ref<GameScreen> self(&game);
+    roundButton(zoom, fitIcon(), 0.5f).onClick.add([self] {
+        if (self)
+            self->OnZoomFullScreenButtonClicked();
+    });
+
+    // The pill sits left of the zoom button and grows with the amount.
+    constexpr float kPillWidth = 236.0f;
+    Node& coins = bar.createChild("Coins");
+    placed(coins, {1, 1}, {-theme::kMargin - button - theme::kPadding, middle + kPillHeight * 0.5f},
+           {kPillWidth, kPillHeight});
+    shadowUnder(coins, 22.0f);
+    Node& face = coins.createChild("Face");
+    stretched(face);
+    pill(face, theme::kSurface, kPillHeight);
+    Node& icon = coins.createChild("Icon");
+    placed(icon, {0, 0.5f}, {18.0f, 0}, {80, 80});
+    graphic(icon, play_art::coin(), theme::kGold);
+    Node& amount = coins.createChild("Amount");
+    auto& amountRect = amount.addComponent<UiRect>();
+    amountRect.setAnchors({0, 0}, {1, 1});
+    amountRect.setOffsets({108, 0}, {-28, 0});
+    auto& balance = coins.addComponent<CoinBalance>();
+    balance.amountText =
+        &text(amount, "0", theme::kTextButton, theme::kInk, true, TextAlign::MiddleRight);
+}
+
+// --- The play controls -----------------------------------------------------------------------
+
+void buildGameplay(Node& content, GameScreen& game) {
+    Node& gameplay = content.createChild("GameplayUI");
+    stretched(gameplay);
+    game.gameplayUI = &gameplay.addComponent<engine::ui::OpacityGroup>();
+    engine::Ref<GameScreen> self(&game);
+
+    Node& boosters = gameplay.createChild("Boosters");
+    band(boosters, false, theme::kPaletteHeight, kBoosterRowHeight);
+    struct Booster {
+        const char* name;
+        SpriteFrame icon;
+        const char* currency;
+        float x;
+    };
+    const Booster row[] = {
+        {"FindButton", play_art::magnifier(), Currencies::Finds, -kBoosterSpacing},
+        {"BombButton", play_art::bomb(), Currencies::Bombs, 0.0f},
+        {"PaintButton", play_art::paintBucket(), Currencies::Paints, kBoosterSpacing}};
+    for (const Booster& booster : row) {
+        BoosterButtonParts parts =
+            buildBoosterButton(boosters, booster.name, booster.icon, booster.currency);
+        parts.rect->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        parts.rect->setAnchoredPosition({booster.x, -6.0f});
+        const std::string name = booster.name;
+        parts.button->onClick.add([self, name] {
+            if (!self)
+                return;
+            if (name == "FindButton")
+                self->OnHintButtonClicked();
+            else if (name == "BombButton")
+                self->OnBombBoosterClicked();
+            else
+                self->OnPaintBoosterClicked();
+        });
+        if (name == "FindButton") {
+            game.findButton = parts.rect;
+            game.hintFindButton = parts.hint;
+        } else if (name == "BombButton") {
+            game.bombButton = parts.rect;
+            game.hintBombButton = parts.hint;
+        } else {
+            game.paintButton = parts.rect;
+            game.hintPaintButton = parts.hint;
+        }
+    }
+
+    Node& palette = gameplay.createChild("Palette");
+    band(palette, false, 0.0f, theme::kPaletteHeight);
+    Node& paletteFace = palette.createChild("Bar");
+    stretched(paletteFace);
+    // The bar catches taps between swatches, so they do not reach the picture.
+    paletteFace.addComponent<SpriteGraphic>().setColor(theme::kSurface);
+    Node& line = palette.createChild("Line");
+    band(line, true, 0.0f, 2.0f);
+    graphic(line, {}, theme::kLine);
+    Node& list = palette.createChild("ColorList");
+    stretched(list);
+    game.colorList = &ColorList::create(list);
+}
+
+// --- The complete panel ----------------------------------------------------------------------
+
+void buildCompletePanel(Node& content, GameScreen& game) {
+    Node& panel = content.createChild("LevelCompleteUI");
+    stretched(panel);
+    game.levelCompleteUI = &panel.addComponent<engine::ui::OpacityGroup>(
+        engine::ui::OpacityGroupDesc{.alpha = 0.0f, .interactable = false, .blocksInput = false});
+
+    const float height = theme::kPaletteHeight + kBoosterRowHeight - kCardInset;
+    Node& card = panel.createChild("Card");
+    auto& cardRect = card.addComponent<UiRect>();
+    cardRect.setAnchors({0, 0}, {1, 0});
+    cardRect.setPivot({0.5f, 0.0f});
+    cardRect.setOffsets({kCardInset, kCardInset}, {-kCardInset, kCardInset + height});
+    game.levelCompleteCard = &cardRect;
+    shadowUnder(card, 30.0f);
+    Node& face = card.createChild("Face");
+    stretched(face);
+    // The card is solid: taps on it stay off the picture.
+    auto& faceGraphic = face.addComponent<SpriteGraphic>(
+        art::card(), engine::ui::SpriteStyle{.draw = SpriteDraw::Sliced});
+    faceGraphic.setColor(theme::kSurface);
+
+    Node& title = card.createChild("Title");
+    band(title, true, 36.0f, 76.0f);
+    text(title, "Well done!", theme::kTextTitle, theme::kInk, true);
+
+    // The award lines share one row under the title, centred together: each
+    // hides on its own and the other moves to the middle.
+    Node& awards = card.createChild("Awards");
+    band(awards, true, 126.0f, 72.0f);
+    awards.addComponent<engine::ui::StackLayout>(
+        engine::ui::StackDesc{.axis = engine::ui::Axis::Horizontal,
+                              .spacing = 64.0f,
+                              .childAlign = engine::ui::Align::MiddleCenter});
+    Node& hint = awards.createChild("HintLine");
+    placed(hint, {0.5f, 0.5f}, {0, 0}, {420, 72});
+    Node& hintIcon = hint.createChild("Icon");
+    placed(hintIcon, {0, 0.5f}, {0, 0}, {60, 60});
+    graphic(hintIcon, play_art::magnifier(), theme::kAccent);
+    Node& hintText = hint.createChild("Text");
+    auto& hintRect = hintText.addComponent<UiRect>();
+    hintRect.setAnchors({0, 0}, {1, 1});
+    hintRect.setOffsets({76, 0}, {0, 0});
+    text(hintText, "A hint was awarded", theme::kTextBody, theme::kMuted, false,
+         TextAlign::MiddleLeft);
+    game.awardedHintTextContainer = &hint;
+
+    Node& coins = awards.createChild("CoinsLine");
+    placed(coins, {0.5f, 0.5f}, {0, 0}, {200, 72});
+    Node& coinIcon = coins.createChild("Icon");
+    placed(coinIcon, {0, 0.5f}, {0, 0}, {64, 64});
+    graphic(coinIcon, play_art::coin(), theme::kGold);
+    Node& plus = coins.createChild("Plus");
+    placed(plus, {0, 0.5f}, {76, 0}, {30, 72});
+    text(plus, "+", theme::kTextButton, theme::kInk, true, TextAlign::MiddleLeft);
+    Node& amount = coins.createChild("Amount");
+    auto& amountRect = amount.addComponent<UiRect>();
+    amountRect.setAnchors({0, 0}, {1, 1});
+    amountRect.setOffsets({104, 0}, {0, 0});
+    game.awardedCoinsAmountText =
+        &text(amount, "0", theme::kTextButton, theme::kInk, true, TextAlign::MiddleLeft);
+    game.awardedCoinsTextContainer = &coins;
+
+    Node& continues = card.createChild("ContinueButtons");
+    band(continues, false, 32.0f, theme::kButtonHeight);
+    Node& next = continues.createChild("ContinueButton");
+    placed(next, {0.5f, 0.5f}, {0, 0}, {kContinueWidth, theme::kButtonHeight});
+    Node& nextFace = next.createChild("Face");
+    stretched(nextFace);
+    auto& nextGraphic = pill(nextFace, theme::kAccent, theme::kButtonHeight);
+    nextGraphic.setRaycastTarget(true);
+    Node& nextLabel = next.createChild("Label");
+    stretched(nextLabel);
+    text(nextLabel, "Continue", theme::kTextButton, theme::kOnAccent, true);
+    auto& nextButton = next.addComponent<PushButton>();
+    nextButton.setTargetGraphic(&nextGraphic);
+    nextButton.onClick.add([] { leaveGame(); });
+    next.addComponent<GameCore::ButtonSound>();
+    game.continueButtonsContainer = &continues;
+
+    // Sharing needs a platform plugin; the container stays hidden without one.
+    Node& share = card.createChild("ShareButtons");
+    band(share, false, 32.0f, theme::kButtonHeight);
+    game.shareButtonsContainer = &share;
+}
+
+// --- The banner and the loading indicator ------------------------------------------------------
+
+void buildBanner(Node& content, GameScreen& game) {
+    Node& banner = content.createChild("Notification");
+    placed(banner, {0.5f, 1.0f}, {0, -theme::kTopBarHeight - theme::kGap},
+           {kNotificationWidth, kPillHeight});
+    game.notificationContainer = &banner.addComponent<engine::ui::OpacityGroup>(
+        engine::ui::OpacityGroupDesc{.alpha = 0.0f, .interactable = false, .blocksInput = false});
+    shadowUnder(banner, 24.0f);
+    Node& face = banner.createChild("Face");
+    stretched(face);
+    pill(face, theme::kInk, kPillHeight);
+    Node& label = banner.createChild("Text");
+    stretched(label);
+    game.notificationText = &text(label, "", theme::kTextBody, theme::kOnAccent, false);
+}
+
+void buildLoadingIndicator(Node& view, GameScreen& game) {
+    Node& indicator = view.createChild("LoadingIndicator");
+    placed(indicator, {0.5f, 0.5f}, {0, 0}, {kSpinnerSide, kSpinnerSide});
+    Node& track = indicator.createChild("Track");
+    stretched(track);
+    graphic(track, art::ring(), theme::kLine);
+    Node& sweep = indicator.createChild("Sweep");
+    stretched(sweep);
+    auto& arc = graphic(sweep, art::progressRing(), theme::kAccent);
+    auto style = arc.style();
+    style.draw = SpriteDraw::Filled;
+    style.fillMethod = engine::ui::FillMethod::Radial360;
+    style.fillOrigin = engine::ui::FillOrigin::Top;
+    style.fillAmount = 0.28f;
+    arc.setStyle(style);
+    sweep.addComponent<LoadingSpinner>();
+    indicator.setActive(false);
+    game.levelLoadingIndicator = &indicator;
+}
+
+}  // namespace
+
+// --- The assembly ------------------------------------------------------------------------------
+
+GameScreen& buildGameScreen(Node& parent, const GameScreenLayoutDesc& desc) {
+    engine::Resources& resources = parent.engine().resources();
+    Node& canvasNode = parent.createChild("GameScreenCanvas");
+    canvasNode.addComponent<engine::ui::Canvas>(
+        engine::ui::CanvasDesc{.referenceSize = {1080, 1920}, .sortOrder = desc.sortOrder});
+
+    Node& root = canvasNode.createChild("GameScreen");
+    stretched(root);
+    auto& game = root.addComponent<GameScreen>();
+
+    Node& screenNode = root.createChild("Screen");
+    stretched(screenNode);
+    auto& screen = screenNode.addComponent<Screen>();
+    screen.id = "game";
+    // The backdrop runs under the notch; Content below keeps the controls clear of it.
+    screen._disableWithContain = true;
+    game.screen = &screen;
+
+    Node& backdrop = screenNode.createChild("Backdrop");
+    stretched(backdrop);
+    graphic(backdrop, {}, theme::kPictureBackdrop);
+
+    Node& content = screenNode.createChild("Content");
+    stretched(content);
+    content.addComponent<SafeAreaAdjuster>();
+
+    // The view fills the space between the top bar and the boosters.
+    Node& view = content.createChild("PictureView");
+    auto& viewRect = view.addComponent<UiRect>();
+    viewRect.setAnchors({0, 0}, {1, 1});
+    viewRect.setOffsets({0, theme::kPaletteHeight + kBoosterRowHeight}, {0, -theme::kTopBarHeight});
+    view.addComponent<SpriteGraphic>().setColor(theme::kPictureBackdrop);
+    // A zoomed picture stays inside its view, off the controls round it.
+    view.addComponent<engine::ui::ClipMask>();
+    auto& scroll = view.addComponent<PictureScrollArea>();
+    Node& scrollContent = view.createChild("Content");
+    scroll.content = &stretched(scrollContent);
+
+    Node& areaNode = content.createChild("PictureArea");
+    stretched(areaNode);
+    auto& area =
+        areaNode.addComponent<PictureArea>(PictureAreaDesc{.edgePadding = kPictureEdgePadding,
+                                                           .borderColor = theme::kPictureBorder,
+                                                           .numberTextColor = theme::kNumbers});
+    area.pictureScrollArea = &scroll;
+    area.pictureShaders = loadPictureShaders(resources);
+    area.ColorNumbersShader = loadColorNumbersMaskShader(resources);
+    game.pictureArea = &area;
+    buildLoadingIndicator(view, game);
+
+    buildGameplay(content, game);
+    buildTopBar(content, game);
+    buildCompletePanel(content, game);
+    buildBanner(content, game);
+
+    // Effects fly over everything but the blocker and never catch a pointer.
+    Node& effects = screenNode.createChild("Effects");
+    game.effectLayer = &stretched(effects);
+    effects.addComponent<engine::ui::OpacityGroup>(
+        engine::ui::OpacityGroupDesc{.interactable = false, .blocksInput = false});
+    game.missileColor = [](Node& layer, Vec2 start) -> Projectile& {
+        return Projectile::create(layer, start);
+    };
+    game.boosterBombProjectile = [](Node& layer, Vec2 at) { BoosterBombTile::create(layer, at); };
+
+    Node& wait = screenNode.createChild("Wait");
+    stretched(wait);
+    wait.addComponent<SpriteGraphic>().setColor(
+        {theme::kPaper.r, theme::kPaper.g, theme::kPaper.b, 0});
+    wait.setActive(false);
+    game.wait = &wait;
+    return game;
+}
+
+}  // namespace huebook

@@ -1,0 +1,150 @@
+// The game screen's replay of the drawing, its notification banner and the
+// thumbnail written when the player leaves.
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/gfx/png_codec.h"
+#include "engine/ui/opacity_group.h"
+#include "engine/ui/text_graphic.h"
+#include "menus/core/ui_animation.h"
+#include "model/level_data.h"
+#include "play/game_screen.h"
+#include "play/picture_area.h"
+#include "play/picture_image.h"
+
+namespace huebook {
+
+namespace {
+
+// The recorded regions of a picture, skipping indexes the picture does not have.
+std::vector<Region*> recordedRegions(LevelData& level) {
+    std::vector<Region*> regions;
+    LevelFileData* file = level.LevelFileData();
+    if (!file)
+        return regions;
+    const auto& all = file->PictureData.AllRegions;
+    for (std::int32_t index : level.LevelSaveData()->coloredRegions) {
+        if (index >= 0 && static_cast<std::size_t>(index) < all.size())
+            regions.push_back(all[static_cast<std::size_t>(index)]);
+    }
+    return regions;
+}
+
+// A catalogue name that stays one file inside the thumbnails folder.
+bool isSafeFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.size() > 200)
+        return false;
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return c == '/' || c == '\\' || c == '\0'; });
+}
+
+}  // namespace
+
+// --- The replay ------------------------------------------------------------------------
+
+void GameScreen::LoopShowAutoDraw(std::shared_ptr<LevelData> level,
+                                  std::function<void()> callback) {
+    CleanAutoDrawProgress();
+    autoDrawRunning_ = true;
+    _loopShowAutoDraw = startRoutine(loopShowAutoDraw(std::move(level), std::move(callback)));
+}
+
+void GameScreen::CleanAutoDrawProgress() {
+    stopRoutine(_loopShowAutoDraw);
+    _loopShowAutoDraw = {};
+    autoDrawRunning_ = false;
+}
+
+engine::Routine GameScreen::loopShowAutoDraw(std::shared_ptr<LevelData> level,
+                                             std::function<void()> callback) {
+    PictureImage* image = pictureImage();
+    if (image && level && level->LevelFileData()) {
+        const std::vector<Region*> regions = recordedRegions(*level);
+        // Colourings still queued (the last region's) would land after the clear.
+        image->UpdateColors();
+        image->ClearColors();
+        // Only the display starts from blank: the picture stays as coloured as
+        // its record says, for the thumbnail, the save and the rules.
+        for (Region* region : regions)
+            region->IsColored = true;
+        co_await engine::waitSeconds(kAutoDrawDelay);
+        for (std::size_t i = 0; i < regions.size(); i += kAutoDrawBatch) {
+            const std::size_t end = std::min(regions.size(), i + kAutoDrawBatch);
+            for (std::size_t k = i; k < end; ++k)
+                image->ColorRegionPreview(*regions[k]);
+            co_await engine::waitSeconds(kAutoDrawStep);
+        }
+    }
+    autoDrawRunning_ = false;
+    _loopShowAutoDraw = {};
+    if (callback)
+        callback();
+}
+
+// --- The banner -------------------------------------------------------------------------
+
+void GameScreen::ShowNotification(const std::string& message) {
+    if (!notificationContainer || !notificationText) {
+        engine::log::warning("[GameScreen] No banner for the notification \"" + message + "\"");
+        return;
+    }
+    notificationText->setText(message);
+    notificationContainer->node().setActive(true);
+    UIAnimation& in = UIAnimation::Alpha(*notificationContainer, 1.0f, kNotificationFade);
+    in.style = UIAnimation::Style::EaseOut;
+    in.Play();
+    startRoutine(hideNotificationLater());
+}
+
+engine::Routine GameScreen::hideNotificationLater() {
+    co_await engine::waitSeconds(kNotificationShown);
+    HideNotification();
+}
+
+void GameScreen::HideNotification() {
+    if (!notificationContainer)
+        return;
+    UIAnimation& out = UIAnimation::Alpha(*notificationContainer, 0.0f, kNotificationFade);
+    out.style = UIAnimation::Style::EaseOut;
+    out.Play();
+}
+
+// --- The thumbnail ------------------------------------------------------------------------
+
+std::filesystem::path GameScreen::thumbnailPath(const std::filesystem::path& dataFolder,
+                                                const std::string& name) {
+    return dataFolder / "thumbnails" / (name + ".png");
+}
+
+void GameScreen::OnSaveThumbnailToDevice() {
+    _currentLevelData = activeLevel();
+    PictureImage* image = pictureImage();
+    if (!_currentLevelData || !image)
+        return;
+    const std::string name = _currentLevelData->Id();
+    const std::filesystem::path& folder = engine().dataFolder();
+    if (!isSafeFileName(name) || folder.empty()) {
+        engine::log::error("[GameScreen] No thumbnail file for the picture \"" + name + "\"");
+        _currentLevelData.reset();
+        return;
+    }
+    // Leaving during the replay would save a half-drawn (or blank) picture:
+    // show every recorded region first.
+    if (autoDrawRunning_) {
+        CleanAutoDrawProgress();
+        for (Region* region : recordedRegions(*_currentLevelData))
+            image->ColorRegionPreview(*region);
+        image->UpdateColors();
+    }
+    std::shared_ptr<engine::gfx::Texture> thumbnail = image->GetColoredTexture2D(true);
+    if (!thumbnail) {
+        engine::log::error("[GameScreen] The picture \"" + name + "\" gave no thumbnail");
+    } else if (!engine::gfx::saveTexturePng(thumbnailPath(folder, name), *thumbnail)) {
+        engine::log::error("[GameScreen] Could not write the thumbnail of \"" + name + "\"");
+    }
+    _currentLevelData.reset();
+}
+
+}  // namespace huebook

@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 
+#include "app/home_screen.h"
 #include "app/picture_scene.h"
 #include "app/scenes.h"
 #include "engine/audio/audio_output.h"
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
     GameCore::Runner::InitRunner();
     huebook::registerScenes(engine);
     huebook::configurePictureScene(args);
+    huebook::configureHomeScreen(args);
     huebook::QuitAfterFrames::requested =
         std::atoi(std::string(engine::findFlagValue(args, "--quit-after-frames")).c_str());
     huebook::buildAppNode(engine);

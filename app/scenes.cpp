@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/game_config.h"
+#include "app/home_screen.h"
 #include "app/picture_scene.h"
 #include "app/showcase_scene.h"
 #include "engine/core/engine.h"
@@ -10,12 +11,20 @@
 #include "engine/core/node.h"
 #include "engine/ui/pointer_router.h"
 #include "framework/save_manager.h"
+#include "framework/sound_manager.h"
 #include "game/currency_manager.h"
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
 #include "game/global.h"
 #include "game/tesmar_playfab.h"
+#include "menus/core/popup_manager.h"
+#include "menus/core/screen.h"
+#include "menus/core/screen_manager.h"
+#include "menus/core/state_machine.h"
+#include "menus/popups/popups_prefabs.h"
 #include "model/load_manager.h"
+#include "play/game_screen_layout.h"
+#include "play/select_level_popup.h"
 
 namespace huebook {
 
@@ -70,15 +79,45 @@ void buildMainScene(engine::Node& root) {
     game.numLevelsBetweenAds = config::kNumLevelsBetweenAds;
     managers.createChild("Global").addComponent<Global>();
     managers.createChild("StartOperations").addComponent<StartOperations>();
+    managers.createChild("StateMachine").addComponent<StateMachine>();
+    managers.createChild("PopupManager").addComponent<PopupManager>();
+    ScreenManager& screens = managers.createChild("ScreenManager").addComponent<ScreenManager>();
 
-    engine::Node& menu = root.createChild("Menu");
-    menu.addComponent<QuitOnBack>();
+    // The menu under everything, the play screen over it, then the popups the
+    // game manager instantiates on its first frame (their canvases draw on top).
+    HomeScreen& home = buildHomeScreen(root);
+    if (Screen* homePanel = home.node().getComponent<Screen>()) {
+        engine::Ref<HomeScreen> homeRef(&home);
+        screens.registerHome(home, *homePanel, [homeRef] {
+            if (homeRef)
+                homeRef->Initialize();
+        });
+    }
+    buildGameScreen(root, {.sortOrder = 10});
+    buildPermissionsPopup(root.createChild("PermissionsPopup"));
+    connectMenuPopups(screens);
+
+    engine::Ref<HomeScreen> homeRef(&home);
+    screens.showMenuWait = [homeRef](bool show) {
+        if (homeRef)
+            homeRef->ShowWait(show);
+    };
+    // A picture holds the memory now; the menus come back with the scene reload.
+    screens.releaseMenusForPlay = [&root = root] {
+        for (const char* name :
+             {"Home", "MenuPopupSelectedLevel", "MenuPopupSettings", "MenuPopupConfirmExit"}) {
+            if (engine::Node* node = root.findChild(name))
+                node->destroy();
+        }
+    };
 }
 
 }  // namespace
 
 void registerScenes(engine::Engine& engine) {
     engine.resources().registerPrefab("Menu/TesmarApp", buildOperations);
+    registerMenuPopupPrefabs(engine.resources());
+    engine.resources().registerPrefab("Menu/MenuPopupSelectedLevel", buildSelectLevelPopup);
     engine.registerScene(std::string(kFirstScene), buildMainScene);
     engine.registerScene(std::string(kShowcaseScene), [](engine::Node& root) {
         buildShowcaseScene(root);

@@ -11,14 +11,15 @@ class Engine;
 
 namespace huebook {
 
+// The game: the menu under the play screen, the popups over both.
 inline constexpr std::string_view kFirstScene = "Main";
 // Every widget of the UI toolkit on one screen (--scene showcase).
 inline constexpr std::string_view kShowcaseScene = "Showcase";
 // --- picture scene ---
 // One picture on the picture panel, playable with the plain tap rule (--scene picture).
 inline constexpr std::string_view kPictureScene = "Picture";
-// What the game opens on: a picture to colour, until the menus exist.
-inline constexpr std::string_view kStartScene = kPictureScene;
+// What the game opens on.
+inline constexpr std::string_view kStartScene = kFirstScene;
 // --- end picture scene ---
 
 void registerScenes(engine::Engine& engine);

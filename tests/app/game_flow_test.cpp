@@ -1,0 +1,270 @@
+// The game end to end, as a player goes through it, driven by automation
+// scripts on the real scene: a shipped picture opens on the play screen, is
+// coloured a little by tapping numbers, left with the back key, opened again
+// from the menu through the preview popup, played on with each booster once
+// and coloured to the end; the complete panel and the replay show, and the
+// save files hold the finished picture and the spends.
+//
+// Screen points are worked out from the live layout before each script, as
+// a player aims at what they see.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "app/home_screen.h"
+#include "app/scenes.h"
+#include "engine/automation/automation_runner.h"
+#include "engine/automation/script.h"
+#include "engine/core/engine.h"
+#include "engine/core/node.h"
+#include "engine/gfx/gl_state.h"
+#include "engine/platform/device_info.h"
+#include "engine/platform/device_profile.h"
+#include "engine/platform/window.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/pressable.h"
+#include "engine/ui/ui_rect.h"
+#include "framework/runner.h"
+#include "game/currency_manager.h"
+#include "game/game_manager.h"
+#include "menus/core/state_machine.h"
+#include "model/level_data.h"
+#include "play/color_list.h"
+#include "play/color_numbers.h"
+#include "play/game_screen.h"
+#include "play/picture_area.h"
+#include "play/picture_image.h"
+#include "play/select_level_popup.h"
+
+namespace {
+
+using engine::ui::UiRect;
+using engine::ui::Vec2;
+using huebook::GameManager;
+using huebook::GameScreen;
+using huebook::Region;
+
+constexpr const char* kPicture = "geranium_ganson";
+
+class GameFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window_ = engine::Window::open({.title = "game flow", .width = 64, .height = 64}, whyNot_);
+        ASSERT_TRUE(window_) << whyNot_;
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("huebook-game-flow-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder_);
+        engine_ = std::make_unique<engine::Engine>(
+            engine::EngineDesc{.dataFolder = folder_, .assetsFolder = HUEBOOK_TEST_ASSETS});
+        engine::applyDeviceProfile(*engine_, engine::DeviceProfile{}, "offscreen");
+        GameCore::Runner::InitRunner();
+        huebook::registerScenes(*engine_);
+        const char* args[] = {"huebook", "--picture", kPicture};
+        huebook::configureHomeScreen(args);
+        huebook::buildAppNode(*engine_);
+        driver_ = &engine_->createNode("Driver");
+        driver_->keepAcrossReloads();
+        ASSERT_TRUE(engine_->loadSceneNow(huebook::kFirstScene));
+    }
+
+    void TearDown() override {
+        engine_.reset();
+        huebook::ColorNumbersManager::releaseSharedSet();
+        huebook::PictureImage::releaseSharedSet();
+        engine::ui::releaseRendererObjects();
+        engine::gfx::releaseSharedObjects();
+        window_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    // Steps frames until the condition holds; false after the limit.
+    bool frameUntil(const std::function<bool()>& condition, int limit = 1200) {
+        for (int i = 0; i < limit; ++i) {
+            if (condition())
+                return true;
+            engine_->step();
+        }
+        return condition();
+    }
+
+    // Plays a script to its end.
+    void play(const std::string& text) {
+        engine::automation::Script script = engine::automation::parseScript(text);
+        ASSERT_TRUE(script.errors.empty()) << text;
+        if (auto* old = driver_->getComponent<engine::automation::AutomationRunner>())
+            old->destroyNow();
+        auto report =
+            driver_->addComponent<engine::automation::AutomationRunner>(std::move(script)).report();
+        ASSERT_TRUE(frameUntil(
+            [&] { return report->state != engine::automation::ScriptState::Running; }, 20000));
+        ASSERT_EQ(report->state, engine::automation::ScriptState::Finished)
+            << (report->failure ? report->failure->message() : "");
+    }
+
+    static std::string tap(Vec2 at) {
+        std::ostringstream line;
+        line << "tap " << at.x << " " << at.y << "\n";
+        return line.str();
+    }
+    static Vec2 centreOf(const UiRect& rect) { return rect.localToScreen(rect.rect().center()); }
+
+    GameScreen& screen() { return *GameScreen::Instance(); }
+    GameManager& game() { return *GameManager::Instance(); }
+    huebook::PictureData& picture() {
+        return game().ActiveLevelData()->LevelFileData()->PictureData;
+    }
+    // Where a picture pixel is on the screen now.
+    Vec2 screenOf(Vec2 pixel) {
+        UiRect& container = *screen().pictureArea->pictureContainer();
+        const Vec2 size = container.size();
+        return container.localToScreen({pixel.x - size.x * 0.5f, pixel.y - size.y * 0.5f});
+    }
+    Vec2 numberOf(const Region& region) {
+        return screenOf({region.NumberPosition.x + 0.5f, region.NumberPosition.y + 0.5f});
+    }
+    bool playing() {
+        return GameManager::Exists() && game().ActiveLevelData() &&
+               game().ActiveLevelData()->LevelFileData() && GameScreen::Instance() &&
+               screen().pictureArea && screen().Wait() && !screen().Wait()->isActiveInHierarchy();
+    }
+    // Taps the palette item of a colour (scrolled into view first).
+    std::string selectColour(std::int32_t colour) {
+        screen().colorList->ScrollIntoView(colour);
+        engine_->step(30);
+        return tap(centreOf(*screen().colorList->item(colour)->node().getComponent<UiRect>())) +
+               "wait-frames 20\n";
+    }
+    int coloured() {
+        int count = 0;
+        for (const Region* region : picture().AllRegions)
+            count += region->IsColored ? 1 : 0;
+        return count;
+    }
+    int amount(const char* currency) {
+        return huebook::CurrencyManager::Instance()->GetAmount(currency);
+    }
+    nlohmann::json saved(const std::string& file) {
+        std::ifstream in(folder_ / file);
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+
+    std::unique_ptr<engine::Window> window_;
+    std::string whyNot_;
+    std::filesystem::path folder_;
+    std::unique_ptr<engine::Engine> engine_;
+    engine::Node* driver_ = nullptr;
+};
+
+TEST_F(GameFlowTest, APictureIsPlayedLeftResumedWithEveryBoosterAndFinished) {
+    // The first start opens the picture on the play screen.
+    ASSERT_TRUE(frameUntil([&] { return playing(); })) << "the picture never opened";
+    const int coins = amount("coins"), finds = amount("finds"), bombs = amount("bombs"),
+              paints = amount("paints");
+
+    // Colour three regions of the selected colour by tapping their numbers.
+    const std::int32_t first = screen().colorList->SelectedColorIndex;
+    std::string script;
+    int tapped = 0;
+    for (Region& region : picture().ColorDatas[static_cast<std::size_t>(first)].Regions) {
+        if (tapped == 3)
+            break;
+        if (region.IsColored || region.NumberSize < 6)
+            continue;
+        script += tap(numberOf(region)) + "wait-frames 45\n";
+        ++tapped;
+    }
+    play(script);
+    EXPECT_EQ(coloured(), 3);
+
+    // Leave; the menu comes back after the scene reload.
+    play("key back\nwait-frames 120\n");
+    ASSERT_TRUE(frameUntil([] {
+        return huebook::HomeScreen::Instance() && huebook::HomeScreen::Instance()->picture();
+    }));
+
+    // Open it again: the preview popup offers to continue.
+    play("tap @Home/Screen/Card/Face/Play/Button\nwait-frames 60\n");
+    auto* popup = huebook::SelectLevelPopup::Instance();
+    ASSERT_TRUE(popup && popup->continueButton);
+    ASSERT_TRUE(frameUntil([&] { return !popup->IsLoading(); })) << "the preview never loaded";
+    ASSERT_TRUE(popup->continueButton->node().isActiveInHierarchy());
+    play(tap(centreOf(*popup->continueButton->node().getComponent<UiRect>())) + "wait-frames 90\n");
+    ASSERT_TRUE(frameUntil([&] { return playing(); }));
+    EXPECT_EQ(coloured(), 3) << "the saved progress came back";
+
+    // The find zooms to the smallest uncoloured region of the selected colour.
+    play(tap(centreOf(*screen().findButton)) + "wait-frames 60\n");
+    EXPECT_EQ(amount("finds"), finds - 1);
+    play("tap @GameScreenCanvas/GameScreen/Screen/Content/TopBar/ZoomButton\nwait-frames 60\n");
+
+    // The bomb, armed and fired on a region's number.
+    const Region& target = *picture().AllRegions.at(picture().AllRegions.size() / 2);
+    play(tap(centreOf(*screen().bombButton)) + "wait-frames 10\n" + tap(numberOf(target)) +
+         "wait-frames 90\n");
+    EXPECT_EQ(amount("bombs"), bombs - 1);
+    const int afterBomb = coloured();
+    EXPECT_GT(afterBomb, 3);
+
+    // The paint, armed and fired on an uncoloured region: its whole colour fills.
+    const Region* paintTarget = nullptr;
+    for (const Region* region : picture().AllRegions) {
+        if (!region->IsColored && region->NumberSize >= 6) {
+            paintTarget = region;
+            break;
+        }
+    }
+    ASSERT_TRUE(paintTarget);
+    const std::int32_t paintColour = paintTarget->ColorIndex;
+    play(tap(centreOf(*screen().paintButton)) + "wait-frames 10\n" + tap(numberOf(*paintTarget)) +
+         "wait-seconds 6\n");
+    EXPECT_EQ(amount("paints"), paints - 1);
+    float left = 0.0f;
+    EXPECT_TRUE(game().ActiveLevelData()->IsColorComplete(paintColour, left));
+
+    // The rest, colour by colour, by tapping numbers; regions too small to
+    // aim at on the whole picture are reached with the find's zoom.
+    for (std::size_t c = 0; c < picture().ColorDatas.size(); ++c) {
+        const auto colour = static_cast<std::int32_t>(c);
+        if (game().ActiveLevelData()->IsColorComplete(colour, left))
+            continue;
+        std::string taps = selectColour(colour);
+        for (const Region& region : picture().ColorDatas[c].Regions) {
+            if (!region.IsColored)
+                taps += tap(numberOf(region)) + "wait-frames 32\n";
+        }
+        play(taps + "wait-frames 30\n");
+    }
+    EXPECT_TRUE(game().ActiveLevelData()->AllRegionsColored()) << coloured() << " coloured";
+
+    // The complete panel and the replay.
+    EXPECT_TRUE(screen().IsLevelComplete());
+    play("wait-seconds 1.5\n");
+    EXPECT_FALSE(screen().continueButtonsContainer->isActiveInHierarchy()) << "still replaying";
+    play("wait-seconds 4\n");
+    EXPECT_TRUE(screen().continueButtonsContainer->isActiveInHierarchy());
+
+    // The save: the finished picture, its award, and the spends.
+    // The player puts the game away: everything is saved.
+    engine_->notifyPause(true);
+    engine_->step();
+    const nlohmann::json progress = saved("SaveFiles/game_manager.json");
+    ASSERT_FALSE(progress.is_discarded());
+    EXPECT_NE(progress.value("awarded", std::string()).find(kPicture), std::string::npos);
+    const std::string levels = progress["levels"].dump();
+    EXPECT_NE(levels.find(kPicture), std::string::npos) << levels.substr(0, 300);
+    EXPECT_NE(levels.find("\"is_completed\":true"), std::string::npos) << levels.substr(0, 300);
+    const nlohmann::json balances = saved("SaveFiles/currency_manager.json")["amounts"];
+    EXPECT_EQ(balances.value("bombs", -1), bombs - 1);
+    EXPECT_EQ(balances.value("paints", -1), paints - 1);
+    // One find spent, one awarded by the first completion.
+    EXPECT_EQ(balances.value("finds", -1), finds);
+    EXPECT_EQ(balances.value("coins", -1), coins);
+}
+
+}  // namespace

@@ -129,6 +129,27 @@ public:
     virtual void ForceShowInterstitial() = 0;
 };
 
+// What the main menu remembers across the scene reload that leaves a picture:
+// the sub-screen and the library category last shown. Kept by the operations
+// object, which lives for the whole run.
+class NavigationMemoryPort {
+public:
+    virtual ~NavigationMemoryPort() = default;
+    virtual void ShowSubScreen(const std::string& nameSubScreen) = 0;
+    virtual void ShowCategory(int indexCategory) = 0;
+    virtual std::string NameSubScreen() const = 0;
+    virtual int IndexCategory() const = 0;
+};
+
+// The store service as the menus use it: a package by product id, bought.
+class StoreServicePort {
+public:
+    virtual ~StoreServicePort() = default;
+    virtual bool HasPackage(const std::string& productId) = 0;
+    // Starts buying the package; the store grants and reports it.
+    virtual void RequestPurchaseIAPPackage(const std::string& productId) = 0;
+};
+
 // Services started once the catalogue is in: the store and the achievements.
 class SessionServicesPort {
 public:

@@ -81,6 +81,7 @@ engine::ui::TextGraphic& text(Node& node, std::string value, float size, engine:
 
 void configureHomeScreen(std::span<const char* const> args) {
     flagPicture() = std::string(engine::findFlagValue(args, "--picture"));
+    firstScenePicked() = false;
 }
 
 void HomeScreen::Initialize() {

@@ -27,7 +27,8 @@ namespace huebook {
 
 class LevelData;
 
-// Reads --picture; call before the scene is built.
+// Reads --picture, and opens that picture on the next first scene; call
+// before the scene is built.
 void configureHomeScreen(std::span<const char* const> args);
 
 class HomeScreen : public IStateOf<HomeScreen> {

@@ -49,18 +49,20 @@ void buildOperations(engine::Node& root) {
     root.addComponent<TesmarPlayfab>();
 }
 
-// Starts the account client's launch once the operations object exists.
+// Starts the account client's launch once the operations object exists:
+// once per client, which lives for the whole run (a scene reload keeps it).
 class StartOperations : public engine::Component {
 protected:
     void onFirstFrame() override {
-        if (TesmarPlayfab* client = TesmarPlayfab::Instance(); client && !started_) {
-            started_ = true;
+        TesmarPlayfab* client = TesmarPlayfab::Instance();
+        if (client && startedClient_.get() != client) {
+            startedClient_ = client;
             client->StartPlayfab();
         }
     }
 
 private:
-    inline static bool started_ = false;
+    inline static engine::Ref<TesmarPlayfab> startedClient_;
 };
 
 void buildMainScene(engine::Node& root) {

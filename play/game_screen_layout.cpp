@@ -59,6 +59,8 @@ constexpr float kCardInset = 24.0f;
 constexpr float kContinueWidth = 560.0f;
 constexpr float kNotificationWidth = 820.0f;
 constexpr float kSpinnerSide = 168.0f;
+// How far the palette bar reaches past the bottom of the safe area.
+constexpr float kBleed = 400.0f;
 // The picture's margin inside the view, in view units.
 constexpr float kPictureEdgePadding = 36.0f;
 
@@ -323,7 +325,8 @@ void buildGameplay(Node& content, GameScreen& game) {
     Node& palette = gameplay.createChild("Palette");
     band(palette, false, 0.0f, theme::kPaletteHeight);
     Node& paletteFace = palette.createChild("Bar");
-    stretched(paletteFace);
+    // Runs on below the safe area, so a home-bar band under it is the bar's white too.
+    stretched(paletteFace).setOffsets({0.0f, -kBleed}, {0.0f, 0.0f});
     // The bar catches taps between swatches, so they do not reach the picture.
     paletteFace.addComponent<SpriteGraphic>().setColor(theme::kSurface);
     Node& line = palette.createChild("Line");

@@ -6,10 +6,14 @@
 // save files hold the finished picture and the spends.
 //
 // Screen points are worked out from the live layout before each script, as
-// a player aims at what they see.
+// a player aims at what they see. It runs on the default phone and on a
+// notched one; with HUEBOOK_SCREENSHOTS set to a folder it also saves the
+// screens a person looks at (start, a booster armed mid-way, the preview
+// popup, the replay) there.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -52,7 +56,7 @@ using huebook::Region;
 
 constexpr const char* kPicture = "geranium_ganson";
 
-class GameFlowTest : public ::testing::Test {
+class GameFlowTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         window_ = engine::Window::open({.title = "game flow", .width = 64, .height = 64}, whyNot_);
@@ -62,7 +66,7 @@ protected:
         std::filesystem::remove_all(folder_);
         engine_ = std::make_unique<engine::Engine>(
             engine::EngineDesc{.dataFolder = folder_, .assetsFolder = HUEBOOK_TEST_ASSETS});
-        engine::applyDeviceProfile(*engine_, engine::DeviceProfile{}, "offscreen");
+        engine::applyDeviceProfile(*engine_, engine::deviceProfileNamed(GetParam()), "offscreen");
         GameCore::Runner::InitRunner();
         huebook::registerScenes(*engine_);
         const char* args[] = {"huebook", "--picture", kPicture};
@@ -105,6 +109,16 @@ protected:
             [&] { return report->state != engine::automation::ScriptState::Running; }, 20000));
         ASSERT_EQ(report->state, engine::automation::ScriptState::Finished)
             << (report->failure ? report->failure->message() : "");
+    }
+
+    // A screenshot line when screenshots are asked for, else nothing.
+    static std::string shot(const std::string& stage) {
+        const char* folder = std::getenv("HUEBOOK_SCREENSHOTS");
+        if (!folder || !*folder)
+            return {};
+        const auto file = std::filesystem::path(folder) /
+                          (std::string("play-") + GetParam() + "-" + stage + ".png");
+        return "screenshot \"" + file.string() + "\"\n";
     }
 
     static std::string tap(Vec2 at) {
@@ -161,9 +175,11 @@ protected:
     engine::Node* driver_ = nullptr;
 };
 
-TEST_F(GameFlowTest, APictureIsPlayedLeftResumedWithEveryBoosterAndFinished) {
+TEST_P(GameFlowTest, APictureIsPlayedLeftResumedWithEveryBoosterAndFinished) {
     // The first start opens the picture on the play screen.
     ASSERT_TRUE(frameUntil([&] { return playing(); })) << "the picture never opened";
+    if (const std::string start = shot("start"); !start.empty())
+        play("wait-frames 30\n" + start);
     const int coins = amount("coins"), finds = amount("finds"), bombs = amount("bombs"),
               paints = amount("paints");
 
@@ -194,7 +210,7 @@ TEST_F(GameFlowTest, APictureIsPlayedLeftResumedWithEveryBoosterAndFinished) {
     ASSERT_TRUE(popup && popup->continueButton);
     ASSERT_TRUE(frameUntil([&] { return !popup->IsLoading(); })) << "the preview never loaded";
     ASSERT_TRUE(popup->continueButton->node().isActiveInHierarchy());
-    play(tap(centreOf(*popup->continueButton->node().getComponent<UiRect>())) + "wait-frames 90\n");
+    play("wait-frames 30\n" + shot("preview") + tap(centreOf(*popup->continueButton->node().getComponent<UiRect>())) + "wait-frames 90\n");
     ASSERT_TRUE(frameUntil([&] { return playing(); }));
     EXPECT_EQ(coloured(), 3) << "the saved progress came back";
 
@@ -205,7 +221,8 @@ TEST_F(GameFlowTest, APictureIsPlayedLeftResumedWithEveryBoosterAndFinished) {
 
     // The bomb, armed and fired on a region's number.
     const Region& target = *picture().AllRegions.at(picture().AllRegions.size() / 2);
-    play(tap(centreOf(*screen().bombButton)) + "wait-frames 10\n" + tap(numberOf(target)) +
+    play(tap(centreOf(*screen().bombButton)) + "wait-frames 10\n" + shot("bomb-armed") +
+         tap(numberOf(target)) +
          "wait-frames 90\n");
     EXPECT_EQ(amount("bombs"), bombs - 1);
     const int afterBomb = coloured();
@@ -244,7 +261,7 @@ TEST_F(GameFlowTest, APictureIsPlayedLeftResumedWithEveryBoosterAndFinished) {
 
     // The complete panel and the replay.
     EXPECT_TRUE(screen().IsLevelComplete());
-    play("wait-seconds 1.5\n");
+    play("wait-seconds 1.5\n" + shot("replay"));
     EXPECT_FALSE(screen().continueButtonsContainer->isActiveInHierarchy()) << "still replaying";
     play("wait-seconds 4\n");
     EXPECT_TRUE(screen().continueButtonsContainer->isActiveInHierarchy());
@@ -266,5 +283,8 @@ TEST_F(GameFlowTest, APictureIsPlayedLeftResumedWithEveryBoosterAndFinished) {
     EXPECT_EQ(balances.value("finds", -1), finds);
     EXPECT_EQ(balances.value("coins", -1), coins);
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, GameFlowTest, ::testing::Values("phone", "notch"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

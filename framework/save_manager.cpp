@@ -91,8 +91,13 @@ void SaveManager::Unregister(const ISaveable& saveable) {
 void SaveManager::saveAndUnregister(ISaveable& saveable) {
     bool registered =
         std::find(saveables_.begin(), saveables_.end(), &saveable) != saveables_.end();
-    if (registered && !SkipSaving && !downloadAwaitsReload_ && saveable.ShouldSave())
+    // Without a data folder a relative path would write into the working directory.
+    if (registered && !SkipSaving && !downloadAwaitsReload_ && !engine().dataFolder().empty() &&
+        saveable.ShouldSave()) {
+        std::error_code ec;
+        fs::create_directories(SaveFolderPath(), ec);
         saveOne(saveable);
+    }
     Unregister(saveable);
 }
 

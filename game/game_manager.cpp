@@ -484,18 +484,25 @@ std::vector<JsonDailyData> GameManager::DailyLevels(int day, int month, int year
 void GameManager::GetMyWorksJsonLevelDatas(bool showInProgress,
                                            std::vector<JsonLevelDataRef>& list) const {
     list.clear();
-    for (const auto& category : jsonCategoryCollections_.categories) {
-        for (const auto& record : category.levels) {
-            if (!record)
-                continue;
-            for (const auto& [id, played] : playedLevelSaveDatas_) {
-                if (id == record->name && played->isCompleted != showInProgress) {
-                    list.push_back(record);
-                    break;
-                }
+    std::set<std::string> listed;
+    auto consider = [&](const JsonLevelDataRef& record) {
+        if (!record || listed.contains(record->name))
+            return;
+        for (const auto& [id, played] : playedLevelSaveDatas_) {
+            if (id == record->name && played->isCompleted != showInProgress) {
+                list.push_back(record);
+                listed.insert(record->name);
+                return;
             }
         }
+    };
+    for (const auto& category : jsonCategoryCollections_.categories) {
+        for (const auto& record : category.levels)
+            consider(record);
     }
+    // Daily pictures belong to no category; the player's work on them is listed too.
+    for (const auto& daily : jsonDailyCollections_.levels)
+        consider(daily.jsonLevelData);
 }
 
 // --- Play screen -------------------------------------------------------------

@@ -19,8 +19,11 @@ std::shared_ptr<engine::gfx::Texture> PictureImage::GetColoredTexture2D(bool isT
             engine::gfx::RenderTarget::create({.width = s.width, .height = s.height});
     if (!s.thumbnailTexture)
         return nullptr;
+    const bool withLine = smoothLineImage && smoothLineImage->mainTexture();
     engine::gfx::Material material(shaders.colorLookupShader);
     material.setTexture("_LookupTex", s.lookupTexture);
+    // The line image draws the outlines; what lies outside every region is page.
+    material.setFloat("_OutlineIsPage", withLine ? 1.0f : 0.0f);
     countedBlit(*s.sourceTexture, *s.thumbnailTexture, material);
     // Read-back leaves the active target as it was.
     auto image = s.thumbnailTexture->copyToTexture(engine::gfx::Filter::Bilinear);
@@ -32,7 +35,7 @@ std::shared_ptr<engine::gfx::Texture> PictureImage::GetColoredTexture2D(bool isT
     image = ResizeTexture2D(*image, n, n);
     if (!image)
         return nullptr;
-    if (smoothLineImage && smoothLineImage->mainTexture()) {
+    if (withLine) {
         if (auto line = ResizeTexture2D(*smoothLineImage->mainTexture(), n, n))
             image = AddWatermark(std::move(image), *line);
     }

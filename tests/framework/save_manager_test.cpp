@@ -278,6 +278,23 @@ TEST(SaveManager, ProgressSurvivesAnEngineRestart) {
               temp.path / "data" / "SaveFiles" / "progress.json");
 }
 
+TEST(SaveManager, WithoutADataFolderNothingIsWrittenEvenOnTheWayOut) {
+    TempFolder temp;
+    const fs::path before = fs::current_path();
+    fs::current_path(temp.path);
+    {
+        Engine engine(engine::EngineDesc{.assetsFolder = temp.path});
+        engine.registerScene("main", [](Node& root) { buildScene(root, 0.0f); });
+        engine.loadSceneNow("main");
+        engine.step();
+        Progress::Instance()->coins = 3;
+        Progress::Instance()->node().destroy();
+        engine.step();
+    }
+    fs::current_path(before);
+    EXPECT_FALSE(fs::exists(temp.path / "SaveFiles"));
+}
+
 TEST_F(SaveManagerTest, ASaveUploadsOnlyWhenTheLocalVersionIsNotBehindAndTheCheckOffersTheCloud) {
     struct Case {
         int local;  // -1: never synced on this device

@@ -168,14 +168,15 @@ TEST_F(GameManagerTest, SaveKeepsPlayedPicturesAndSetsAcrossAReload) {
     EXPECT_TRUE(game().GetLevelSaveData("dog")->coloredRegions.empty());
 }
 
-TEST_F(GameManagerTest, MyWorksListsPlayedPicturesByCompletionAndDailyLevelsRunNewestFirst) {
+TEST_F(GameManagerTest,
+       MyWorksListsPlayedPicturesByCompletionDailyOnesTooAndDailyLevelsRunNewestFirst) {
     fs::create_directories(root_ / "data" / "data");
     engine::files::writeTextAtomically(
         root_ / "data" / "data" / "catergory.txt",
         R"({"categories":[{"displayName":"Animals","levels":[{"category":"Animals","name":"cat"},{"category":"Animals","name":"dog"},{"category":"Animals","name":"owl","date_int":"99991231"}]}]})");
     engine::files::writeTextAtomically(
         root_ / "data" / "data" / "daily.txt",
-        R"({"levels":[{"year":2026,"month":12,"day":1,"name":"d1"},{"year":2026,"month":12,"day":20,"name":"d20"},{"year":2027,"month":1,"day":2,"name":"d2"}]})");
+        R"({"levels":[{"year":2026,"month":12,"day":1,"name":"d1","jsonLevelData":{"category":"Daily","name":"d1"}},{"year":2026,"month":12,"day":20,"name":"d20"},{"year":2027,"month":1,"day":2,"name":"d2"}]})");
     game().LoadCatalogue();
     EXPECT_EQ(game().GetJsonCategoryData(0).size(), 2u)
         << "a future release date hides the picture";
@@ -189,6 +190,15 @@ TEST_F(GameManagerTest, MyWorksListsPlayedPicturesByCompletionAndDailyLevelsRunN
     EXPECT_EQ(list[0]->name, "cat");
     game().GetMyWorksJsonLevelDatas(false, list);
     EXPECT_TRUE(list.empty());
+
+    // A daily picture belongs to no category, and is listed after them.
+    JsonLevelDataRef dailyRecord;
+    auto daily = loadedPicture("d1", dailyRecord);
+    game().StartLevel(daily, false);
+    colourAt(0, 0, 0, completed, hint);
+    game().GetMyWorksJsonLevelDatas(true, list);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1]->name, "d1");
 
     EXPECT_TRUE(game().DailyLevels(30, 11, 2026).empty());
     auto days = game().DailyLevels(20, 12, 2026);

@@ -81,6 +81,8 @@ TEST_F(PictureImageTest, ExportLaysTheLineImageOverThePicture) {
     EXPECT_TRUE(near(bitmap.at(384, 8 * 55), {0, 0, 0, 255}));      // under the line image
     EXPECT_TRUE(near(bitmap.at(128, 8 * 55), {40, 60, 200, 255}));  // beside it
     EXPECT_TRUE(near(bitmap.at(384, 8 * 15), {40, 60, 200, 255}));  // below it
+    // Between E1 and E2 lies no region and no line: page, white as on screen.
+    EXPECT_TRUE(near(bitmap.at(384, 244), {255, 255, 255, 255}));
     std::filesystem::remove_all(folder);
 }
 

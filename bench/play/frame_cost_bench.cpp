@@ -13,10 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -42,6 +40,7 @@
 #include "play/picture_area.h"
 #include "play/picture_image.h"
 #include "play/picture_scroll_area.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -246,52 +245,12 @@ void ColoringFrame(benchmark::State& state) {
 // 100 regions a frame fits the picture once; more would wrap into coloured ones.
 BENCHMARK(ColoringFrame)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
-// Prints each benchmark's fastest repetition as a ratio to the empty frame's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            const std::string name = run.run_name.function_name +
-                                     (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-            const Times times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-            auto [it, fresh] = fastest_.try_emplace(name, times);
-            if (!fresh) {
-                it->second.wall = std::min(it->second.wall, times.wall);
-                it->second.cpu = std::min(it->second.cpu, times.cpu);
-            }
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto empty = fastest_.find("EmptyFrame");
-        if (empty == fastest_.end() || empty->second.wall <= 0.0 || empty->second.cpu <= 0.0)
-            return;
-        // The main thread's CPU time is what the game's frame costs the phone's
-        // UI thread; the wall time adds the software GPU's drawing threads.
-        std::printf("\nPer frame as a ratio to an empty frame, fastest of the runs:\n");
-        std::printf("  %-20s %14s %14s\n", "", "main-thread CPU", "wall (with GPU)");
-        for (const auto& [name, t] : fastest_)
-            std::printf("  %-20s %6.2fx %6.3fms %6.2fx %7.3fms\n", name.c_str(),
-                        t.cpu / empty->second.cpu, t.cpu, t.wall / empty->second.wall, t.wall);
-    }
-
-private:
-    struct Times {
-        double wall = 0.0;
-        double cpu = 0.0;
-    };
-    std::map<std::string, Times> fastest_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    huebook::bench::RatioReporter reporter("EmptyFrame", "Per frame as a ratio to an empty frame");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -207,4 +207,187 @@ SpriteFrame switchOff() {
     return {.texture = cached("switchOff", [] { return switchArt({206, 200, 214, 255}, false); })};
 }
 
+SpriteFrame crown() {
+    return {.texture = cached("crown", [] {
+                // A band along the bottom with three spikes rising from it, the
+                // middle one tallest; rows count from the bottom.
+                return paint(96, 96, [](float x, float y) {
+                    const float u = x / 96.0f;
+                    const float v = y / 96.0f;
+                    const float band =
+                        (v >= 0.16f && v <= 0.34f && u >= 0.14f && u <= 0.86f)
+                            ? std::min({(u - 0.14f), (0.86f - u), (v - 0.16f), (0.34f - v)}) * 96.0f
+                            : -1.0f;
+                    // The spikes' top edge: a zigzag between the band and three peaks.
+                    auto peak = [](float c, float h, float at) {
+                        return h - std::fabs(at - c) * (h - 0.3f) / 0.18f;
+                    };
+                    const float top = std::max(
+                        {peak(0.2f, 0.74f, u), peak(0.5f, 0.84f, u), peak(0.8f, 0.74f, u)});
+                    const float spikes =
+                        (u >= 0.14f && u <= 0.86f && v >= 0.3f) ? (top - v) * 96.0f : -1.0f;
+                    const float dots = std::max({3.5f - std::hypot(x - 19.2f, y - 73.0f),
+                                                 3.5f - std::hypot(x - 48.0f, y - 82.6f),
+                                                 3.5f - std::hypot(x - 76.8f, y - 73.0f)});
+                    return std::max({band, spikes, dots}) + 0.5f;
+                });
+            })};
+}
+
+SpriteFrame gear() {
+    return {.texture = cached("gear", [] {
+                // Eight square teeth round a ring, a round hole in the middle.
+                return paint(96, 96, [](float x, float y) {
+                    const float dx = x - 48.0f, dy = y - 48.0f;
+                    const float r = std::hypot(dx, dy);
+                    const float angle = std::atan2(dy, dx);
+                    const float sector = std::fmod(angle + 6.2831853f, 0.7853982f) - 0.3926991f;
+                    const float toothHalf = 0.19f;  // radians either side of a tooth's centre
+                    const float toothEdge = (toothHalf - std::fabs(sector)) * r;
+                    const float body = 32.0f - r;
+                    const float tooth = std::min(toothEdge, 44.0f - r);
+                    const float hole = r - 13.0f;
+                    return std::min(std::max(body, tooth), hole) + 0.5f;
+                });
+            })};
+}
+
+// --- Booster icons ---------------------------------------------------------------------
+
+namespace {
+
+// Coverage 0..1 of a shape at a signed distance (negative inside).
+float inside(float distance) {
+    return std::clamp(0.5f - distance, 0.0f, 1.0f);
+}
+
+float circleDistance(float x, float y, float cx, float cy, float r) {
+    return std::hypot(x - cx, y - cy) - r;
+}
+
+// The part of a ring between two angles (radians, counter-clockwise from +x).
+float arcDistance(float x, float y, float cx, float cy, float r, float width, float from,
+                  float to) {
+    float angle = std::atan2(y - cy, x - cx);
+    if (angle < from)
+        angle += 6.2831853f;
+    if (angle <= to)
+        return std::fabs(std::hypot(x - cx, y - cy) - r) - width * 0.5f;
+    const float ends =
+        std::min(std::hypot(x - cx - r * std::cos(from), y - cy - r * std::sin(from)),
+                 std::hypot(x - cx - r * std::cos(to), y - cy - r * std::sin(to)));
+    return ends - width * 0.5f;
+}
+
+// Mip levels keep the icons crisp from 48 to 128 reference pixels.
+std::shared_ptr<engine::gfx::TextureSource> cachedIcon(const std::string& name,
+                                                       const std::function<Bitmap()>& make) {
+    static std::map<std::string, std::weak_ptr<engine::gfx::Texture>> live;
+    if (auto texture = live[name].lock())
+        return texture;
+    auto texture = engine::gfx::Texture::fromBitmap(make(), engine::gfx::Filter::Bilinear,
+                                                    engine::gfx::Mipmaps::Yes);
+    live[name] = texture;
+    return texture;
+}
+
+}  // namespace
+
+SpriteFrame findIcon() {
+    return {.texture = cachedIcon("findIcon", [] {
+                return paint(128, 128, [](float x, float y) {
+                    const float lens = 0.22f * inside(circleDistance(x, y, 54.0f, 74.0f, 27.0f));
+                    const float rim =
+                        inside(std::fabs(std::hypot(x - 54.0f, y - 74.0f) - 32.0f) - 6.0f);
+                    const float shine =
+                        0.8f * inside(arcDistance(x, y, 54.0f, 74.0f, 18.0f, 5.0f, 1.83f, 2.88f));
+                    const float handle =
+                        inside(segmentDistance(x, y, 79.0f, 49.0f, 106.0f, 22.0f, 19.0f));
+                    return std::max({lens, rim, shine, handle});
+                });
+            })};
+}
+
+SpriteFrame bombIcon() {
+    return {.texture = cachedIcon("bombIcon", [] {
+                return paint(128, 128, [](float x, float y) {
+                    const float body = inside(circleDistance(x, y, 56.0f, 52.0f, 40.0f));
+                    const float cap =
+                        inside(segmentDistance(x, y, 80.0f, 76.0f, 88.0f, 84.0f, 18.0f));
+                    const float fuse =
+                        std::max(inside(segmentDistance(x, y, 88.0f, 86.0f, 94.0f, 98.0f, 6.0f)),
+                                 inside(segmentDistance(x, y, 94.0f, 98.0f, 104.0f, 104.0f, 6.0f)));
+                    const float sx = 111.0f, sy = 109.0f;
+                    const float spark =
+                        std::max({inside(segmentDistance(x, y, sx - 9.0f, sy, sx + 9.0f, sy, 4.5f)),
+                                  inside(segmentDistance(x, y, sx, sy - 9.0f, sx, sy + 9.0f, 4.5f)),
+                                  inside(segmentDistance(x, y, sx - 6.0f, sy - 6.0f, sx + 6.0f,
+                                                         sy + 6.0f, 3.5f)),
+                                  inside(segmentDistance(x, y, sx - 6.0f, sy + 6.0f, sx + 6.0f,
+                                                         sy - 6.0f, 3.5f))});
+                    // A shine on the upper left reads as a sphere.
+                    const float shine =
+                        inside(arcDistance(x, y, 56.0f, 52.0f, 28.0f, 7.0f, 2.0f, 2.88f));
+                    return std::max({body * (1.0f - 0.65f * shine), cap, fuse, spark});
+                });
+            })};
+}
+
+SpriteFrame paintIcon() {
+    return {.texture = cachedIcon("paintIcon", [] {
+                return paint(128, 128, [](float x, float y) {
+                    const float handle =
+                        inside(arcDistance(x, y, 64.0f, 84.0f, 36.0f, 6.0f, 0.14f, 3.0f));
+                    // The body narrows towards the bottom; drawn light under the paint.
+                    const float halfWidth = 26.0f + (y - 16.0f) / 68.0f * 8.0f;
+                    const float bodyDistance =
+                        std::max({std::fabs(x - 64.0f) - halfWidth, 16.0f - y, y - 84.0f}) - 0.0f;
+                    const float body = inside(bodyDistance);
+                    const float wave = 62.0f + 4.0f * std::sin(x * 0.16f);
+                    const float paintTop = body * inside(y - wave);
+                    const float drips =
+                        std::max({inside(segmentDistance(x, y, 44.0f, 62.0f, 44.0f, 34.0f, 10.0f)),
+                                  inside(segmentDistance(x, y, 62.0f, 62.0f, 62.0f, 48.0f, 9.0f)),
+                                  inside(segmentDistance(x, y, 80.0f, 62.0f, 80.0f, 40.0f, 9.0f))});
+                    const float rim = inside(roundedBoxDistance(int(x), int(y) - 86 + 64, 128.0f,
+                                                                128.0f, 40.0f, 7.0f, 7.0f));
+                    return std::max({0.55f * body, paintTop, drips * body, rim, handle});
+                });
+            })};
+}
+
+SpriteFrame cloud() {
+    return {.texture = cached("cloud", [] {
+                // Three puffs on a rounded base; an upward arrow cut through the middle.
+                return paint(96, 96, [](float x, float y) {
+                    const float puffs = std::max({14.0f - std::hypot(x - 34.0f, y - 42.0f),
+                                                  20.0f - std::hypot(x - 52.0f, y - 50.0f),
+                                                  13.0f - std::hypot(x - 70.0f, y - 40.0f)});
+                    const float base = -segmentDistance(x, y, 31.0f, 33.0f, 71.0f, 33.0f, 22.0f);
+                    const float arrow =
+                        std::min({segmentDistance(x, y, 51.0f, 30.0f, 51.0f, 54.0f, 7.0f),
+                                  segmentDistance(x, y, 51.0f, 58.0f, 42.0f, 48.0f, 7.0f),
+                                  segmentDistance(x, y, 51.0f, 58.0f, 60.0f, 48.0f, 7.0f)});
+                    return std::min(std::max(puffs, base), arrow) + 0.5f;
+                });
+            })};
+}
+
+SpriteFrame playTriangle() {
+    return {.texture = cached("playTriangle", [] {
+                // Inside is where all three edges agree; the distance to the
+                // nearest edge gives the antialiased rim.
+                return paint(96, 96, [](float x, float y) {
+                    auto edge = [x, y](float px, float py, float qx, float qy) {
+                        const float ex = qx - px, ey = qy - py;
+                        return ((x - px) * ey - (y - py) * ex) / std::hypot(ex, ey);
+                    };
+                    return std::min({edge(30.0f, 20.0f, 30.0f, 76.0f),
+                                     edge(30.0f, 76.0f, 78.0f, 48.0f),
+                                     edge(78.0f, 48.0f, 30.0f, 20.0f)}) +
+                           0.5f;
+                });
+            })};
+}
+
 }  // namespace huebook::art

@@ -36,6 +36,15 @@ engine::ui::SpriteFrame chevronLeft();
 engine::ui::SpriteFrame switchOn();
 engine::ui::SpriteFrame switchOff();
 
+// A crown (three points on a band), for premium badges.
+engine::ui::SpriteFrame crown();
+// A cog wheel with a hole, for settings buttons.
+engine::ui::SpriteFrame gear();
+// A cloud with an arrow cut out of it, for the cloud save button.
+engine::ui::SpriteFrame cloud();
+// A triangle pointing right, for play buttons.
+engine::ui::SpriteFrame playTriangle();
+
 // --- Drawing helpers for art of a screen's own --------------------------------------
 // Signed distance from a pixel centre to a rounded box centred in a w x h image.
 float roundedBoxDistance(int x, int y, float w, float h, float halfW, float halfH, float radius);
@@ -45,5 +54,13 @@ float segmentDistance(float px, float py, float ax, float ay, float bx, float by
 std::uint8_t toByte(float value);
 // Lays colour over base by coverage 0..1.
 engine::gfx::Rgba8 over(engine::gfx::Rgba8 base, engine::gfx::Rgba8 colour, float coverage);
+
+// --- Booster icons (128 x 128, white, lighter parts in lower alpha) ------------------
+// A magnifying glass: the find booster.
+engine::ui::SpriteFrame findIcon();
+// A round bomb with its fuse and a spark: the bomb booster.
+engine::ui::SpriteFrame bombIcon();
+// A paint bucket with paint running down its front: the paint booster.
+engine::ui::SpriteFrame paintIcon();
 
 }  // namespace huebook::art

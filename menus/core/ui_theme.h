@@ -28,6 +28,8 @@ inline constexpr Rgba8 kOnAccent{255, 255, 255, 255};
 inline constexpr Rgba8 kPictureBackdrop{236, 232, 226, 255};
 inline constexpr Rgba8 kPictureBorder{200, 196, 190, 255};
 inline constexpr Rgba8 kNumbers{96, 92, 104, 255};
+// The selected label of a segmented control, on its light slider (0.02, 0.16, 0.41).
+inline constexpr Rgba8 kSegmentSelectedText{5, 41, 105, 255};
 
 // --- Shape ---------------------------------------------------------------------
 inline constexpr float kRadiusSmall = 16.0f;

@@ -355,6 +355,7 @@ void CellList::onDisable() {
 
 void CellList::touched() {
     stepTimer_ = -std::max(desc_.autoStep.pauseAfterTouch, 0.0f);
+    onTouch.emit();
 }
 
 void CellList::onPointerPress(const PointerEvent& event) {

@@ -145,6 +145,8 @@ public:
     UiSignal<int> onPageChanged;
     // Raised with headerCollapse() when it changes.
     UiSignal<float> onHeaderCollapse;
+    // Raised when a finger presses, starts dragging or lets go of the list.
+    UiSignal<> onTouch;
 
     // Pointer events from the router (pointer_router.h).
     void onPointerPress(const PointerEvent& event) override;

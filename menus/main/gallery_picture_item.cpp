@@ -1,0 +1,257 @@
+#include "menus/main/gallery_picture_item.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/gfx/texture.h"
+#include "engine/ui/clip_mask.h"
+#include "engine/ui/pressable.h"
+#include "engine/ui/sprite_graphic.h"
+#include "engine/ui/text_graphic.h"
+#include "engine/ui/ui_rect.h"
+#include "menus/core/ui_art.h"
+#include "menus/core/ui_theme.h"
+#include "menus/main/library_layout.h"
+#include "menus/main/main_screen.h"
+#include "menus/main/month_names.h"
+#include "model/level_data.h"
+#include "model/level_save_data.h"
+
+namespace huebook {
+
+using engine::Node;
+using engine::ui::UiRect;
+using engine::ui::Vec2;
+
+namespace {
+
+// Round half to even (37.8 -> 38), as the row's side padding is rounded.
+float roundHalfEven(float value) {
+    return std::nearbyint(value);
+}
+
+// The picture's progress record: the one the game manager colours into
+// once the picture is played (LevelData shares it), else a fresh one.
+LevelSaveDataRef progressOf(const JsonLevelDataRef& entry) {
+    return entry->levelData ? entry->levelData->LevelSaveData() : nullptr;
+}
+
+}  // namespace
+
+// --- Card -------------------------------------------------------------------
+
+void GalleryPictureItem::SetData(const JsonDailyData* daily, JsonLevelDataRef entry,
+                                 int dataIndex) {
+    _jsonLevelData = std::move(entry);
+    dataIndex_ = dataIndex;
+    const bool shown = static_cast<bool>(_jsonLevelData);
+    // An empty slot shows nothing at all, not even the card's shadow.
+    for (Node* part : {MaskImg, BackgroundImg, node().findChild("Shadow")})
+        if (part)
+            part->setActive(shown);
+    if (PictureImg)
+        PictureImg->node().setActive(shown);
+    if (!shown) {
+        picture_.reset();
+        if (MainScreen* main = libraryui::findMainScreen())
+            main->unbindThumbnailView(*this);
+        mark_ = PictureProgressMark::None;
+        for (Node* badge : {IconPremium, IconDaily, IconInProgress, IconCompleted})
+            if (badge)
+                badge->setActive(false);
+        return;
+    }
+
+    LevelData::Attach(_jsonLevelData);
+    SetPicture(nullptr);
+    // A thumbnail still downloading arrives through the binding, later.
+    if (MainScreen* main = libraryui::findMainScreen()) {
+        engine::Ref<GalleryPictureItem> self(this);
+        const JsonLevelDataRef entryNow = _jsonLevelData;
+        main->bindThumbnailView(
+            _jsonLevelData->name, *this,
+            [self, entryNow](const std::shared_ptr<engine::gfx::Texture>& texture) {
+                if (self && self->_jsonLevelData == entryNow)
+                    self->SetPicture(texture);
+            });
+        SetPicture(main->LoadThumbnail(_jsonLevelData));
+    }
+
+    if (IconPremium)
+        IconPremium->setActive(_jsonLevelData->premium);
+    if (IconDaily)
+        IconDaily->setActive(daily != nullptr);
+    if (daily && TextDaily)
+        TextDaily->setText(twoDigitDay(daily->day));
+
+    const LevelSaveDataRef progress = progressOf(_jsonLevelData);
+    mark_ = !progress                           ? PictureProgressMark::None
+            : progress->isCompleted             ? PictureProgressMark::Completed
+            : !progress->coloredRegions.empty() ? PictureProgressMark::InProgress
+                                                : PictureProgressMark::None;
+    if (IconInProgress)
+        IconInProgress->setActive(mark_ == PictureProgressMark::InProgress);
+    if (IconCompleted)
+        IconCompleted->setActive(mark_ == PictureProgressMark::Completed);
+}
+
+void GalleryPictureItem::SetPicture(std::shared_ptr<engine::gfx::TextureSource> texture) {
+    // Cards are drawn well below the thumbnail's size: mip levels keep them crisp.
+    picture_ = libraryui::withMipmaps(std::move(texture));
+    if (!PictureImg)
+        return;
+    PictureImg->setTexture(picture_);
+    PictureImg->setColor(picture_ ? theme::kSurface : engine::gfx::Rgba8{255, 255, 255, 0});
+    if (auto* fit = PictureImg->node().getComponent<libraryui::AspectFit>())
+        fit->refit();
+}
+
+void GalleryPictureItem::OnTap() {
+    if (!_jsonLevelData)
+        return;
+    if (MainScreen* main = libraryui::findMainScreen())
+        main->OnTapPicture(_jsonLevelData);
+    else
+        engine::log::warning("[GalleryPictureItem] There is no main screen to open " +
+                             _jsonLevelData->name);
+}
+
+bool GalleryPictureItem::showsPremium() const {
+    return IconPremium && IconPremium->isActiveSelf() && _jsonLevelData;
+}
+
+std::string GalleryPictureItem::dailyText() const {
+    if (!IconDaily || !IconDaily->isActiveSelf() || !TextDaily || !_jsonLevelData)
+        return {};
+    return TextDaily->text();
+}
+
+// --- Row --------------------------------------------------------------------
+
+void GalleryPictureRow::SetSize(float totalSpacing) {
+    const float gap = 0.3f * totalSpacing;
+    const float padding = roundHalfEven(0.35f * totalSpacing);
+    if (Item1) {
+        if (auto* rect = Item1->node().getComponent<UiRect>()) {
+            rect->setAnchors({0.0f, 0.0f}, {0.5f, 1.0f});
+            rect->setOffsets({padding, 0.0f}, {-gap * 0.5f, 0.0f});
+        }
+    }
+    if (Item2) {
+        if (auto* rect = Item2->node().getComponent<UiRect>()) {
+            rect->setAnchors({0.5f, 0.0f}, {1.0f, 1.0f});
+            rect->setOffsets({gap * 0.5f, 0.0f}, {-padding, 0.0f});
+        }
+    }
+}
+
+void GalleryPictureRow::SetData(const JsonDailyData* daily1, JsonLevelDataRef entry1, int index1,
+                                const JsonDailyData* daily2, JsonLevelDataRef entry2, int index2) {
+    if (Item1)
+        Item1->SetData(daily1, std::move(entry1), index1);
+    if (Item2)
+        Item2->SetData(daily2, std::move(entry2), index2);
+}
+
+// --- Build ------------------------------------------------------------------
+
+namespace {
+
+// A small badge: a shape with an icon and an optional text, sized by the caller.
+Node& badge(Node& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size,
+            engine::gfx::Rgba8 colour) {
+    Node& node = parent.createChild(name);
+    libraryui::placeAt(node, anchor, position, size);
+    libraryui::addShape(node, art::pill(), colour);
+    return node;
+}
+
+GalleryPictureItem& buildItem(Node& parent, const std::string& name) {
+    using namespace libraryui;
+    Node& root = parent.createChild(name);
+    root.addComponent<UiRect>();
+    auto& item = root.addComponent<GalleryPictureItem>();
+
+    addCardShadow(root, 18.0f);
+    Node& face = root.createChild("Background");
+    stretch(face);
+    auto& card = addShape(face, art::card(), theme::kSurface);
+    card.setRaycastTarget(true);
+    auto& button = face.addComponent<engine::ui::PushButton>(
+        engine::ui::PressableDesc{.normal = {255, 255, 255, 255}, .pressed = {236, 234, 242, 255}});
+    button.setTargetGraphic(&card);
+    engine::Ref<GalleryPictureItem> self(&item);
+    button.onClick.add([self] {
+        if (self)
+            self->OnTap();
+    });
+    item.BackgroundImg = &face;
+
+    // The thumbnail inside a rounded frame of its own, clipped to it.
+    Node& mask = face.createChild("Mask");
+    stretch(mask, {18.0f, 18.0f}, {-18.0f, -18.0f});
+    addShape(mask, art::card(), theme::kSurface);
+    mask.addComponent<engine::ui::ClipMask>(engine::ui::MaskGraphic::Show);
+    item.MaskImg = &mask;
+    Node& picture = mask.createChild("Picture");
+    stretch(picture);
+    item.PictureImg = &picture.addComponent<engine::ui::TextureGraphic>();
+    item.PictureImg->setRaycastTarget(false);
+    picture.addComponent<libraryui::AspectFit>();
+
+    // Premium: a gold pill with a crown, top left.
+    Node& premium =
+        badge(face, "Premium", {0.0f, 1.0f}, {30.0f, -30.0f}, {196.0f, 60.0f}, theme::kGold);
+    Node& crown = premium.createChild("Crown");
+    placeAt(crown, {0.0f, 0.5f}, {14.0f, 0.0f}, {40.0f, 40.0f});
+    addShape(crown, art::crown(), theme::kOnAccent);
+    Node& premiumText = premium.createChild("Text");
+    stretch(premiumText, {56.0f, 0.0f}, {-14.0f, 0.0f});
+    addLabel(premiumText, "Premium", theme::kTextCaption * 0.85f, theme::kInk, true);
+    item.IconPremium = &premium;
+
+    // Daily: a date chip with the two-digit day, top right.
+    Node& daily = face.createChild("Daily");
+    placeAt(daily, {1.0f, 1.0f}, {-30.0f, -30.0f}, {84.0f, 84.0f});
+    addShape(daily, art::smallCard(), theme::kAccent);
+    Node& dailyText = daily.createChild("Day");
+    stretch(dailyText);
+    item.TextDaily = &addLabel(dailyText, "", theme::kTextBody, theme::kOnAccent, true);
+    item.IconDaily = &daily;
+
+    // In progress: a white pill with an accent ring, bottom left.
+    Node& progress =
+        badge(face, "InProgress", {0.0f, 0.0f}, {30.0f, 30.0f}, {224.0f, 60.0f}, theme::kSurface);
+    Node& ring = progress.createChild("Ring");
+    placeAt(ring, {0.0f, 0.5f}, {14.0f, 0.0f}, {34.0f, 34.0f});
+    addShape(ring, art::progressRing(), theme::kAccent);
+    Node& progressText = progress.createChild("Text");
+    stretch(progressText, {54.0f, 0.0f}, {-14.0f, 0.0f});
+    addLabel(progressText, "In progress", theme::kTextCaption * 0.85f, theme::kInk, true);
+    item.IconInProgress = &progress;
+
+    // Completed: a tick on a green disc, bottom right.
+    Node& done = face.createChild("Completed");
+    placeAt(done, {1.0f, 0.0f}, {-30.0f, 30.0f}, {72.0f, 72.0f});
+    addShape(done, art::disc(), theme::kPositive);
+    Node& tick = done.createChild("Tick");
+    stretch(tick, {10.0f, 10.0f}, {-10.0f, -10.0f});
+    addShape(tick, art::tick(), theme::kOnAccent);
+    item.IconCompleted = &done;
+
+    item.SetData(nullptr, nullptr, -1);
+    return item;
+}
+
+}  // namespace
+
+GalleryPictureRow& buildGalleryPictureRow(Node& view) {
+    auto& row = view.addComponent<GalleryPictureRow>();
+    row.Item1 = &buildItem(view, "Item1");
+    row.Item2 = &buildItem(view, "Item2");
+    row.SetSize(108.0f);
+    return row;
+}
+
+}  // namespace huebook

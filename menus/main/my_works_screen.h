@@ -1,0 +1,85 @@
+#pragma once
+// "My works", the main menu's third sub-screen: the pictures the player has
+// started, in the gallery, split by a two-segment control into those still
+// in progress and those completed, in catalogue order. The list is read
+// again each time the sub-screen shows, so a picture coloured a moment ago
+// is there. A friendly note stands in for an empty list.
+//
+// The badge counts achievement tiers waiting to be claimed; the achievements
+// drive it through SetClaimableCount, AddClaimable and RemoveClaimable and
+// nothing else touches it. Per-scene singleton. Main thread only.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "framework/singletons.h"
+#include "model/catalogue.h"
+
+namespace engine {
+class Node;
+namespace ui {
+class TextGraphic;
+class UiRect;
+}  // namespace ui
+}  // namespace engine
+
+namespace huebook {
+
+class AlertDisplay;
+class GalleryScroller;
+class Screen;
+
+class MyWorksScreen : public GameCore::SingletonComponent<MyWorksScreen> {
+public:
+    // Where the sliding background rests under each segment.
+    static constexpr float kTabOffset = 147.0f;
+
+    // Set by the build.
+    engine::Ref<GalleryScroller> galleryScroller;
+    engine::Ref<engine::ui::UiRect> tabBG;
+    engine::Ref<engine::ui::TextGraphic> textInProgress;
+    engine::Ref<engine::ui::TextGraphic> textComplete;
+    engine::Ref<AlertDisplay> alertDisplay;
+    engine::Ref<engine::Node> emptyState;
+    engine::Ref<engine::ui::TextGraphic> emptyText;
+
+    // Once per scene load: puts the segmented control in its resting state.
+    void Initialize();
+    // Lists the current tab's pictures from the top.
+    void Show();
+    // Switches to the other tab: the background slides under it, the two
+    // labels swap colours and the list is shown again.
+    void OnTabButtonClicked();
+    // A tap on one segment: switches only when it is not the one showing.
+    void OnSegmentTapped(bool inProgress);
+    // Opens the settings popup over the menu.
+    void OnButtonSettings();
+    // Opens the cloud save popup.
+    void OnButtonSync();
+
+    // --- The achievements' hooks on the badge -------------------------------
+    // The achievements recounted their claimable tiers.
+    void SetClaimableCount(int count);
+    // One more tier became claimable.
+    void AddClaimable();
+    // A tier was claimed.
+    void RemoveClaimable();
+
+    bool showInProgress() const { return _showInProgress; }
+    // The pictures the list shows now.
+    const std::vector<JsonLevelDataRef>& pictures() const { return pictures_; }
+
+private:
+    void applyTabLook(bool animate);
+
+    bool _showInProgress = true;
+    std::vector<JsonLevelDataRef> pictures_;
+};
+
+// Builds the my-works sub-screen under parent: the object "MyWorksScreen"
+// with a Screen (id "myworks", swipe transitions) and its MyWorksScreen,
+// laid out inside the safe area.
+Screen& buildMyWorksScreen(engine::Node& parent);
+
+}  // namespace huebook

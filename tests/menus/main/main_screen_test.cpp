@@ -1,0 +1,367 @@
+#include "menus/main/main_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/engine.h"
+#include "engine/core/files.h"
+#include "engine/core/log_capture.h"
+#include "engine/gfx/png_codec.h"
+#include "engine/gfx/texture.h"
+#include "engine/net/reachability.h"
+#include "engine/net/web_client.h"
+#include "engine/net/web_request.h"
+#include "engine/ui/sprite_graphic.h"
+#include "engine/ui/text_graphic.h"
+#include "engine/ui/ui_rect.h"
+#include "main_screen_fixture.h"
+#include "menus/core/state_machine.h"
+#include "menus/core/ui_theme.h"
+#include "menus/main/alert_display.h"
+#include "menus/popups/no_internet_popup.h"
+#include "menus/rewards/daily_reward_popup.h"
+#include "services/local_account_service.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using huebook::MainScreen;
+using huebook::services::LocalAccountService;
+using mainscreentest::MainScreenTest;
+using mainscreentest::RecordingScreen;
+using Transition = RecordingScreen::Transition;
+
+// A picture the game ships ("Data/..." and "Thumbnail/..."), and one that
+// only the content store has (data file, thumbnail and line image).
+constexpr const char* kShipped = "geranium_ganson";
+constexpr const char* kStoreOnly = "clown_loach_01";
+
+int contentRequests(const LocalAccountService& service) {
+    int count = 0;
+    for (const auto& call : service.calls())
+        count += call.operation == LocalAccountService::Operation::GetContentDownloadUrl;
+    return count;
+}
+
+bool isGzipFile(const fs::path& path) {
+    auto bytes = engine::files::readBytes(path);
+    return bytes && bytes->size() > 2 && (*bytes)[0] == 0x1f && (*bytes)[1] == 0x8b;
+}
+
+// --- Which sub-screen reopens ------------------------------------------------------------
+
+struct Reopening {
+    const char* remembered;
+    const char* opens;
+    // The transitions of the library stand-in: shown first, then hidden when another opens.
+    std::vector<Transition> library;
+};
+
+class MainScreenReopenTest : public MainScreenTest,
+                             public ::testing::WithParamInterface<Reopening> {};
+
+TEST_P(MainScreenReopenTest, ReopensTheRememberedSubScreenOverTheLibrary) {
+    navigation.name = GetParam().remembered;
+    initializeMenu();
+    EXPECT_EQ(main->CurrentSubScreenName(), GetParam().opens);
+    EXPECT_EQ(navigation.name, GetParam().opens) << "the new sub-screen is remembered";
+    // Initialize hides every screen at once, then the library is shown.
+    std::vector<Transition> expected = {{false, false, true}, {true, true, true}};
+    expected.insert(expected.end(), GetParam().library.begin(), GetParam().library.end());
+    EXPECT_EQ(standIn("LibraryScreen").transitions, expected);
+    for (const huebook::SubScreen& sub : main->subScreens)
+        EXPECT_EQ(sub.navButton->isSelected(), sub.name() == GetParam().opens) << sub.name();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Remembered, MainScreenReopenTest,
+    ::testing::Values(Reopening{"", "LibraryScreen", {}},
+                      Reopening{"LibraryScreen", "LibraryScreen", {}},
+                      Reopening{"DailyScreen", "DailyScreen", {{false, false, true}}},
+                      Reopening{"MyWorksScreen", "MyWorksScreen", {{false, false, true}}},
+                      Reopening{"ShopScreen", "LibraryScreen", {}}));
+
+// --- Switching ---------------------------------------------------------------------------
+
+TEST_F(MainScreenTest, MovingRightIsAForwardTransitionAndLeftABackOne) {
+    initializeMenu();
+    RecordingScreen& library = standIn("LibraryScreen");
+    RecordingScreen& works = standIn("MyWorksScreen");
+    library.transitions.clear();
+    works.transitions.clear();
+
+    main->ShowSubScreen("myworks");
+    EXPECT_EQ(library.transitions, (std::vector<Transition>{{false, false, false}}));
+    EXPECT_EQ(works.transitions, (std::vector<Transition>{{true, false, false}}));
+
+    main->ShowSubScreen("library");
+    EXPECT_EQ(works.transitions.back(), (Transition{false, true, false}));
+    EXPECT_EQ(library.transitions.back(), (Transition{true, true, false}));
+    EXPECT_EQ(main->CurrentSubScreenName(), "LibraryScreen");
+
+    main->ShowSubScreen("library");
+    main->ShowSubScreen("shop");
+    EXPECT_EQ(library.transitions.size(), 2u) << "the current or an unknown id changes nothing";
+}
+
+TEST_F(MainScreenTest, NavigationButtonsSwitchAndGrowTheSelectedOneButNotBehindTheWait) {
+    engine->preferences().setInt(MainScreen::kDailyRewardKey, 5);  // no gift over the menu
+    initializeMenu();
+    tap("MainScreen/Screen/Navigation/Row/Daily");
+    EXPECT_EQ(main->CurrentSubScreenName(), "DailyScreen");
+    const huebook::SubScreen& daily = main->subScreens[1];
+    const huebook::SubScreen& library = main->subScreens[0];
+    EXPECT_FLOAT_EQ(
+        daily.navButton->buttonIcon->node().getComponent<engine::ui::UiRect>()->scale().x, 1.35f);
+    EXPECT_FLOAT_EQ(daily.navButton->buttonText->style().size,
+                    1.35f * library.navButton->buttonText->style().size);
+    EXPECT_EQ(daily.navButton->buttonText->color(), huebook::theme::kAccent);
+    EXPECT_EQ(library.navButton->buttonText->color(), huebook::theme::kMuted);
+
+    main->ShowWait(true);
+    tap("MainScreen/Screen/Navigation/Row/MyWorks");
+    EXPECT_EQ(main->CurrentSubScreenName(), "DailyScreen") << "the wait overlay takes the tap";
+}
+
+TEST_F(MainScreenTest, TheRealSubScreensOpenFromTheNavigationRow) {
+    engine->preferences().setInt(MainScreen::kDailyRewardKey, 5);  // no gift over the menu
+    initializeMenu(true);
+    ASSERT_EQ(main->subScreens.size(), 3u);
+    EXPECT_EQ(main->CurrentSubScreenName(), "LibraryScreen");
+    for (const char* button : {"MyWorks", "Daily", "Library"}) {
+        tap(std::string("MainScreen/Screen/Navigation/Row/") + button);
+        frames(5);
+    }
+    EXPECT_EQ(main->CurrentSubScreenName(), "LibraryScreen");
+    EXPECT_EQ(navigation.name, "LibraryScreen");
+}
+
+// --- The new-day badge and the daily gift ------------------------------------------------------
+
+TEST_F(MainScreenTest, NewDayBadgeShowsUntilTheDailyPicturesAreOpened) {
+    engine->preferences().setInt(MainScreen::kAlertNewDayKey, 4);
+    initializeMenu();
+    ASSERT_TRUE(main->_alertDaily);
+    EXPECT_TRUE(main->isNewDayPending());
+    EXPECT_TRUE(main->_alertDaily->AlertImage->isActiveSelf());
+
+    main->ShowSubScreen("daily");
+    EXPECT_FALSE(main->isNewDayPending());
+    EXPECT_FALSE(main->_alertDaily->AlertImage->isActiveSelf());
+    EXPECT_EQ(engine->preferences().getInt(MainScreen::kAlertNewDayKey), 5);
+
+    main->ShowSubScreen("library");
+    main->AlertNewDayIfNeed();
+    EXPECT_FALSE(main->_alertDaily->AlertImage->isActiveSelf()) << "the same day stays quiet";
+    setDate(2026, 2, 5);
+    main->AlertNewDayIfNeed();
+    EXPECT_FALSE(main->_alertDaily->AlertImage->isActiveSelf())
+        << "only the day of the month is compared";
+}
+
+TEST_F(MainScreenTest, DailyGiftOpensAtMostOncePerDayOfTheMonth) {
+    initializeMenu();
+    auto giftShown = [this] {
+        return dynamic_cast<huebook::DailyRewardPopup*>(states->CurrentState()) != nullptr;
+    };
+    frames(10);
+    EXPECT_FALSE(giftShown()) << "not before 1.5 seconds";
+    frames(10);
+    ASSERT_TRUE(giftShown());
+    EXPECT_EQ(engine->preferences().getInt(MainScreen::kDailyRewardKey), 5);
+    states->PopState();
+
+    struct Visit {
+        int month, day;
+        bool opens;
+    };
+    for (Visit visit : {Visit{1, 5, false}, Visit{2, 5, false}, Visit{2, 6, true}}) {
+        setDate(2026, visit.month, visit.day);
+        main->CheckDailyReward();
+        frames(20);
+        EXPECT_EQ(giftShown(), visit.opens) << visit.month << "/" << visit.day;
+        if (giftShown())
+            states->PopState();
+    }
+}
+
+// --- Opening a picture -----------------------------------------------------------------------
+
+TEST_F(MainScreenTest, PictureWithEverythingOnTheDeviceOpensAtOnce) {
+    initializeMenu();
+    giveLineImage(kShipped);
+    main->OnTapPicture(entry("Flowers", kShipped));
+    EXPECT_EQ(screens.opened, std::vector<std::string>{kShipped});
+    EXPECT_TRUE(main->isWaitShown()) << "the wait stays until the picture covers the menu";
+    frames(10);
+    EXPECT_EQ(screens.opened.size(), 1u);
+    EXPECT_EQ(contentRequests(*service), 0);
+}
+
+struct LineCase {
+    const char* base;  // the line image storage
+    bool lineArrives;
+};
+
+class MainScreenLineTest : public MainScreenTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(MainScreenLineTest, ShippedPictureWithoutLineFetchesOnlyTheLineAndOpensWhenItEnds) {
+    initializeMenu();
+    MainScreen::s_PublicCloudBaseUrl = GetParam().base;
+    main->OnTapPicture(entry("Flowers", kShipped));
+    EXPECT_TRUE(screens.opened.empty());
+    EXPECT_TRUE(main->isWaitShown());
+    ASSERT_TRUE(stepUntil([this] { return !screens.opened.empty(); }));
+    frames(5);
+    EXPECT_EQ(screens.opened, std::vector<std::string>{kShipped});
+    EXPECT_EQ(MainScreen::ExistsSmoothLineData(kShipped), GetParam().lineArrives);
+    EXPECT_EQ(contentRequests(*service), 0) << "the data file is the game's own";
+    EXPECT_EQ(ads.forced, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, MainScreenLineTest,
+                         ::testing::Values(LineCase{"assets://ContentStore/Lines/", true},
+                                           LineCase{"assets://ContentStore/Nowhere", false},
+                                           LineCase{"", false}));
+
+TEST_F(MainScreenTest, PictureNeedingBothDownloadsOpensExactlyOnceAfterBoth) {
+    initializeMenu();
+    EXPECT_EQ(MainScreen::s_PublicCloudBaseUrl, "assets://ContentStore/Lines")
+        << "taken from the account client's title data";
+    main->OnTapPicture(entry("Animals", kStoreOnly));
+    EXPECT_TRUE(screens.opened.empty());
+    EXPECT_EQ(ads.forced, 1) << "a free picture shows an interstitial while it downloads";
+    ASSERT_TRUE(stepUntil([this] { return !screens.opened.empty(); }));
+    frames(10);
+    EXPECT_EQ(screens.opened, std::vector<std::string>{kStoreOnly});
+    EXPECT_EQ(screens.completeWhenOpened, std::vector<bool>{true});
+    EXPECT_TRUE(isGzipFile(data() / "pictures" / (std::string(kStoreOnly) + ".txt")));
+    ASSERT_EQ(service->calls().size(), 1u);
+    EXPECT_EQ(service->calls()[0].keys,
+              std::vector<std::string>{"Pictures/Animals/clown_loach_01.txt"});
+}
+
+struct DataFailure {
+    const char* what;
+    const char* category;
+    bool serviceFails;
+};
+
+class MainScreenDataFailureTest : public MainScreenTest,
+                                  public ::testing::WithParamInterface<DataFailure> {};
+
+TEST_P(MainScreenDataFailureTest, FailedDataDownloadOpensNothingAndLiftsTheWait) {
+    initializeMenu();
+    if (GetParam().serviceFails)
+        service->setFailing(LocalAccountService::Operation::GetContentDownloadUrl);
+    main->OnTapPicture(entry(GetParam().category, kStoreOnly, true));
+    EXPECT_EQ(ads.forced, 0) << "premium pictures show no interstitial";
+    ASSERT_TRUE(stepUntil([this] { return !main->isWaitShown(); }));
+    frames(20);
+    EXPECT_TRUE(screens.opened.empty());
+    EXPECT_FALSE(MainScreen::ExistsPictureData(kStoreOnly));
+    EXPECT_TRUE(MainScreen::ExistsSmoothLineData(kStoreOnly)) << "the line image still came";
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, MainScreenDataFailureTest,
+                         ::testing::Values(DataFailure{"NoContent", "Nowhere", false},
+                                           DataFailure{"NoAddress", "Animals", true}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(MainScreenTest, PictureNeedingDataWithoutConnectionShowsNoInternet) {
+    initializeMenu();
+    engine::setForcedOffline(true);
+    main->OnTapPicture(entry("Animals", kStoreOnly));
+    EXPECT_FALSE(main->isWaitShown());
+    EXPECT_NE(dynamic_cast<huebook::NoInternetPopup*>(states->CurrentState()), nullptr);
+    frames(20);
+    EXPECT_TRUE(screens.opened.empty());
+    EXPECT_EQ(contentRequests(*service), 0);
+    EXPECT_TRUE(MainScreen::ExistsSmoothLineData(kStoreOnly)) << "the line download still runs";
+}
+
+TEST_F(MainScreenTest, ALaterTapWinsOverDownloadsStillRunning) {
+    initializeMenu();
+    giveLineImage(kShipped);
+    main->OnTapPicture(entry("Animals", kStoreOnly));
+    main->OnTapPicture(entry("Flowers", kShipped));
+    frames(30);
+    EXPECT_EQ(screens.opened, std::vector<std::string>{kShipped});
+    EXPECT_TRUE(MainScreen::ExistsPictureData(kStoreOnly)) << "the download itself is kept";
+}
+
+TEST_F(MainScreenTest, UnsafePictureNameTouchesNoFileAndOpensNothing) {
+    initializeMenu();
+    engine::log::Capture log;
+    main->OnTapPicture(entry("Animals", "../escape"));
+    frames(10);
+    EXPECT_TRUE(log.contains("[MainScreen] The picture name \"../escape\" cannot name a file"));
+    EXPECT_FALSE(main->isWaitShown());
+    EXPECT_TRUE(screens.opened.empty());
+    EXPECT_EQ(contentRequests(*service), 0);
+    EXPECT_EQ(main->LoadThumbnail(entry("Animals", "../escape")), nullptr);
+}
+
+// --- Addresses and files ------------------------------------------------------------------
+
+TEST(MainScreenFiles, FileUrlDropsTheBlanksOfTheCategory) {
+    struct Case {
+        const char* category;
+        const char* extension;
+        const char* key;
+    };
+    for (Case c : {Case{"Animals", ".txt", "Pictures/Animals/cat.txt"},
+                   Case{"Green Revolution", "_thumb.png", "Pictures/GreenRevolution/cat_thumb.png"},
+                   Case{" Tomorrow  Land\t", ".txt", "Pictures/TomorrowLand/cat.txt"},
+                   Case{"", ".txt", "Pictures//cat.txt"}}) {
+        huebook::JsonLevelData data;
+        data.category = c.category;
+        data.name = "cat";
+        EXPECT_EQ(MainScreen::GetFileUrl(data, c.extension), c.key) << c.category;
+    }
+}
+
+TEST_F(MainScreenTest, LineImageAddressResolvesTheAssetsSchemeAndRefusesEscapes) {
+    const std::string assets = engine->resources().folder().string();
+    EXPECT_EQ(MainScreen::LineImageUrl("https://cdn.example/lines/", "cat"),
+              "https://cdn.example/lines/cat_line.png");
+    EXPECT_EQ(MainScreen::LineImageUrl("assets://ContentStore/Lines", "cat"),
+              engine::fileUrl(engine->resources().folder() / "ContentStore/Lines/cat_line.png"));
+    EXPECT_EQ(MainScreen::LineImageUrl("assets://../secrets", "cat"), "");
+    EXPECT_EQ(MainScreen::LineImageUrl("", "cat"), "");
+    EXPECT_EQ(MainScreen::LineImageUrl("https://cdn.example", "a/b"), "");
+}
+
+TEST_F(MainScreenTest, ThumbnailComesFromTheDataFolderThenTheGameThenADownload) {
+    initializeMenu();
+    ASSERT_TRUE(engine::gfx::savePng(data() / "thumbnails" / "truck_jarno_vasamaa1.png",
+                                     engine::gfx::Bitmap::filled(3, 3, {255, 0, 0, 255})));
+    auto own = main->LoadThumbnail(entry("Vehicles", "truck_jarno_vasamaa1"));
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->width(), 3) << "the player's coloured copy wins";
+    EXPECT_EQ(main->LoadThumbnail(entry("Vehicles", "truck_jarno_vasamaa1")), own) << "cached";
+
+    auto shipped = main->LoadThumbnail(entry("Flowers", kShipped));
+    ASSERT_TRUE(shipped);
+    EXPECT_GT(shipped->width(), 3);
+    EXPECT_EQ(contentRequests(*service), 0);
+
+    // A view that moved on to another picture is not told.
+    engine::Node& view = engine->createNode("View");
+    engine::Node& recycled = engine->createNode("Recycled");
+    std::shared_ptr<engine::gfx::Texture> delivered;
+    int wrongDeliveries = 0;
+    main->bindThumbnailView(kStoreOnly, view, [&](const auto& texture) { delivered = texture; });
+    main->bindThumbnailView(kStoreOnly, recycled, [&](const auto&) { ++wrongDeliveries; });
+    main->bindThumbnailView(kShipped, recycled, [&](const auto&) { ++wrongDeliveries; });
+    EXPECT_EQ(main->LoadThumbnail(entry("Animals", kStoreOnly)), nullptr);
+    EXPECT_EQ(main->LoadThumbnail(entry("Animals", kStoreOnly)), nullptr);
+    ASSERT_TRUE(stepUntil([&] { return delivered != nullptr; }));
+    EXPECT_EQ(wrongDeliveries, 0);
+    EXPECT_EQ(contentRequests(*service), 1) << "one download however often it is asked";
+    EXPECT_EQ(main->LoadThumbnail(entry("Animals", kStoreOnly)), delivered);
+    EXPECT_TRUE(engine::gfx::loadPng(data() / "thumbnails" / (std::string(kStoreOnly) + ".png")));
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "menu_screens_fixture.h"
+
+#include <unistd.h>
+
+#include <chrono>
+
+#include "engine/automation/ui_query.h"
+#include "engine/core/files.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/pointer_router.h"
+#include "framework/save_manager.h"
+#include "framework/sound_manager.h"
+#include "game/currency_manager.h"
+#include "game/game_event_manager.h"
+#include "menus/core/popup_manager.h"
+#include "menus/core/state_machine.h"
+#include "model/load_manager.h"
+
+namespace menustest {
+
+void MenuScreensTest::SetUp() {
+    UiGlTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    folder = std::filesystem::temp_directory_path() /
+             ("huebook-menus-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "data" / "data");
+    // An engine of its own, reading the shipped assets and writing to the fresh folder.
+    const engine::EngineDesc desc{.dataFolder = folder / "data",
+                                  .assetsFolder = engine->resources().folder()};
+    canvas = nullptr;
+    engine.reset();
+    engine = std::make_unique<engine::Engine>(desc);
+    engine->setScreen({1080, 1920});
+    setToday(2027, 3, 3);
+    engine->buildDeferred(engine->sceneRoot(), [this](engine::Node& root) {
+        root.createChild("Router").addComponent<engine::ui::PointerRouter>();
+        engine::Node& managers = root.createChild("Managers");
+        managers.createChild("SaveManager").addComponent<GameCore::SaveManager>();
+        managers.createChild("SoundManager").addComponent<GameCore::SoundManager>();
+        managers.createChild("LoadManager").addComponent<huebook::LoadManager>();
+        managers.createChild("GameEventManager").addComponent<huebook::GameEventManager>();
+        managers.createChild("CurrencyManager").addComponent<huebook::CurrencyManager>();
+        managers.createChild("GameManager").addComponent<huebook::GameManager>();
+        managers.createChild("StateMachine").addComponent<huebook::StateMachine>();
+        managers.createChild("PopupManager").addComponent<huebook::PopupManager>();
+        engine::Node& mainNode = root.createChild("Main");
+        mainNode.addComponent<engine::ui::UiRect>().stretchOverParent();
+        main = &mainNode.addComponent<huebook::MainScreen>();
+        menu = &root.createChild("Menu");
+        menu->addComponent<engine::ui::Canvas>(
+            engine::ui::CanvasDesc{.referenceSize = {1080, 1920}, .sortOrder = 0});
+    });
+    frames(2);
+}
+
+void MenuScreensTest::TearDown() {
+    UiGlTest::TearDown();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+void MenuScreensTest::loadCatalogue(const std::string& categories, const std::string& daily) {
+    ASSERT_TRUE(
+        engine::files::writeTextAtomically(folder / "data" / "data" / "catergory.txt", categories));
+    ASSERT_TRUE(engine::files::writeTextAtomically(folder / "data" / "data" / "daily.txt", daily));
+    game().LoadCatalogue();
+}
+
+void MenuScreensTest::setToday(int year, int month, int day) {
+    using namespace std::chrono;
+    const sys_days date =
+        year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                       std::chrono::day{static_cast<unsigned>(day)}};
+    engine->clock().setLocalOffset(seconds{0});
+    engine->clock().setUtcNow(date + hours{12});
+}
+
+engine::Node& MenuScreensTest::at(const std::string& path) {
+    engine::automation::ElementLookup found = engine::automation::findElement(*engine, path);
+    EXPECT_NE(found.node, nullptr) << found.whyNot;
+    return *found.node;
+}
+
+void MenuScreensTest::tap(const std::string& path) {
+    const engine::ui::Box box = engine::automation::screenRect(at(path));
+    const float x = box.x + box.width / 2;
+    const float y = box.y + box.height / 2;
+    engine->input().pointerDown(1, x, y);
+    frames(1);
+    engine->input().pointerUp(1, x, y);
+    frames(1);
+}
+
+}  // namespace menustest

@@ -1,0 +1,141 @@
+#include "menus/main/my_works_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/json.h"
+#include "engine/core/log_capture.h"
+#include "engine/core/node.h"
+#include "engine/ui/text_graphic.h"
+#include "engine/ui/ui_rect.h"
+#include "menu_screens_fixture.h"
+#include "menus/core/ui_theme.h"
+#include "menus/main/alert_display.h"
+#include "menus/main/gallery_scroller.h"
+
+namespace menustest {
+namespace {
+
+using huebook::MyWorksScreen;
+
+// Four pictures in catalogue order; the game manager's save has fox started
+// first, then cat finished, then dog started.
+const char* kCategories = R"({"categories":[{"displayName":"Animals","levels":[
+  {"category":"Animals","name":"cat"},{"category":"Animals","name":"dog"},
+  {"category":"Animals","name":"owl"},{"category":"Animals","name":"fox"}]}]})";
+
+nlohmann::ordered_json played(const std::string& name, bool completed) {
+    return {
+        {"key", name},
+        {"data", {{"colored_regions", {0, 1}}, {"is_completed", completed}, {"start_time", 1.0}}}};
+}
+
+class MyWorksScreenTest : public MenuScreensTest {
+protected:
+    void SetUp() override {
+        MenuScreensTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        huebook::buildMyWorksScreen(*menu);
+        frames(1);
+        works = MyWorksScreen::Instance();
+        ASSERT_NE(works, nullptr);
+        loadCatalogue(kCategories, R"({"levels":[]})");
+    }
+    void play(std::vector<nlohmann::ordered_json> levels) {
+        GameCore::SaveData save = GameCore::SaveData::object();
+        save["levels"] = GameCore::SaveData::array();
+        for (auto& level : levels)
+            save["levels"].push_back(std::move(level));
+        game().LoadSaveData(true, save);
+    }
+    std::vector<std::string> listed() {
+        std::vector<std::string> names;
+        for (const auto& entry : works->galleryScroller->levelDatas())
+            names.push_back(entry->name);
+        return names;
+    }
+
+    MyWorksScreen* works = nullptr;
+};
+
+TEST_F(MyWorksScreenTest, EachTabListsItsPicturesInCatalogueOrder) {
+    play({played("fox", false), played("cat", true), played("dog", false)});
+    works->Show();
+    frames(1);
+    EXPECT_TRUE(works->showInProgress());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"dog", "fox"}));
+    EXPECT_FALSE(works->emptyState->isActiveSelf());
+
+    tap("Menu/MyWorksScreen/Tabs/Completed");
+    EXPECT_FALSE(works->showInProgress());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"cat"}));
+}
+
+TEST_F(MyWorksScreenTest, SwitchingTabsSlidesTheBackgroundAndSwapsTheLabelColours) {
+    const engine::gfx::Rgba8 navy{5, 41, 105, 255};
+    const engine::gfx::Rgba8 white{255, 255, 255, 255};
+    struct Step {
+        bool inProgress;
+        float x;
+        engine::gfx::Rgba8 inProgressText, completeText;
+    };
+    // At rest, then each click flips the tab.
+    const std::vector<Step> steps = {
+        {true, -147.0f, navy, white}, {false, 147.0f, white, navy}, {true, -147.0f, navy, white}};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (i > 0)
+            works->OnTabButtonClicked();
+        frames(5);
+        const Step& step = steps[i];
+        EXPECT_EQ(works->showInProgress(), step.inProgress) << i;
+        EXPECT_FLOAT_EQ(works->tabBG->anchoredPosition().x, step.x) << i;
+        EXPECT_EQ(works->textInProgress->color(), step.inProgressText) << i;
+        EXPECT_EQ(works->textComplete->color(), step.completeText) << i;
+    }
+
+    // Tapping the segment already showing changes nothing.
+    tap("Menu/MyWorksScreen/Tabs/InProgress");
+    EXPECT_TRUE(works->showInProgress());
+}
+
+TEST_F(MyWorksScreenTest, ShowReadsTheListAgainAndAnEmptyTabSaysWhatWillAppear) {
+    works->Show();
+    frames(1);
+    EXPECT_TRUE(listed().empty());
+    EXPECT_TRUE(works->emptyState->isActiveSelf());
+    EXPECT_EQ(works->emptyText->text(), "Pictures you start appear here");
+
+    play({played("owl", false)});
+    works->Show();
+    frames(1);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"owl"}));
+    EXPECT_FALSE(works->emptyState->isActiveSelf());
+
+    works->OnTabButtonClicked();
+    EXPECT_TRUE(works->emptyState->isActiveSelf());
+    EXPECT_EQ(works->emptyText->text(), "Pictures you finish appear here");
+}
+
+TEST_F(MyWorksScreenTest, SyncAsksForTheCloudSavePopup) {
+    engine::log::Capture log;
+    tap("Menu/MyWorksScreen/TopBar/Sync/Face");
+    EXPECT_TRUE(log.contains("CloudSavePopup"));
+}
+
+TEST_F(MyWorksScreenTest, TheAchievementsDriveTheBadgeCount) {
+    works->SetClaimableCount(3);
+    works->AddClaimable();
+    EXPECT_EQ(works->alertDisplay->AlertCount(), 4);
+    works->RemoveClaimable();
+    EXPECT_EQ(works->alertDisplay->AlertCount(), 3);
+    works->SetClaimableCount(0);
+    works->RemoveClaimable();
+    EXPECT_EQ(works->alertDisplay->AlertCount(), 0);
+    EXPECT_FALSE(works->alertDisplay->AlertImage->isActiveSelf());
+}
+
+}  // namespace
+}  // namespace menustest

@@ -1,0 +1,219 @@
+#include "menus/main/gallery_promotion_scroller.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "engine/core/log_capture.h"
+#include "engine/core/node.h"
+#include "engine/core/preferences.h"
+#include "engine/ui/list/cell_list.h"
+#include "engine/ui/text_graphic.h"
+#include "engine/ui/ui_rect.h"
+#include "framework/signal_hub.h"
+#include "library_fixture.h"
+#include "menus/main/library_screen.h"
+
+namespace librarytest {
+namespace {
+
+using namespace huebook;
+
+// Frames of a quarter second add up exactly, so "after 10 s" is a frame count.
+constexpr double kQuarter = 0.25;
+
+struct FakeStore : StoreServicePort {
+    bool has = false;
+    std::vector<std::string> bought;
+    bool HasPackage(const std::string& id) override { return has && !id.empty(); }
+    void RequestPurchaseIAPPackage(const std::string& id) override { bought.push_back(id); }
+};
+
+class PromotionTest : public LibraryTest {
+protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // One daily picture, dated ten days ago.
+        JsonDailyCollections daily{.levels = {{.month = 6,
+                                               .year = 2024,
+                                               .day = 5,
+                                               .name = "forest0",
+                                               .jsonLevelData = entry("forest0", "Daily")}}};
+        build({.categories = {category("Forest Calling", 2, "forest")}}, daily);
+    }
+    std::int64_t now() const {
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   engine->clock().utcNow().time_since_epoch())
+            .count();
+    }
+    // A list built now; the offer first shown secondsLeft before its 24 hours end.
+    std::shared_ptr<PromotionManager> promotions(std::optional<std::int64_t> offerSecondsLeft) {
+        engine->preferences().setString(
+            PromotionManager::KEY_OFFER_STARTER,
+            std::to_string(now() - 86400 + offerSecondsLeft.value_or(0)));
+        return std::make_shared<PromotionManager>(
+            PromotionSources{.preferences = &engine->preferences(), .utcNowSeconds = now()});
+    }
+    void use(std::shared_ptr<PromotionManager> list) {
+        carousel->SetPromotionManager(std::move(list));
+        frames(1, kQuarter);
+    }
+};
+
+TEST_F(PromotionTest, ASingleBannerNeitherDragsNorLoopsAndAutoScrollStaysOnIt) {
+    auto one = promotions(std::nullopt);
+    for (PromotionID id :
+         {PromotionID::Tomorrow_Land, PromotionID::Forest_Calling, PromotionID::Zombie_Land})
+        one->RemovePromotion(id);
+    ASSERT_EQ(one->Promotions(), (std::vector<PromotionID>{PromotionID::Green_Revolution}));
+    use(one);
+    engine::ui::CellList& list = *carousel->list;
+    EXPECT_FALSE(list.desc().draggable);
+    EXPECT_EQ(list.desc().wrap, engine::ui::Wrap::None);
+
+    frames(41 + 20, kQuarter);
+    EXPECT_TRUE(carousel->isAutoScrolling());
+    EXPECT_EQ(carousel->currentIndex(), 0);
+    frames(8, kQuarter);
+    EXPECT_EQ(list.pageIndex(), 0);
+    EXPECT_FLOAT_EQ(list.scrollPosition(), list.positionOfCell(0));
+}
+
+TEST_F(PromotionTest, AutoScrollStartsAfterTenQuietSecondsThenStepsEveryFive) {
+    use(promotions(std::nullopt));
+    ASSERT_EQ(carousel->numberOfCells(), 4);
+    engine::ui::CellList& list = *carousel->list;
+    EXPECT_TRUE(list.desc().draggable);
+    EXPECT_EQ(list.desc().wrap, engine::ui::Wrap::Loop);
+
+    engine::log::Capture log;
+    frames(39, kQuarter);  // 10 s since SetPromotionManager's frame
+    EXPECT_FALSE(carousel->isAutoScrolling()) << "not before more than 10 s";
+    frames(1, kQuarter);
+    EXPECT_TRUE(carousel->isAutoScrolling());
+    EXPECT_TRUE(log.contains("EnableAutoScroll: 0"));
+    frames(19, kQuarter);
+    EXPECT_EQ(carousel->currentIndex(), 0);
+    frames(1, kQuarter);
+    EXPECT_EQ(carousel->currentIndex(), 1);
+    EXPECT_TRUE(log.contains("AutoScrollWithTime: 1"));
+    frames(4, kQuarter);
+    EXPECT_EQ(list.pageIndex(), 1) << "the carousel rests on the next banner";
+
+    frames(60, kQuarter);
+    EXPECT_EQ(carousel->currentIndex(), 0) << "after the last banner, the first again";
+
+    // A finger on the carousel stops it until the next quiet spell.
+    const auto placed = list.node().getComponent<engine::ui::UiRect>()->placement();
+    const auto middle = placed.toScreen.apply(placed.rect.center());
+    drag(middle, {middle.x - 300.0f, middle.y});
+    EXPECT_FALSE(carousel->isAutoScrolling());
+    EXPECT_TRUE(log.contains("DisableAutoScroll: "));
+}
+
+TEST_F(PromotionTest, TheBannerIsCentredWithItsSizeFromTheCarouselsHeight) {
+    use(promotions(std::nullopt));
+    const auto size = carousel->list->node().getComponent<engine::ui::UiRect>()->size();
+    const float padding = std::nearbyint(size.y * 0.08f);
+    EXPECT_FLOAT_EQ(carousel->bannerWidth(), (size.y - 2.0f * padding) * 1.8f);
+    engine::Node* shown = carousel->list->viewOf(carousel->list->pageIndex());
+    ASSERT_NE(shown, nullptr);
+    const auto placed = shown->getComponent<engine::ui::UiRect>()->placement();
+    const auto left = placed.toScreen.apply(placed.rect.min());
+    const auto right = placed.toScreen.apply(placed.rect.max());
+    const auto list = carousel->list->node().getComponent<engine::ui::UiRect>()->placement();
+    const auto listLeft = list.toScreen.apply(list.rect.min());
+    const auto listRight = list.toScreen.apply(list.rect.max());
+    EXPECT_NEAR(left.x - listLeft.x, listRight.x - right.x, 1.0f);
+}
+
+TEST_F(PromotionTest, TheStarterOfferCountsDownAndLeavesWhenItsTimeIsUp) {
+    for (const auto& [seconds, text] :
+         std::vector<std::pair<float, std::string>>{{3599.5f, "Limited time: 00:59:59"},
+                                                    {86399.0f, "Limited time: 23:59:59"},
+                                                    {61.0f, "Limited time: 00:01:01"},
+                                                    {0.4f, "Limited time: 00:00:00"},
+                                                    {-5.0f, "Limited time: 00:00:00"}})
+        EXPECT_EQ(GalleryPromotionStarterOffer::TimeText(seconds), text) << seconds;
+
+    use(promotions(3600));
+    ASSERT_EQ(carousel->promotionMgr()->Promotions().front(), PromotionID::Starter_Offer);
+    const int before = carousel->numberOfCells();
+    auto* offer = carousel->list->node().findComponentBelow<GalleryPromotionStarterOffer>();
+    ASSERT_NE(offer, nullptr);
+    offer->SetData(now() - 86400 + 3600);
+    frames(2, kQuarter);
+    EXPECT_EQ(offer->timeLimit->text(), "Limited time: 00:59:59");
+
+    offer->SetData(now() - 86400 + 1);
+    frames(6, kQuarter);
+    EXPECT_EQ(carousel->numberOfCells(), before - 1);
+    const auto& left = carousel->promotionMgr()->Promotions();
+    EXPECT_EQ(std::count(left.begin(), left.end(), PromotionID::Starter_Offer), 0);
+    EXPECT_EQ(carousel->list->cellCount(), before - 1);
+}
+
+TEST_F(PromotionTest, TheStarterOfferBuysThroughTheStoreOnlyWhenTheStoreHasIt) {
+    FakeStore store;
+    PortSlot<StoreServicePort>::set(&store);
+    use(promotions(3600));
+    auto* offer = carousel->list->node().findComponentBelow<GalleryPromotionStarterOffer>();
+    ASSERT_NE(offer, nullptr);
+    offer->OnClick();
+    EXPECT_TRUE(store.bought.empty());
+    store.has = true;
+    offer->OnClick();
+    EXPECT_EQ(store.bought, (std::vector<std::string>{"tesmar.studio.art.games.starteroffer"}));
+    PortSlot<StoreServicePort>::clear(&store);
+    offer->OnClick();
+    EXPECT_EQ(store.bought.size(), 1u) << "no store registered: nothing";
+}
+
+TEST_F(PromotionTest, AStoryBannerOpensItsCategoryInTheLibrary) {
+    for (const auto& [id, name] : std::vector<std::pair<PromotionID, std::string>>{
+             {PromotionID::Green_Revolution, "Green Revolution"},
+             {PromotionID::Tomorrow_Land, "Tomorrow Land"},
+             {PromotionID::Forest_Calling, "Forest Calling"},
+             {PromotionID::Zombie_Land, "Zombie Land"},
+             {PromotionID::Halloween, "default"}})
+        EXPECT_EQ(GalleryPromotionItem::CategoryNameFor(id), name);
+
+    use(promotions(std::nullopt));
+    GalleryPromotionItem* forest = nullptr;
+    for (const auto& shown : carousel->list->shownCells()) {
+        if (auto* item = shown.view->getComponent<GalleryPromotionItem>();
+            item && item->id() == PromotionID::Forest_Calling)
+            forest = item;
+    }
+    if (!forest) {
+        carousel->list->scrollToIndex(2, engine::ui::Motion::Instant);
+        frames(1, kQuarter);
+        forest = carousel->list->viewOf(2)->getComponent<GalleryPromotionItem>();
+    }
+    ASSERT_NE(forest, nullptr);
+    forest->OnClick();
+    ASSERT_EQ(library->activeCategoryIndex(), 1);
+    EXPECT_EQ(library->tabs()[1].name, "Forest Calling");
+}
+
+TEST_F(PromotionTest, AFreshInstallShowsTheOfferThenTheDailyPictureWithItsDate) {
+    const auto& list = carousel->promotionMgr()->Promotions();
+    ASSERT_GE(list.size(), 2u);
+    EXPECT_EQ(list[0], PromotionID::Starter_Offer);
+    EXPECT_EQ(list[1], PromotionID::Daily);
+    carousel->list->scrollToIndex(1, engine::ui::Motion::Instant);
+    frames(1, kQuarter);
+    engine::Node* view = carousel->list->viewOf(1);
+    ASSERT_NE(view, nullptr);
+    auto* daily = view->getComponent<GalleryPromotionDaily>();
+    ASSERT_NE(daily, nullptr);
+    EXPECT_EQ(daily->data().name, "forest0");
+    EXPECT_EQ(daily->textMonth->text(), "June");
+    EXPECT_EQ(daily->textDay->text(), "05");
+    EXPECT_TRUE(daily->data().jsonLevelData->levelData) << "a LevelData is attached";
+}
+
+}  // namespace
+}  // namespace librarytest

@@ -19,9 +19,9 @@
 #include <span>
 #include <string>
 
-#include "app/home_screen.h"
 #include "app/picture_scene.h"
 #include "app/scenes.h"
+#include "app/start_picture.h"
 #include "engine/audio/audio_output.h"
 #include "engine/automation/automation_runner.h"
 #include "engine/automation/script.h"
@@ -32,6 +32,7 @@
 #include "engine/core/text.h"
 #include "engine/gfx/gl_state.h"
 #include "engine/net/reachability.h"
+#include "engine/net/web_client.h"
 #include "engine/platform/device_info.h"
 #include "engine/platform/device_profile.h"
 #include "engine/platform/frame_loop.h"
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
         .dataFolder = engine::resolveDataFolder(args),
         .assetsFolder = engine::resolveAssetsFolder(args, HUEBOOK_SOURCE_ASSETS),
     });
+    // The game's downloads; it goes before the engine does.
+    engine::WebClient web(engine);
     auto drawScreen = [&engine] { engine::ui::drawCanvases(engine); };
     engine.setRenderHook(drawScreen);
 
@@ -136,7 +139,7 @@ int main(int argc, char** argv) {
     GameCore::Runner::InitRunner();
     huebook::registerScenes(engine);
     huebook::configurePictureScene(args);
-    huebook::configureHomeScreen(args);
+    huebook::configureStartPicture(args);
     huebook::QuitAfterFrames::requested =
         std::atoi(std::string(engine::findFlagValue(args, "--quit-after-frames")).c_str());
     huebook::buildAppNode(engine);

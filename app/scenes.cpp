@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/game_config.h"
-#include "app/home_screen.h"
 #include "app/picture_scene.h"
 #include "app/showcase_scene.h"
+#include "app/start_picture.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -17,11 +17,15 @@
 #include "game/game_manager.h"
 #include "game/global.h"
 #include "game/tesmar_playfab.h"
+#include "gameops/tesmar_game_ops_wrapper.h"
 #include "menus/core/popup_manager.h"
 #include "menus/core/screen.h"
 #include "menus/core/screen_manager.h"
 #include "menus/core/state_machine.h"
+#include "menus/main/main_screen.h"
+#include "menus/main/main_screen_layout.h"
 #include "menus/popups/popups_prefabs.h"
+#include "menus/rewards/rewards_prefabs.h"
 #include "model/load_manager.h"
 #include "play/game_screen_layout.h"
 #include "play/select_level_popup.h"
@@ -47,6 +51,7 @@ namespace {
 void buildOperations(engine::Node& root) {
     root.keepAcrossReloads();
     root.addComponent<TesmarPlayfab>();
+    root.addComponent<TesmarGameOpsWrapper>();
 }
 
 // Starts the account client's launch once the operations object exists:
@@ -87,27 +92,26 @@ void buildMainScene(engine::Node& root) {
 
     // The menu under everything, the play screen over it, then the popups the
     // game manager instantiates on its first frame (their canvases draw on top).
-    HomeScreen& home = buildHomeScreen(root);
-    if (Screen* homePanel = home.node().getComponent<Screen>()) {
-        engine::Ref<HomeScreen> homeRef(&home);
-        screens.registerHome(home, *homePanel, [homeRef] {
-            if (homeRef)
-                homeRef->Initialize();
+    MainScreen& menu = buildMainScreen(root);
+    engine::Ref<MainScreen> menuRef(&menu);
+    if (Screen* menuPanel = menu.screen.get()) {
+        screens.registerHome(menu, *menuPanel, [menuRef] {
+            if (menuRef)
+                menuRef->Initialize();
         });
     }
     buildGameScreen(root, {.sortOrder = 10});
     buildPermissionsPopup(root.createChild("PermissionsPopup"));
     connectMenuPopups(screens);
-
-    engine::Ref<HomeScreen> homeRef(&home);
-    screens.showMenuWait = [homeRef](bool show) {
-        if (homeRef)
-            homeRef->ShowWait(show);
+    screens.showMenuWait = [menuRef](bool show) {
+        if (menuRef)
+            menuRef->ShowWait(show);
     };
+    managers.createChild("StartPicture").addComponent<StartPicture>();
     // A picture holds the memory now; the menus come back with the scene reload.
     screens.releaseMenusForPlay = [&root = root] {
         for (const char* name :
-             {"Home", "MenuPopupSelectedLevel", "MenuPopupSettings", "MenuPopupConfirmExit"}) {
+             {"MainScreen", "MenuPopupSelectedLevel", "MenuPopupSettings", "MenuPopupConfirmExit"}) {
             if (engine::Node* node = root.findChild(name))
                 node->destroy();
         }
@@ -119,6 +123,7 @@ void buildMainScene(engine::Node& root) {
 void registerScenes(engine::Engine& engine) {
     engine.resources().registerPrefab("Menu/TesmarApp", buildOperations);
     registerMenuPopupPrefabs(engine.resources());
+    registerRewardPrefabs(engine.resources());
     engine.resources().registerPrefab("Menu/MenuPopupSelectedLevel", buildSelectLevelPopup);
     engine.registerScene(std::string(kFirstScene), buildMainScene);
     engine.registerScene(std::string(kShowcaseScene), [](engine::Node& root) {

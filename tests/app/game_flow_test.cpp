@@ -1,9 +1,9 @@
 // The game end to end, as a player goes through it, driven by automation
 // scripts on the real scene: a shipped picture opens on the play screen, is
-// coloured a little by tapping numbers, left with the back key, opened again
-// from the menu through the preview popup, played on with each booster once
-// and coloured to the end; the complete panel and the replay show, and the
-// save files hold the finished picture and the spends.
+// coloured a little by tapping numbers, left with the back key, found again
+// in the library and opened through the preview popup, played on with each
+// booster once and coloured to the end; the complete panel and the replay
+// show, and the save files hold the finished picture and the spends.
 //
 // Screen points are worked out from the live layout before each script, as
 // a player aims at what they see. It runs on the default phone and on a
@@ -21,13 +21,14 @@
 #include <sstream>
 #include <string>
 
-#include "app/home_screen.h"
 #include "app/scenes.h"
+#include "app/start_picture.h"
 #include "engine/automation/automation_runner.h"
 #include "engine/automation/script.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/gfx/gl_state.h"
+#include "engine/net/web_client.h"
 #include "engine/platform/device_info.h"
 #include "engine/platform/device_profile.h"
 #include "engine/platform/window.h"
@@ -38,6 +39,8 @@
 #include "game/currency_manager.h"
 #include "game/game_manager.h"
 #include "menus/core/state_machine.h"
+#include "menus/main/gallery_picture_item.h"
+#include "menus/rewards/daily_reward_popup.h"
 #include "model/level_data.h"
 #include "play/color_list.h"
 #include "play/color_numbers.h"
@@ -66,11 +69,12 @@ protected:
         std::filesystem::remove_all(folder_);
         engine_ = std::make_unique<engine::Engine>(
             engine::EngineDesc{.dataFolder = folder_, .assetsFolder = HUEBOOK_TEST_ASSETS});
+        web_ = std::make_unique<engine::WebClient>(*engine_);
         engine::applyDeviceProfile(*engine_, engine::deviceProfileNamed(GetParam()), "offscreen");
         GameCore::Runner::InitRunner();
         huebook::registerScenes(*engine_);
         const char* args[] = {"huebook", "--picture", kPicture};
-        huebook::configureHomeScreen(args);
+        huebook::configureStartPicture(args);
         huebook::buildAppNode(*engine_);
         driver_ = &engine_->createNode("Driver");
         driver_->keepAcrossReloads();
@@ -78,6 +82,7 @@ protected:
     }
 
     void TearDown() override {
+        web_.reset();
         engine_.reset();
         huebook::ColorNumbersManager::releaseSharedSet();
         huebook::PictureImage::releaseSharedSet();
@@ -142,10 +147,19 @@ protected:
     Vec2 numberOf(const Region& region) {
         return screenOf({region.NumberPosition.x + 0.5f, region.NumberPosition.y + 0.5f});
     }
+    // The picture is on the play screen, still and ready for taps.
     bool playing() {
-        return GameManager::Exists() && game().ActiveLevelData() &&
-               game().ActiveLevelData()->LevelFileData() && GameScreen::Instance() &&
-               screen().pictureArea && screen().Wait() && !screen().Wait()->isActiveInHierarchy();
+        const bool ready = GameManager::Exists() && game().ActiveLevelData() &&
+                           game().ActiveLevelData()->LevelFileData() && GameScreen::Instance() &&
+                           screen().pictureArea && screen().Wait() &&
+                           !screen().Wait()->isActiveInHierarchy();
+        if (!ready)
+            return false;
+        // The screen has come in and the picture has stopped moving.
+        const Vec2 now = screenOf({0.0f, 0.0f});
+        const bool still = now.x == lastCorner_.x && now.y == lastCorner_.y;
+        lastCorner_ = now;
+        return still;
     }
     // Taps the palette item of a colour (scrolled into view first).
     std::string selectColour(std::int32_t colour) {
@@ -163,6 +177,27 @@ protected:
     int amount(const char* currency) {
         return huebook::CurrencyManager::Instance()->GetAmount(currency);
     }
+    // The library's item of a picture once it is on screen, dragging the gallery up to find it.
+    const UiRect* galleryItemOf(const std::string& name) {
+        const Vec2 screenSize{float(engine_->screen().width), float(engine_->screen().height)};
+        for (int drag = 0; drag < 40; ++drag) {
+            for (auto* item : engine_->findComponents<huebook::GalleryPictureItem>()) {
+                const UiRect* rect = item->node().getComponent<UiRect>();
+                if (!item->entry() || item->entry()->name != name || !rect ||
+                    !item->node().isActiveInHierarchy())
+                    continue;
+                const Vec2 at = centreOf(*rect);
+                if (at.y > screenSize.y * 0.25f && at.y < screenSize.y * 0.7f)
+                    return rect;
+            }
+            std::ostringstream swipe;
+            swipe << "drag " << screenSize.x * 0.5f << " " << screenSize.y * 0.3f << " "
+                  << screenSize.x * 0.5f << " " << screenSize.y * 0.6f << " 20\nwait-frames 30\n";
+            play(swipe.str());
+        }
+        return nullptr;
+    }
+
     nlohmann::json saved(const std::string& file) {
         std::ifstream in(folder_ / file);
         return nlohmann::json::parse(in, nullptr, false);
@@ -172,6 +207,8 @@ protected:
     std::string whyNot_;
     std::filesystem::path folder_;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::WebClient> web_;
+    Vec2 lastCorner_{-1.0f, -1.0f};
     engine::Node* driver_ = nullptr;
 };
 
@@ -180,8 +217,8 @@ TEST_P(GameFlowTest, APictureIsPlayedLeftResumedWithEveryBoosterAndFinished) {
     ASSERT_TRUE(frameUntil([&] { return playing(); })) << "the picture never opened";
     if (const std::string start = shot("start"); !start.empty())
         play("wait-frames 30\n" + start);
-    const int coins = amount("coins"), finds = amount("finds"), bombs = amount("bombs"),
-              paints = amount("paints");
+    int coins = amount("coins"), finds = amount("finds"), bombs = amount("bombs"),
+        paints = amount("paints");
 
     // Colour three regions of the selected colour by tapping their numbers.
     const std::int32_t first = screen().colorList->SelectedColorIndex;
@@ -198,19 +235,24 @@ TEST_P(GameFlowTest, APictureIsPlayedLeftResumedWithEveryBoosterAndFinished) {
     play(script);
     EXPECT_EQ(coloured(), 3);
 
-    // Leave; the menu comes back after the scene reload.
-    play("key back\nwait-frames 120\n");
-    ASSERT_TRUE(frameUntil([] {
-        return huebook::HomeScreen::Instance() && huebook::HomeScreen::Instance()->picture();
-    }));
+    // Leave; the menu comes back after the scene reload, with the day's gift.
+    play("key back\nwait-seconds 3\n");
+    auto* gift = huebook::DailyRewardPopup::Instance();
+    ASSERT_TRUE(gift && gift->node().isActiveInHierarchy()) << "the day's gift did not open";
+    play("tap @MenuPopupDailyReward/Card/Buttons/Claim\nwait-frames 40\n");
 
-    // Open it again: the preview popup offers to continue.
-    play("tap @Home/Screen/Card/Face/Play/Button\nwait-frames 60\n");
+    // Find it in the library and open it again: the preview popup offers to continue.
+    const UiRect* item = galleryItemOf(kPicture);
+    ASSERT_TRUE(item) << "the picture is not in the library";
+    coins = amount("coins"), finds = amount("finds"), bombs = amount("bombs"),
+    paints = amount("paints");
+    play(shot("library") + tap(centreOf(*item)) + "wait-frames 60\n");
     auto* popup = huebook::SelectLevelPopup::Instance();
     ASSERT_TRUE(popup && popup->continueButton);
     ASSERT_TRUE(frameUntil([&] { return !popup->IsLoading(); })) << "the preview never loaded";
     ASSERT_TRUE(popup->continueButton->node().isActiveInHierarchy());
-    play("wait-frames 30\n" + shot("preview") + tap(centreOf(*popup->continueButton->node().getComponent<UiRect>())) + "wait-frames 90\n");
+    play("wait-frames 30\n" + shot("preview") +
+         tap(centreOf(*popup->continueButton->node().getComponent<UiRect>())) + "wait-frames 90\n");
     ASSERT_TRUE(frameUntil([&] { return playing(); }));
     EXPECT_EQ(coloured(), 3) << "the saved progress came back";
 
@@ -222,8 +264,7 @@ TEST_P(GameFlowTest, APictureIsPlayedLeftResumedWithEveryBoosterAndFinished) {
     // The bomb, armed and fired on a region's number.
     const Region& target = *picture().AllRegions.at(picture().AllRegions.size() / 2);
     play(tap(centreOf(*screen().bombButton)) + "wait-frames 10\n" + shot("bomb-armed") +
-         tap(numberOf(target)) +
-         "wait-frames 90\n");
+         tap(numberOf(target)) + "wait-frames 90\n");
     EXPECT_EQ(amount("bombs"), bombs - 1);
     const int afterBomb = coloured();
     EXPECT_GT(afterBomb, 3);

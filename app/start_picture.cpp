@@ -1,0 +1,54 @@
+#include "app/start_picture.h"
+
+#include <string>
+
+#include "engine/core/data_folder.h"
+#include "engine/core/log.h"
+#include "engine/core/text.h"
+#include "game/game_manager.h"
+#include "menus/core/screen_manager.h"
+#include "menus/main/main_screen.h"
+#include "model/catalogue.h"
+
+namespace huebook {
+
+namespace {
+
+struct Request {
+    std::string name;
+    bool pending = false;
+};
+
+Request& request() {
+    static Request stored;
+    return stored;
+}
+
+}  // namespace
+
+void configureStartPicture(std::span<const char* const> args) {
+    request().name = std::string(engine::findFlagValue(args, "--picture"));
+    request().pending = !request().name.empty();
+}
+
+void StartPicture::onFrame() {
+    if (!request().pending)
+        return;
+    // The menu is ready once the screen manager has shown it.
+    GameManager* game = GameManager::Exists() ? GameManager::Instance() : nullptr;
+    ScreenManager* screens = ScreenManager::Exists() ? ScreenManager::Instance() : nullptr;
+    if (!game || !game->isCatalogueLoaded() || !screens || screens->CurrentScreenId() != "main")
+        return;
+    request().pending = false;
+    for (const JsonLevelDataRef& entry : game->GetAllJsonCategoryData()) {
+        if (entry && entry->name == request().name) {
+            if (MainScreen* menu = MainScreen::Instance())
+                menu->OnTapPicture(entry);
+            return;
+        }
+    }
+    engine::log::error(engine::str("[StartPicture] The library has no picture named \"",
+                                   request().name, "\"; the menu stays"));
+}
+
+}  // namespace huebook

@@ -11,9 +11,7 @@
 // screens a person looks at (start, a booster armed mid-way, the preview
 // popup, the replay) there.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,21 +19,12 @@
 #include <sstream>
 #include <string>
 
-#include "app/scenes.h"
-#include "app/start_picture.h"
-#include "engine/automation/automation_runner.h"
-#include "engine/automation/script.h"
+#include "app_driver.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
-#include "engine/gfx/gl_state.h"
-#include "engine/net/web_client.h"
-#include "engine/platform/device_info.h"
-#include "engine/platform/device_profile.h"
-#include "engine/platform/window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/pressable.h"
 #include "engine/ui/ui_rect.h"
-#include "framework/runner.h"
 #include "game/currency_manager.h"
 #include "game/game_manager.h"
 #include "menus/core/state_machine.h"
@@ -43,10 +32,8 @@
 #include "menus/rewards/daily_reward_popup.h"
 #include "model/level_data.h"
 #include "play/color_list.h"
-#include "play/color_numbers.h"
 #include "play/game_screen.h"
 #include "play/picture_area.h"
-#include "play/picture_image.h"
 #include "play/select_level_popup.h"
 
 namespace {
@@ -62,109 +49,32 @@ constexpr const char* kPicture = "geranium_ganson";
 class GameFlowTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        window_ = engine::Window::open({.title = "game flow", .width = 64, .height = 64}, whyNot_);
-        ASSERT_TRUE(window_) << whyNot_;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("huebook-game-flow-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder_);
-        engine_ = std::make_unique<engine::Engine>(
-            engine::EngineDesc{.dataFolder = folder_, .assetsFolder = HUEBOOK_TEST_ASSETS});
-        web_ = std::make_unique<engine::WebClient>(*engine_);
-        engine::applyDeviceProfile(*engine_, engine::deviceProfileNamed(GetParam()), "offscreen");
-        GameCore::Runner::InitRunner();
-        huebook::registerScenes(*engine_);
+        ASSERT_TRUE(app.openWindow()) << app.whyNot();
         const char* args[] = {"huebook", "--picture", kPicture};
-        huebook::configureStartPicture(args);
-        huebook::buildAppNode(*engine_);
-        driver_ = &engine_->createNode("Driver");
-        driver_->keepAcrossReloads();
-        ASSERT_TRUE(engine_->loadSceneNow(huebook::kFirstScene));
+        ASSERT_TRUE(app.start(GetParam(), args));
     }
 
-    void TearDown() override {
-        web_.reset();
-        engine_.reset();
-        huebook::ColorNumbersManager::releaseSharedSet();
-        huebook::PictureImage::releaseSharedSet();
-        engine::ui::releaseRendererObjects();
-        engine::gfx::releaseSharedObjects();
-        window_.reset();
-        std::filesystem::remove_all(folder_);
-    }
-
-    // Steps frames until the condition holds; false after the limit.
+    void play(const std::string& script) { ASSERT_EQ(app.play(script), ""); }
     bool frameUntil(const std::function<bool()>& condition, int limit = 1200) {
-        for (int i = 0; i < limit; ++i) {
-            if (condition())
-                return true;
-            engine_->step();
-        }
-        return condition();
+        return app.frameUntil(condition, limit);
     }
-
-    // Plays a script to its end.
-    void play(const std::string& text) {
-        engine::automation::Script script = engine::automation::parseScript(text);
-        ASSERT_TRUE(script.errors.empty()) << text;
-        if (auto* old = driver_->getComponent<engine::automation::AutomationRunner>())
-            old->destroyNow();
-        auto report =
-            driver_->addComponent<engine::automation::AutomationRunner>(std::move(script)).report();
-        ASSERT_TRUE(frameUntil(
-            [&] { return report->state != engine::automation::ScriptState::Running; }, 20000));
-        ASSERT_EQ(report->state, engine::automation::ScriptState::Finished)
-            << (report->failure ? report->failure->message() : "");
-    }
-
-    // A screenshot line when screenshots are asked for, else nothing.
+    bool playing() { return app.playing(); }
+    static std::string tap(Vec2 at) { return apptest::AppDriver::tap(at); }
+    static Vec2 centreOf(const UiRect& rect) { return apptest::AppDriver::centreOf(rect); }
     static std::string shot(const std::string& stage) {
-        const char* folder = std::getenv("HUEBOOK_SCREENSHOTS");
-        if (!folder || !*folder)
-            return {};
-        const auto file = std::filesystem::path(folder) /
-                          (std::string("play-") + GetParam() + "-" + stage + ".png");
-        return "screenshot \"" + file.string() + "\"\n";
+        return apptest::AppDriver::shot(std::string("play-") + GetParam() + "-" + stage);
     }
-
-    static std::string tap(Vec2 at) {
-        std::ostringstream line;
-        line << "tap " << at.x << " " << at.y << "\n";
-        return line.str();
-    }
-    static Vec2 centreOf(const UiRect& rect) { return rect.localToScreen(rect.rect().center()); }
+    Vec2 numberOf(const Region& region) { return app.numberOf(region); }
 
     GameScreen& screen() { return *GameScreen::Instance(); }
     GameManager& game() { return *GameManager::Instance(); }
     huebook::PictureData& picture() {
         return game().ActiveLevelData()->LevelFileData()->PictureData;
     }
-    // Where a picture pixel is on the screen now.
-    Vec2 screenOf(Vec2 pixel) {
-        UiRect& container = *screen().pictureArea->pictureContainer();
-        const Vec2 size = container.size();
-        return container.localToScreen({pixel.x - size.x * 0.5f, pixel.y - size.y * 0.5f});
-    }
-    Vec2 numberOf(const Region& region) {
-        return screenOf({region.NumberPosition.x + 0.5f, region.NumberPosition.y + 0.5f});
-    }
-    // The picture is on the play screen, still and ready for taps.
-    bool playing() {
-        const bool ready = GameManager::Exists() && game().ActiveLevelData() &&
-                           game().ActiveLevelData()->LevelFileData() && GameScreen::Instance() &&
-                           screen().pictureArea && screen().Wait() &&
-                           !screen().Wait()->isActiveInHierarchy();
-        if (!ready)
-            return false;
-        // The screen has come in and the picture has stopped moving.
-        const Vec2 now = screenOf({0.0f, 0.0f});
-        const bool still = now.x == lastCorner_.x && now.y == lastCorner_.y;
-        lastCorner_ = now;
-        return still;
-    }
     // Taps the palette item of a colour (scrolled into view first).
     std::string selectColour(std::int32_t colour) {
         screen().colorList->ScrollIntoView(colour);
-        engine_->step(30);
+        app.engine().step(30);
         return tap(centreOf(*screen().colorList->item(colour)->node().getComponent<UiRect>())) +
                "wait-frames 20\n";
     }
@@ -179,9 +89,10 @@ protected:
     }
     // The library's item of a picture once it is on screen, dragging the gallery up to find it.
     const UiRect* galleryItemOf(const std::string& name) {
-        const Vec2 screenSize{float(engine_->screen().width), float(engine_->screen().height)};
+        const Vec2 screenSize{float(app.engine().screen().width),
+                              float(app.engine().screen().height)};
         for (int drag = 0; drag < 40; ++drag) {
-            for (auto* item : engine_->findComponents<huebook::GalleryPictureItem>()) {
+            for (auto* item : app.engine().findComponents<huebook::GalleryPictureItem>()) {
                 const UiRect* rect = item->node().getComponent<UiRect>();
                 if (!item->entry() || item->entry()->name != name || !rect ||
                     !item->node().isActiveInHierarchy())
@@ -199,17 +110,11 @@ protected:
     }
 
     nlohmann::json saved(const std::string& file) {
-        std::ifstream in(folder_ / file);
+        std::ifstream in(app.folder() / file);
         return nlohmann::json::parse(in, nullptr, false);
     }
 
-    std::unique_ptr<engine::Window> window_;
-    std::string whyNot_;
-    std::filesystem::path folder_;
-    std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<engine::WebClient> web_;
-    Vec2 lastCorner_{-1.0f, -1.0f};
-    engine::Node* driver_ = nullptr;
+    apptest::AppDriver app{"game-flow"};
 };
 
 TEST_P(GameFlowTest, APictureIsPlayedLeftResumedWithEveryBoosterAndFinished) {
@@ -309,8 +214,8 @@ TEST_P(GameFlowTest, APictureIsPlayedLeftResumedWithEveryBoosterAndFinished) {
 
     // The save: the finished picture, its award, and the spends.
     // The player puts the game away: everything is saved.
-    engine_->notifyPause(true);
-    engine_->step();
+    app.engine().notifyPause(true);
+    app.engine().step();
     const nlohmann::json progress = saved("SaveFiles/game_manager.json");
     ASSERT_FALSE(progress.is_discarded());
     EXPECT_NE(progress.value("awarded", std::string()).find(kPicture), std::string::npos);

@@ -7,11 +7,9 @@
 // a folder it also saves the menu's screens there (the gift, the library, a
 // category, the daily screen, both tabs of my works, the claim popup).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -19,21 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "app/scenes.h"
-#include "app/start_picture.h"
-#include "engine/automation/automation_runner.h"
-#include "engine/automation/script.h"
+#include "app_driver.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
-#include "engine/gfx/gl_state.h"
-#include "engine/net/web_client.h"
-#include "engine/platform/device_info.h"
-#include "engine/platform/device_profile.h"
-#include "engine/platform/window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/sprite_graphic.h"
 #include "engine/ui/ui_rect.h"
-#include "framework/runner.h"
 #include "game/game_manager.h"
 #include "menus/core/screen_manager.h"
 #include "menus/main/daily_screen.h"
@@ -47,10 +36,8 @@
 #include "model/catalogue.h"
 #include "model/level_data.h"
 #include "play/color_list.h"
-#include "play/color_numbers.h"
 #include "play/game_screen.h"
 #include "play/picture_area.h"
-#include "play/picture_image.h"
 
 namespace {
 
@@ -63,87 +50,35 @@ using huebook::MainScreen;
 class MenuFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window_ = engine::Window::open({.title = "menu flow", .width = 64, .height = 64}, whyNot_);
-        ASSERT_TRUE(window_) << whyNot_;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("huebook-menu-flow-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder_);
+        ASSERT_TRUE(app.openWindow()) << app.whyNot();
         start();
-    }
-
-    void TearDown() override {
-        stop();
-        huebook::ColorNumbersManager::releaseSharedSet();
-        huebook::PictureImage::releaseSharedSet();
-        engine::ui::releaseRendererObjects();
-        engine::gfx::releaseSharedObjects();
-        window_.reset();
-        std::filesystem::remove_all(folder_);
     }
 
     // The game starts on the data folder, on 23 December 2026 at noon.
     void start() {
-        engine_ = std::make_unique<engine::Engine>(
-            engine::EngineDesc{.dataFolder = folder_, .assetsFolder = HUEBOOK_TEST_ASSETS});
-        web_ = std::make_unique<engine::WebClient>(*engine_);
-        engine::applyDeviceProfile(*engine_, engine::deviceProfileNamed("phone"), "offscreen");
-        using namespace std::chrono;
-        engine_->clock().setLocalOffset(seconds{0});
-        engine_->clock().setUtcNow(sys_days{year{2026} / December / 23} + hours{12});
-        GameCore::Runner::InitRunner();
-        huebook::registerScenes(*engine_);
         const char* args[] = {"huebook"};
-        huebook::configureStartPicture(args);
-        huebook::buildAppNode(*engine_);
-        driver_ = &engine_->createNode("Driver");
-        driver_->keepAcrossReloads();
-        ASSERT_TRUE(engine_->loadSceneNow(huebook::kFirstScene));
-    }
-    void stop() {
-        web_.reset();
-        engine_.reset();
+        ASSERT_TRUE(app.start("phone", args, [](engine::Engine& engine) {
+            using namespace std::chrono;
+            engine.clock().setLocalOffset(seconds{0});
+            engine.clock().setUtcNow(sys_days{year{2026} / December / 23} + hours{12});
+        }));
     }
 
+    void play(const std::string& script) { ASSERT_EQ(app.play(script), ""); }
     bool frameUntil(const std::function<bool()>& condition, int limit = 1200) {
-        for (int i = 0; i < limit; ++i) {
-            if (condition())
-                return true;
-            engine_->step();
-        }
-        return condition();
+        return app.frameUntil(condition, limit);
     }
-    void play(const std::string& text) {
-        engine::automation::Script script = engine::automation::parseScript(text);
-        ASSERT_TRUE(script.errors.empty()) << text;
-        if (auto* old = driver_->getComponent<engine::automation::AutomationRunner>())
-            old->destroyNow();
-        auto report =
-            driver_->addComponent<engine::automation::AutomationRunner>(std::move(script)).report();
-        ASSERT_TRUE(frameUntil(
-            [&] { return report->state != engine::automation::ScriptState::Running; }, 20000));
-        ASSERT_EQ(report->state, engine::automation::ScriptState::Finished)
-            << (report->failure ? report->failure->message() : "");
-    }
-    // A screenshot line when screenshots are asked for, else nothing.
-    static std::string shot(const std::string& stage) {
-        const char* folder = std::getenv("HUEBOOK_SCREENSHOTS");
-        if (!folder || !*folder)
-            return {};
-        return "screenshot \"" +
-               (std::filesystem::path(folder) / ("menu-" + stage + ".png")).string() + "\"\n";
-    }
-    static std::string tap(Vec2 at) {
-        std::ostringstream line;
-        line << "tap " << at.x << " " << at.y << "\n";
-        return line.str();
-    }
-    static Vec2 centreOf(const UiRect& rect) { return rect.localToScreen(rect.rect().center()); }
+    static std::string tap(Vec2 at) { return apptest::AppDriver::tap(at); }
+    static Vec2 centreOf(const UiRect& rect) { return apptest::AppDriver::centreOf(rect); }
     static Vec2 centreOf(const engine::Node& node) {
         return centreOf(*node.getComponent<UiRect>());
     }
+    static std::string shot(const std::string& stage) {
+        return apptest::AppDriver::shot("menu-" + stage);
+    }
 
     bool onMenu() {
-        return engine_->findComponent<MainScreen>() && huebook::ScreenManager::Exists() &&
+        return app.engine().findComponent<MainScreen>() && huebook::ScreenManager::Exists() &&
                huebook::ScreenManager::Instance()->CurrentScreenId() == "main" &&
                huebook::LibraryScreen::Exists() &&
                !huebook::LibraryScreen::Instance()->tabs().empty();
@@ -152,28 +87,10 @@ protected:
         auto* gift = huebook::DailyRewardPopup::Instance();
         return gift && gift->node().isActiveInHierarchy();
     }
-    // The picture is on the play screen, still and ready for taps.
-    bool playing() {
-        GameManager* game = GameManager::Exists() ? GameManager::Instance() : nullptr;
-        GameScreen* screen = GameScreen::Instance();
-        if (!game || !game->ActiveLevelData() || !game->ActiveLevelData()->LevelFileData() ||
-            !screen || !screen->pictureArea || !screen->Wait() ||
-            screen->Wait()->isActiveInHierarchy())
-            return false;
-        const Vec2 corner = screenOf({0.0f, 0.0f});
-        const bool still = corner.x == lastCorner_.x && corner.y == lastCorner_.y;
-        lastCorner_ = corner;
-        return still;
-    }
-    Vec2 screenOf(Vec2 pixel) {
-        UiRect& container = *GameScreen::Instance()->pictureArea->pictureContainer();
-        const Vec2 size = container.size();
-        return container.localToScreen({pixel.x - size.x * 0.5f, pixel.y - size.y * 0.5f});
-    }
     // Colours two regions of the selected colour (or its only one) by tapping their numbers;
     // returns the picture.
     std::string colourALittle() {
-        EXPECT_TRUE(frameUntil([&] { return playing(); })) << "the picture never opened";
+        EXPECT_TRUE(frameUntil([&] { return app.playing(); })) << "the picture never opened";
         auto level = GameManager::Instance()->ActiveLevelData();
         if (!level)
             return {};
@@ -190,8 +107,8 @@ protected:
                   [](const auto* a, const auto* b) { return a->NumberSize > b->NumberSize; });
         std::string taps;
         for (std::size_t i = 0; i < std::min<std::size_t>(2, regions.size()); ++i) {
-            taps += tap(screenOf({regions[i]->NumberPosition.x + 0.5f,
-                                  regions[i]->NumberPosition.y + 0.5f})) +
+            taps += tap(app.screenOf({regions[i]->NumberPosition.x + 0.5f,
+                                      regions[i]->NumberPosition.y + 0.5f})) +
                     "wait-frames 45\n";
         }
         play(taps);
@@ -203,13 +120,7 @@ protected:
         return level->Id();
     }
 
-    std::unique_ptr<engine::Window> window_;
-    std::string whyNot_;
-    std::filesystem::path folder_;
-    std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<engine::WebClient> web_;
-    engine::Node* driver_ = nullptr;
-    Vec2 lastCorner_{-1.0f, -1.0f};
+    apptest::AppDriver app{"menu-flow"};
 };
 
 TEST_F(MenuFlowTest, TwoPicturesFromTheLibraryAndTheDailyScreenEndUpInMyWorks) {
@@ -244,7 +155,7 @@ TEST_F(MenuFlowTest, TwoPicturesFromTheLibraryAndTheDailyScreenEndUpInMyWorks) {
     ASSERT_TRUE(gallery && !gallery->levelDatas().empty());
     const std::string first = gallery->levelDatas().front()->name;
     const UiRect* item = nullptr;
-    for (auto* candidate : engine_->findComponents<huebook::GalleryPictureItem>()) {
+    for (auto* candidate : app.engine().findComponents<huebook::GalleryPictureItem>()) {
         if (candidate->entry() && candidate->entry()->name == first)
             item = candidate->node().getComponent<UiRect>();
     }
@@ -282,11 +193,11 @@ TEST_F(MenuFlowTest, TwoPicturesFromTheLibraryAndTheDailyScreenEndUpInMyWorks) {
         listed.insert(entry->name);
     EXPECT_EQ(listed, (std::set<std::string>{fromLibrary, today}));
     for (const std::string& name : {fromLibrary, today}) {
-        EXPECT_TRUE(std::filesystem::exists(folder_ / "thumbnails" / (name + ".png")))
+        EXPECT_TRUE(std::filesystem::exists(app.folder() / "thumbnails" / (name + ".png")))
             << "no thumbnail of the colouring of " << name;
     }
     int shown = 0;
-    for (auto* view : engine_->findComponents<huebook::GalleryPictureItem>()) {
+    for (auto* view : app.engine().findComponents<huebook::GalleryPictureItem>()) {
         if (view->entry() && listed.contains(view->entry()->name) && view->PictureImg &&
             view->PictureImg->mainTexture())
             ++shown;
@@ -303,7 +214,7 @@ TEST_F(MenuFlowTest, TwoPicturesFromTheLibraryAndTheDailyScreenEndUpInMyWorks) {
     }
 
     // A second start on the same day: no gift.
-    stop();
+    app.stop();
     start();
     ASSERT_TRUE(frameUntil([&] { return onMenu(); }));
     play("wait-seconds 3\n");

@@ -1,0 +1,144 @@
+#include "app_driver.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "app/scenes.h"
+#include "app/start_picture.h"
+#include "engine/automation/automation_runner.h"
+#include "engine/automation/script.h"
+#include "engine/core/node.h"
+#include "engine/gfx/gl_state.h"
+#include "engine/platform/device_info.h"
+#include "engine/platform/device_profile.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_rect.h"
+#include "framework/runner.h"
+#include "game/game_manager.h"
+#include "model/level_data.h"
+#include "play/color_numbers.h"
+#include "play/game_screen.h"
+#include "play/picture_area.h"
+#include "play/picture_image.h"
+
+namespace apptest {
+
+using engine::ui::UiRect;
+using engine::ui::Vec2;
+
+AppDriver::AppDriver(std::string name)
+    : folder_(std::filesystem::temp_directory_path() /
+              ("huebook-" + name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(folder_);
+}
+
+AppDriver::~AppDriver() {
+    stop();
+    huebook::ColorNumbersManager::releaseSharedSet();
+    huebook::PictureImage::releaseSharedSet();
+    engine::ui::releaseRendererObjects();
+    engine::gfx::releaseSharedObjects();
+    window_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+bool AppDriver::openWindow() {
+    window_ = engine::Window::open({.title = "app test", .width = 64, .height = 64}, whyNot_);
+    return window_ != nullptr;
+}
+
+bool AppDriver::start(const std::string& device, std::span<const char* const> args,
+                      const std::function<void(engine::Engine&)>& before) {
+    engine_ = std::make_unique<engine::Engine>(
+        engine::EngineDesc{.dataFolder = folder_, .assetsFolder = HUEBOOK_TEST_ASSETS});
+    web_ = std::make_unique<engine::WebClient>(*engine_);
+    engine::applyDeviceProfile(*engine_, engine::deviceProfileNamed(device), "offscreen");
+    if (before)
+        before(*engine_);
+    GameCore::Runner::InitRunner();
+    huebook::registerScenes(*engine_);
+    huebook::configureStartPicture(args);
+    huebook::buildAppNode(*engine_);
+    driver_ = &engine_->createNode("Driver");
+    driver_->keepAcrossReloads();
+    lastCorner_ = {-1.0f, -1.0f};
+    return engine_->loadSceneNow(huebook::kFirstScene);
+}
+
+void AppDriver::stop() {
+    web_.reset();
+    engine_.reset();
+    driver_ = nullptr;
+}
+
+bool AppDriver::frameUntil(const std::function<bool()>& condition, int limit) {
+    for (int i = 0; i < limit; ++i) {
+        if (condition())
+            return true;
+        engine_->step();
+    }
+    return condition();
+}
+
+std::string AppDriver::play(const std::string& text) {
+    engine::automation::Script script = engine::automation::parseScript(text);
+    if (!script.errors.empty())
+        return "the script does not parse:\n" + text;
+    if (auto* old = driver_->getComponent<engine::automation::AutomationRunner>())
+        old->destroyNow();
+    auto report =
+        driver_->addComponent<engine::automation::AutomationRunner>(std::move(script)).report();
+    if (!frameUntil([&] { return report->state != engine::automation::ScriptState::Running; },
+                    20000))
+        return "the script never ended";
+    if (report->state != engine::automation::ScriptState::Finished)
+        return report->failure ? report->failure->message() : "the script failed";
+    return {};
+}
+
+bool AppDriver::playing() {
+    using huebook::GameManager;
+    using huebook::GameScreen;
+    GameManager* game = GameManager::Exists() ? GameManager::Instance() : nullptr;
+    GameScreen* screen = GameScreen::Instance();
+    if (!game || !game->ActiveLevelData() || !game->ActiveLevelData()->LevelFileData() || !screen ||
+        !screen->pictureArea || !screen->Wait() || screen->Wait()->isActiveInHierarchy())
+        return false;
+    // The screen has come in and the picture has stopped moving.
+    const Vec2 corner = screenOf({0.0f, 0.0f});
+    const bool still = corner.x == lastCorner_.x && corner.y == lastCorner_.y;
+    lastCorner_ = corner;
+    return still;
+}
+
+Vec2 AppDriver::screenOf(Vec2 pixel) {
+    UiRect& container = *huebook::GameScreen::Instance()->pictureArea->pictureContainer();
+    const Vec2 size = container.size();
+    return container.localToScreen({pixel.x - size.x * 0.5f, pixel.y - size.y * 0.5f});
+}
+
+Vec2 AppDriver::numberOf(const huebook::Region& region) {
+    return screenOf({region.NumberPosition.x + 0.5f, region.NumberPosition.y + 0.5f});
+}
+
+std::string AppDriver::tap(Vec2 at) {
+    std::ostringstream line;
+    line << "tap " << at.x << " " << at.y << "\n";
+    return line.str();
+}
+
+Vec2 AppDriver::centreOf(const UiRect& rect) {
+    return rect.localToScreen(rect.rect().center());
+}
+
+std::string AppDriver::shot(const std::string& stage) {
+    const char* folder = std::getenv("HUEBOOK_SCREENSHOTS");
+    if (!folder || !*folder)
+        return {};
+    return "screenshot \"" + (std::filesystem::path(folder) / (stage + ".png")).string() + "\"\n";
+}
+
+}  // namespace apptest

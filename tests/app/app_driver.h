@@ -1,0 +1,73 @@
+#pragma once
+// The real game in a test: the whole scene on an offscreen GL context with
+// its web client, started on a data folder of the test's own, and driven by
+// automation scripts the test writes from the live layout, as a player aims
+// at what they see. With HUEBOOK_SCREENSHOTS set to a folder, shot() lines
+// save the screen there.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/net/web_client.h"
+#include "engine/platform/window.h"
+#include "engine/ui/ui_geometry.h"
+
+namespace engine::ui {
+class UiRect;
+}
+namespace huebook {
+struct Region;
+}
+
+namespace apptest {
+
+class AppDriver {
+public:
+    // name tells this test's data folder apart from others running at once.
+    explicit AppDriver(std::string name);
+    ~AppDriver();
+
+    // Opens the GL window; false (with the reason in whyNot) when there is none.
+    bool openWindow();
+    // Starts the game on the data folder: device profile, flags, the first scene.
+    // before runs after the engine exists and before the scene loads (clocks).
+    bool start(const std::string& device, std::span<const char* const> args,
+               const std::function<void(engine::Engine&)>& before = {});
+    // Shuts the game down; the data folder stays.
+    void stop();
+
+    // Steps frames until the condition holds; false after the limit.
+    bool frameUntil(const std::function<bool()>& condition, int limit = 1200);
+    // Plays a script to its end; the failure, if any, as text (empty when it ran through).
+    std::string play(const std::string& script);
+
+    // The picture is on the play screen, still and ready for taps.
+    bool playing();
+    // Where a picture pixel is on the screen now.
+    engine::ui::Vec2 screenOf(engine::ui::Vec2 pixel);
+    engine::ui::Vec2 numberOf(const huebook::Region& region);
+
+    static std::string tap(engine::ui::Vec2 at);
+    static engine::ui::Vec2 centreOf(const engine::ui::UiRect& rect);
+    // A screenshot line named after the stage when screenshots are asked for, else nothing.
+    static std::string shot(const std::string& stage);
+
+    engine::Engine& engine() { return *engine_; }
+    const std::filesystem::path& folder() const { return folder_; }
+    const std::string& whyNot() const { return whyNot_; }
+
+private:
+    std::unique_ptr<engine::Window> window_;
+    std::string whyNot_;
+    std::filesystem::path folder_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::WebClient> web_;
+    engine::Node* driver_ = nullptr;
+    engine::ui::Vec2 lastCorner_{-1.0f, -1.0f};
+};
+
+}  // namespace apptest

@@ -58,9 +58,7 @@ std::int64_t utcNowSeconds(engine::Engine& engine) {
 }
 
 std::string twoDigits(int value) {
-    if (value < 0)
-        return "00";
-    return value < 10 ? "0" + std::to_string(value) : std::to_string(value);
+    return value < 0 ? "00" : twoDigitDay(value);
 }
 
 }  // namespace

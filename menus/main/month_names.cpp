@@ -14,9 +14,11 @@ std::string monthName(int month) {
 }
 
 std::string twoDigitDay(int day) {
+    // Built in place: GCC 12 at -O3 warns falsely on "0" + std::to_string(...).
+    std::string text = std::to_string(day);
     if (day >= 0 && day <= 9)
-        return "0" + std::to_string(day);
-    return std::to_string(day);
+        text.insert(text.begin(), '0');
+    return text;
 }
 
 }  // namespace huebook

@@ -128,16 +128,10 @@ std::vector<std::pair<float, float>> starCorners(float cx, float cy, int points,
     return corners;
 }
 
-// The live texture under a name, made by make when none is alive (the ui_art pattern).
+// The play screen's icons, with mip levels, in the shared cache under names of their own.
 std::shared_ptr<engine::gfx::TextureSource> cached(const std::string& name,
                                                    const std::function<Bitmap()>& make) {
-    static std::map<std::string, std::weak_ptr<engine::gfx::Texture>> live;
-    if (auto texture = live[name].lock())
-        return texture;
-    auto texture = engine::gfx::Texture::fromBitmap(make(), engine::gfx::Filter::Bilinear,
-                                                    engine::gfx::Mipmaps::Yes);
-    live[name] = texture;
-    return texture;
+    return art::cachedTexture("play." + name, make, engine::gfx::Mipmaps::Yes);
 }
 
 Bitmap drawBomb() {

@@ -44,6 +44,17 @@ Rgba8 over(Rgba8 base, Rgba8 colour, float coverage) {
             std::max(base.a, toByte(coverage * float(colour.a) / 255.0f))};
 }
 
+std::shared_ptr<engine::gfx::TextureSource> cachedTexture(const std::string& name,
+                                                          const std::function<Bitmap()>& make,
+                                                          engine::gfx::Mipmaps mipmaps) {
+    static std::map<std::string, std::weak_ptr<engine::gfx::Texture>> live;
+    if (auto texture = live[name].lock())
+        return texture;
+    auto texture = engine::gfx::Texture::fromBitmap(make(), engine::gfx::Filter::Bilinear, mipmaps);
+    live[name] = texture;
+    return texture;
+}
+
 namespace {
 
 Bitmap paint(int width, int height, const std::function<float(float, float)>& coverage) {
@@ -88,7 +99,8 @@ Bitmap switchArt(Rgba8 track, bool knobRight) {
             Rgba8 pixel{track.r, track.g, track.b, toByte(body)};
             const float cx = knobRight ? kW - 60.0f : 60.0f;
             const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - 57.0f);
-            pixel = over(pixel, {40, 30, 50, 255}, std::clamp((52.0f - d) / 6.0f, 0.0f, 1.0f) * 0.18f);
+            pixel =
+                over(pixel, {40, 30, 50, 255}, std::clamp((52.0f - d) / 6.0f, 0.0f, 1.0f) * 0.18f);
             const float knob = std::clamp(
                 48.5f - std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - 60.0f), 0.0f, 1.0f);
             bitmap.at(x, y) = over(pixel, {255, 255, 255, 255}, knob);
@@ -97,15 +109,9 @@ Bitmap switchArt(Rgba8 track, bool knobRight) {
     return bitmap;
 }
 
-// The live texture under a name, made by make when none is alive.
 std::shared_ptr<engine::gfx::TextureSource> cached(const std::string& name,
                                                    const std::function<Bitmap()>& make) {
-    static std::map<std::string, std::weak_ptr<engine::gfx::Texture>> live;
-    if (auto texture = live[name].lock())
-        return texture;
-    auto texture = engine::gfx::Texture::fromBitmap(make());
-    live[name] = texture;
-    return texture;
+    return cachedTexture(name, make);
 }
 
 }  // namespace
@@ -168,17 +174,18 @@ SpriteFrame progressRing() {
 SpriteFrame glow() {
     return {.texture = cached("glow", [] {
                 return paint(32, 32, [](float x, float y) {
-                    const float a = std::clamp(1.0f - std::hypot(x - 16.0f, y - 16.0f) / 16.0f,
-                                               0.0f, 1.0f);
+                    const float a =
+                        std::clamp(1.0f - std::hypot(x - 16.0f, y - 16.0f) / 16.0f, 0.0f, 1.0f);
                     return a * a;
                 });
             })};
 }
 
 SpriteFrame tick() {
-    return {.texture = cached("tick", [] {
-                return strokes(96, 0.12f, {{{0.2f, 0.5f, 0.42f, 0.28f}}, {{0.42f, 0.28f, 0.8f, 0.7f}}});
-            })};
+    return {
+        .texture = cached("tick", [] {
+            return strokes(96, 0.12f, {{{0.2f, 0.5f, 0.42f, 0.28f}}, {{0.42f, 0.28f, 0.8f, 0.7f}}});
+        })};
 }
 
 SpriteFrame plus() {
@@ -189,14 +196,16 @@ SpriteFrame plus() {
 
 SpriteFrame cross() {
     return {.texture = cached("cross", [] {
-                return strokes(96, 0.1f, {{{0.25f, 0.25f, 0.75f, 0.75f}}, {{0.25f, 0.75f, 0.75f, 0.25f}}});
+                return strokes(96, 0.1f,
+                               {{{0.25f, 0.25f, 0.75f, 0.75f}}, {{0.25f, 0.75f, 0.75f, 0.25f}}});
             })};
 }
 
 SpriteFrame chevronLeft() {
-    return {.texture = cached("chevronLeft", [] {
-                return strokes(96, 0.11f, {{{0.62f, 0.2f, 0.34f, 0.5f}}, {{0.34f, 0.5f, 0.62f, 0.8f}}});
-            })};
+    return {
+        .texture = cached("chevronLeft", [] {
+            return strokes(96, 0.11f, {{{0.62f, 0.2f, 0.34f, 0.5f}}, {{0.34f, 0.5f, 0.62f, 0.8f}}});
+        })};
 }
 
 SpriteFrame switchOn() {
@@ -282,13 +291,7 @@ float arcDistance(float x, float y, float cx, float cy, float r, float width, fl
 // Mip levels keep the icons crisp from 48 to 128 reference pixels.
 std::shared_ptr<engine::gfx::TextureSource> cachedIcon(const std::string& name,
                                                        const std::function<Bitmap()>& make) {
-    static std::map<std::string, std::weak_ptr<engine::gfx::Texture>> live;
-    if (auto texture = live[name].lock())
-        return texture;
-    auto texture = engine::gfx::Texture::fromBitmap(make(), engine::gfx::Filter::Bilinear,
-                                                    engine::gfx::Mipmaps::Yes);
-    live[name] = texture;
-    return texture;
+    return cachedTexture(name, make, engine::gfx::Mipmaps::Yes);
 }
 
 }  // namespace

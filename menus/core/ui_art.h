@@ -5,9 +5,12 @@
 // and makes it again after the last holder let go (so no texture outlives the
 // GL context). Main thread only, with the GL context current.
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/gfx/bitmap.h"
+#include "engine/gfx/texture.h"
 #include "engine/ui/sprite_graphic.h"
 
 namespace huebook::art {
@@ -46,6 +49,11 @@ engine::ui::SpriteFrame cloud();
 engine::ui::SpriteFrame playTriangle();
 
 // --- Drawing helpers for art of a screen's own --------------------------------------
+// The live texture under a name, made by make when none is alive, as every
+// getter above does; names are shared by all callers, so prefix your own.
+std::shared_ptr<engine::gfx::TextureSource> cachedTexture(
+    const std::string& name, const std::function<engine::gfx::Bitmap()>& make,
+    engine::gfx::Mipmaps mipmaps = engine::gfx::Mipmaps::No);
 // Signed distance from a pixel centre to a rounded box centred in a w x h image.
 float roundedBoxDistance(int x, int y, float w, float h, float halfW, float halfH, float radius);
 // Signed distance from point (px, py) to the segment (ax, ay)-(bx, by), minus half the width.

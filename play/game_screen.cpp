@@ -260,28 +260,21 @@ void GameScreen::OnPixelClicked(std::int32_t x, std::int32_t y) {
         return;
     }
 
-    PictureScrollArea* view = pictureArea->GetPictureScrollArea();
-    const TapSearch search = view ? tapSearchAt(view->CurrentZoom(), view->MaxZoom()) : TapSearch{};
-    const TapOutcome outcome = plainTapOutcome(picture, x, y, selectedColorIndex(), search);
-    switch (outcome.kind) {
-        case TapOutcome::Kind::Feedback: {
-            engine::Ref<GameScreen> self(this);
-            ++runningFeedbacks_;
-            pictureArea->startRoutine(pictureArea->loopAnimation(
-                level, x, y, kFeedbackDuration, [self](std::int32_t px, std::int32_t py) {
-                    if (GameScreen* game = self.get()) {
-                        --game->runningFeedbacks_;
-                        game->FinishAnimation(px, py);
-                    }
-                }));
-            break;
-        }
-        case TapOutcome::Kind::ColorNear:
-            ColorRegion(*outcome.region, false, false, false);
-            break;
-        case TapOutcome::Kind::Nothing:
-            break;
-    }
+    engine::Ref<GameScreen> self(this);
+    // Counted before it starts: a feedback with nothing to grow ends at once.
+    ++runningFeedbacks_;
+    const bool growing = playPlainTap(
+        *pictureArea, level, x, y, selectedColorIndex(), kFeedbackDuration,
+        {.grown =
+             [self](std::int32_t px, std::int32_t py) {
+                 if (GameScreen* game = self.get()) {
+                     --game->runningFeedbacks_;
+                     game->FinishAnimation(px, py);
+                 }
+             },
+         .colourNear = [this](Region& region) { ColorRegion(region, false, false, false); }});
+    if (!growing)
+        --runningFeedbacks_;
 }
 
 void GameScreen::FinishAnimation(std::int32_t x, std::int32_t y) {

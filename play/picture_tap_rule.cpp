@@ -45,34 +45,49 @@ void PictureTapRule::attach(PictureArea& area) {
     };
 }
 
+bool playPlainTap(PictureArea& area, const std::shared_ptr<LevelData>& level, std::int32_t x,
+                  std::int32_t y, std::int32_t selectedColorIndex, float feedbackDuration,
+                  const PlainTapActions& actions) {
+    if (!level || !level->LevelFileData())
+        return false;
+    PictureScrollArea* view = area.GetPictureScrollArea();
+    const TapSearch search = view ? tapSearchAt(view->CurrentZoom(), view->MaxZoom()) : TapSearch{};
+    const TapOutcome outcome =
+        plainTapOutcome(level->LevelFileData()->PictureData, x, y, selectedColorIndex, search);
+    switch (outcome.kind) {
+        case TapOutcome::Kind::Feedback:
+            area.startRoutine(area.loopAnimation(level, x, y, feedbackDuration, actions.grown));
+            return true;
+        case TapOutcome::Kind::ColorNear:
+            if (actions.colourNear)
+                actions.colourNear(*outcome.region);
+            return false;
+        case TapOutcome::Kind::Nothing:
+            return false;
+    }
+    return false;
+}
+
 void PictureTapRule::OnPixelClicked(std::int32_t x, std::int32_t y) {
     GameManager* game = gameManager();
     std::shared_ptr<LevelData> level = game ? game->ActiveLevelData() : nullptr;
-    if (!level || !level->LevelFileData() || !pictureArea)
+    if (!pictureArea)
         return;
-    PictureScrollArea* view = pictureArea->GetPictureScrollArea();
-    const TapSearch search = view ? tapSearchAt(view->CurrentZoom(), view->MaxZoom()) : TapSearch{};
-    const TapOutcome outcome = plainTapOutcome(level->LevelFileData()->PictureData, x, y,
-                                               pictureArea->selectedColorIndex(), search);
-    switch (outcome.kind) {
-        case TapOutcome::Kind::Feedback: {
-            engine::Ref<PictureTapRule> self(this);
-            ++runningFeedbacks_;
-            pictureArea->startRoutine(pictureArea->loopAnimation(
-                level, x, y, feedbackDuration, [self](std::int32_t px, std::int32_t py) {
-                    if (PictureTapRule* rule = self.get()) {
-                        --rule->runningFeedbacks_;
-                        rule->BasicOnPixelClicked(px, py);
-                    }
-                }));
-            break;
-        }
-        case TapOutcome::Kind::ColorNear:
-            ColorRegion(*outcome.region, false, false, false);
-            break;
-        case TapOutcome::Kind::Nothing:
-            break;
-    }
+    engine::Ref<PictureTapRule> self(this);
+    // Counted before it starts: a feedback with nothing to grow ends at once.
+    ++runningFeedbacks_;
+    const bool growing = playPlainTap(
+        *pictureArea, level, x, y, pictureArea->selectedColorIndex(), feedbackDuration,
+        {.grown =
+             [self](std::int32_t px, std::int32_t py) {
+                 if (PictureTapRule* rule = self.get()) {
+                     --rule->runningFeedbacks_;
+                     rule->BasicOnPixelClicked(px, py);
+                 }
+             },
+         .colourNear = [this](Region& region) { ColorRegion(region, false, false, false); }});
+    if (!growing)
+        --runningFeedbacks_;
 }
 
 bool PictureTapRule::ColorRegion(Region& region, bool, bool bombBooster, bool) {

@@ -14,6 +14,8 @@
 // Colouring goes through the game manager's TryColorRegion. Main thread only.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "engine/core/component.h"
 #include "framework/callback.h"
@@ -40,6 +42,21 @@ struct TapOutcome {
 // round a tap that missed. Reads the picture only.
 TapOutcome plainTapOutcome(PictureData& picture, std::int32_t x, std::int32_t y,
                            std::int32_t selectedColorIndex, TapSearch search);
+
+// What acts on a plain tap's outcome.
+struct PlainTapActions {
+    // After the growth feedback of a tap on the selected colour, at its pixel.
+    std::function<void(std::int32_t x, std::int32_t y)> grown;
+    // At once, on the first uncoloured region met round a tap that missed.
+    std::function<void(Region& region)> colourNear;
+};
+
+// Plays the plain rule for pixel (x, y) of the level on the area, searching at
+// the view's zoom; true when it started the growth feedback (grown runs when
+// it ends, possibly at once).
+bool playPlainTap(PictureArea& area, const std::shared_ptr<LevelData>& level, std::int32_t x,
+                  std::int32_t y, std::int32_t selectedColorIndex, float feedbackDuration,
+                  const PlainTapActions& actions);
 
 class PictureTapRule : public engine::Component {
 public:

@@ -44,13 +44,15 @@
 #include "menus/main/main_screen.h"
 #include "model/json_save_file.h"
 #include "model/load_manager.h"
+#include "offscreen_screen.h"
 #include "ratio_reporter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWidth = 1080, kHeight = 1920;
+using huebook::bench::kScreenHeight;
+using huebook::bench::kScreenWidth;
 constexpr int kPictures = 480;
 constexpr float kScrollStep = 45.0f;
 
@@ -105,7 +107,7 @@ huebook::JsonCategoryCollections repeatedCatalogue(const fs::path& assets, const
 }
 
 // One engine with the library on screen, made once for every benchmark.
-class Stage {
+class Stage : public huebook::bench::OffscreenScreen {
 public:
     static Stage& get() {
         static Stage stage;
@@ -113,46 +115,25 @@ public:
     }
 
     bool ready() const { return ready_; }
-    const std::string& whyNot() const { return whyNot_; }
 
-    void frame() {
-        engine_->step();
-        engine_->input().endFrame();
-        engine::gfx::ScopedActiveTarget scope(target_.get());
-        target_->clear({247, 243, 236, 255});
-        engine::ui::drawCanvases(*engine_);
-        engine::gfx::waitForGpu();
-    }
+    void frame() { OffscreenScreen::frame({247, 243, 236, 255}); }
 
     engine::ui::CellList& galleryList() { return *library_->galleryScroller->list; }
     huebook::GalleryPromotionScroller& carousel() { return *library_->galleryPromotionScroller; }
 
 private:
-    Stage() {
-        engine::log::setOutputEnabled(false);
-        window_ = engine::Window::open(
-            {.title = "gallery scroll", .width = 64, .height = 64, .resizable = false}, whyNot_);
-        if (!window_)
+    Stage() : OffscreenScreen("gallery-scroll") {
+        if (!opened())
             return;
-        const char* assets = std::getenv("HUEBOOK_ASSETS_DIR");
-        folder_ = fs::temp_directory_path() / "huebook-gallery-scroll-bench";
-        fs::remove_all(folder_);
-        engine_ = std::make_unique<engine::Engine>(engine::EngineDesc{
-            .dataFolder = folder_, .assetsFolder = assets ? assets : HUEBOOK_BENCH_ASSETS});
-        engine_->setScreen({kWidth, kHeight});
-        target_ =
-            engine::gfx::RenderTarget::create({.width = kWidth,
-                                               .height = kHeight,
-                                               .depth = engine::gfx::DepthBuffer::Depth24Stencil8});
-        const auto catalogue = repeatedCatalogue(engine_->resources().folder(), folder_);
-        if (!target_ || catalogue.categories.empty()) {
-            whyNot_ = "no screen target or no shipped catalogue";
+        const auto catalogue = repeatedCatalogue(engine().resources().folder(), folder());
+        if (catalogue.categories.empty()) {
+            whyNot_ = "no shipped catalogue";
             return;
         }
         huebook::JsonSaveFile::SaveCatergory(catalogue);
 
         engine::Node* canvasNode = nullptr;
-        engine_->buildDeferred(engine_->sceneRoot(), [&canvasNode](engine::Node& root) {
+        engine().buildDeferred(engine().sceneRoot(), [&canvasNode](engine::Node& root) {
             root.createChild("Router").addComponent<engine::ui::PointerRouter>();
             root.createChild("SaveManager").addComponent<GameCore::SaveManager>();
             root.createChild("LoadManager").addComponent<huebook::LoadManager>();
@@ -165,12 +146,12 @@ private:
             root.createChild("Main").addComponent<huebook::MainScreen>();
             canvasNode = &root.createChild("MenuCanvas");
             canvasNode->addComponent<engine::ui::Canvas>(
-                engine::ui::CanvasDesc{.referenceSize = {kWidth, kHeight}});
+                engine::ui::CanvasDesc{.referenceSize = {kScreenWidth, kScreenHeight}});
             huebook::buildLibraryScreen(*canvasNode);
         });
         for (int i = 0; i < 3; ++i)
             frame();
-        library_ = engine_->findComponent<huebook::LibraryScreen>();
+        library_ = engine().findComponent<huebook::LibraryScreen>();
         if (!library_ || !huebook::GameManager::Instance()->isCatalogueLoaded()) {
             whyNot_ = "the library did not start";
             return;
@@ -184,20 +165,6 @@ private:
             whyNot_ = "the gallery has too few pictures";
     }
 
-    ~Stage() {
-        engine_.reset();
-        target_.reset();
-        engine::ui::releaseRendererObjects();
-        engine::gfx::releaseSharedObjects();
-        window_.reset();
-        fs::remove_all(folder_);
-    }
-
-    std::unique_ptr<engine::Window> window_;
-    std::string whyNot_;
-    fs::path folder_;
-    std::unique_ptr<engine::Engine> engine_;
-    std::shared_ptr<engine::gfx::RenderTarget> target_;
     huebook::LibraryScreen* library_ = nullptr;
     bool ready_ = false;
 };

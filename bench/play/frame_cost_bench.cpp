@@ -36,6 +36,7 @@
 #include "model/level_data.h"
 #include "model/level_file.h"
 #include "model/load_manager.h"
+#include "offscreen_screen.h"
 #include "play/color_numbers.h"
 #include "play/picture_area.h"
 #include "play/picture_image.h"
@@ -46,12 +47,13 @@ namespace {
 
 using engine::ui::UiRect;
 
-constexpr int kWidth = 1080, kHeight = 1920;
+using huebook::bench::kScreenHeight;
+using huebook::bench::kScreenWidth;
 // The library's richest small picture: 118 regions in 13 colours.
 constexpr const char* kPicture = "geranium_ganson";
 
 // One engine with the picture on screen, made once for every benchmark.
-class Stage {
+class Stage : public huebook::bench::OffscreenScreen {
 public:
     static Stage& get() {
         static Stage stage;
@@ -59,17 +61,11 @@ public:
     }
 
     bool ready() const { return ready_; }
-    const std::string& whyNot() const { return whyNot_; }
 
-    // One frame: the engine's step, then every canvas drawn into the screen target.
+    // One frame, with the picture's canvas drawn or not.
     void frame(bool drawPicture) {
         canvasNode_->setActive(drawPicture);
-        engine_->step();
-        engine_->input().endFrame();
-        engine::gfx::ScopedActiveTarget scope(target_.get());
-        target_->clear({236, 232, 226, 255});
-        engine::ui::drawCanvases(*engine_);
-        engine::gfx::waitForGpu();
+        OffscreenScreen::frame({236, 232, 226, 255});
     }
 
     huebook::PictureImage& image() { return *area_->pictureCreator()->pictureImage; }
@@ -82,25 +78,12 @@ public:
     }
 
 private:
-    Stage() {
-        engine::log::setOutputEnabled(false);
-        window_ = engine::Window::open(
-            {.title = "frame cost", .width = 64, .height = 64, .resizable = false}, whyNot_);
-        if (!window_)
+    Stage() : OffscreenScreen("frame-cost") {
+        if (!opened())
             return;
-        const char* assets = std::getenv("HUEBOOK_ASSETS_DIR");
-        folder_ = std::filesystem::temp_directory_path() / "huebook-frame-cost-bench";
-        std::filesystem::remove_all(folder_);
-        engine_ = std::make_unique<engine::Engine>(engine::EngineDesc{
-            .dataFolder = folder_, .assetsFolder = assets ? assets : HUEBOOK_BENCH_ASSETS});
-        engine_->setScreen({kWidth, kHeight});
-        target_ =
-            engine::gfx::RenderTarget::create({.width = kWidth,
-                                               .height = kHeight,
-                                               .depth = engine::gfx::DepthBuffer::Depth24Stencil8});
-        auto bytes = engine::files::readBytes(engine_->resources().folder() / "Data" / kPicture);
-        if (!target_ || !bytes) {
-            whyNot_ = "no screen target or no picture";
+        auto bytes = engine::files::readBytes(engine().resources().folder() / "Data" / kPicture);
+        if (!bytes) {
+            whyNot_ = "no picture";
             return;
         }
         huebook::BinaryReader reader(*bytes);
@@ -110,18 +93,18 @@ private:
             return;
         }
 
-        engine_->buildDeferred(engine_->sceneRoot(), [](engine::Node& root) {
+        engine().buildDeferred(engine().sceneRoot(), [](engine::Node& root) {
             root.createChild("SaveManager").addComponent<GameCore::SaveManager>();
             root.createChild("LoadManager").addComponent<huebook::LoadManager>();
             root.createChild("GameEventManager").addComponent<huebook::GameEventManager>();
             root.createChild("CurrencyManager").addComponent<huebook::CurrencyManager>();
             root.createChild("GameManager").addComponent<huebook::GameManager>();
         });
-        engine_->createNode("router").addComponent<engine::ui::PointerRouter>();
-        canvasNode_ = &engine_->createNode("canvas");
+        engine().createNode("router").addComponent<engine::ui::PointerRouter>();
+        canvasNode_ = &engine().createNode("canvas");
         canvasNode_->addComponent<engine::ui::Canvas>(
-            engine::ui::CanvasDesc{.referenceSize = {kWidth, kHeight}});
-        engine_->buildDeferred(*canvasNode_, [this](engine::Node& root) {
+            engine::ui::CanvasDesc{.referenceSize = {kScreenWidth, kScreenHeight}});
+        engine().buildDeferred(*canvasNode_, [this](engine::Node& root) {
             // As the play screen lays it out: the view above a palette strip.
             engine::Node& view = root.createChild("view");
             auto& viewRect = view.addComponent<UiRect>();
@@ -134,10 +117,10 @@ private:
             area_ = &root.createChild("area").addComponent<huebook::PictureArea>(
                 huebook::PictureAreaDesc{.edgePadding = 36.0f});
             area_->pictureScrollArea = &scroll;
-            area_->pictureShaders = huebook::loadPictureShaders(engine_->resources());
-            area_->ColorNumbersShader = huebook::loadColorNumbersMaskShader(engine_->resources());
+            area_->pictureShaders = huebook::loadPictureShaders(engine().resources());
+            area_->ColorNumbersShader = huebook::loadColorNumbersMaskShader(engine().resources());
         });
-        engine_->step();
+        engine().step();
 
         level_ = std::make_shared<huebook::LevelData>(
             huebook::LevelIdentityText{kPicture, std::string(kPicture) + "\nData/" + kPicture});
@@ -158,21 +141,11 @@ private:
 
     ~Stage() {
         level_.reset();
-        engine_.reset();
+        releaseScene();
         huebook::ColorNumbersManager::releaseSharedSet();
         huebook::PictureImage::releaseSharedSet();
-        target_.reset();
-        engine::ui::releaseRendererObjects();
-        engine::gfx::releaseSharedObjects();
-        window_.reset();
-        std::filesystem::remove_all(folder_);
     }
 
-    std::unique_ptr<engine::Window> window_;
-    std::string whyNot_;
-    std::filesystem::path folder_;
-    std::unique_ptr<engine::Engine> engine_;
-    std::shared_ptr<engine::gfx::RenderTarget> target_;
     engine::Node* canvasNode_ = nullptr;
     huebook::PictureArea* area_ = nullptr;
     std::shared_ptr<huebook::LevelData> level_;

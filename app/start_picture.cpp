@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "game/game_manager.h"
-#include "menus/core/screen_manager.h"
+#include "screens/screen_manager.h"
 #include "menus/main/main_screen.h"
 #include "model/catalogue.h"
 

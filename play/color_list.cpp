@@ -19,8 +19,8 @@
 #include "framework/button_sound.h"
 #include "game/game_manager.h"
 #include "game/game_ports.h"
-#include "menus/core/ui_art.h"
-#include "menus/core/ui_theme.h"
+#include "screens/ui_art.h"
+#include "screens/ui_theme.h"
 #include "model/level_data.h"
 #include "play/play_art.h"
 

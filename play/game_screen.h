@@ -35,7 +35,7 @@
 #include "framework/callback.h"
 #include "game/game_event_manager.h"
 #include "game/game_ports.h"
-#include "menus/core/state_machine.h"
+#include "screens/state_machine.h"
 
 namespace engine::ui {
 class OpacityGroup;

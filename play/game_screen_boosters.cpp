@@ -8,7 +8,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/currency_manager.h"
 #include "game/game_manager.h"
-#include "menus/core/popup_manager.h"
+#include "screens/popup_manager.h"
 #include "model/level_data.h"
 #include "play/color_list.h"
 #include "play/game_screen.h"

@@ -8,7 +8,7 @@
 #include "engine/gfx/png_codec.h"
 #include "engine/ui/opacity_group.h"
 #include "engine/ui/text_graphic.h"
-#include "menus/core/ui_animation.h"
+#include "screens/ui_animation.h"
 #include "model/level_data.h"
 #include "play/game_screen.h"
 #include "play/picture_area.h"

@@ -10,8 +10,8 @@
 #include "engine/ui/ui_rect.h"
 #include "framework/button_sound.h"
 #include "game/currency_manager.h"
-#include "menus/core/ui_art.h"
-#include "menus/core/ui_theme.h"
+#include "screens/ui_art.h"
+#include "screens/ui_theme.h"
 #include "play/play_art.h"
 
 namespace huebook {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/gfx/texture.h"
-#include "menus/core/ui_art.h"
+#include "screens/ui_art.h"
 
 namespace huebook::play_art {
 

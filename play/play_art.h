@@ -1,6 +1,6 @@
 #pragma once
 // The play screen's own drawn icons and effect sprites, made on the CPU like
-// the shared shapes of menus/core/ui_art.h: white on transparent, so the
+// the shared shapes of screens/ui_art.h: white on transparent, so the
 // graphic's colour tints them, with lighter parts drawn in lower alpha and
 // darker ones in grey. Icons are 128 x 128 with mip levels, crisp from 48 to
 // 128 reference pixels. Each getter returns the live texture while anything

@@ -14,8 +14,8 @@
 #include "engine/ui/sprite_graphic.h"
 #include "engine/ui/streak_trail.h"
 #include "engine/ui/ui_rect.h"
-#include "menus/core/ui_art.h"
-#include "menus/core/ui_theme.h"
+#include "screens/ui_art.h"
+#include "screens/ui_theme.h"
 #include "model/picture_data.h"
 #include "play/play_art.h"
 

@@ -22,9 +22,9 @@
 
 #include "engine/core/routine.h"
 #include "game/game_ports.h"
-#include "menus/core/popup.h"
-#include "menus/core/popup_state.h"
-#include "menus/core/state_machine.h"
+#include "screens/popup.h"
+#include "screens/popup_state.h"
+#include "screens/state_machine.h"
 
 namespace engine {
 class Node;

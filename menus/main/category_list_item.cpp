@@ -5,7 +5,7 @@
 #include "engine/ui/pressable.h"
 #include "engine/ui/sprite_graphic.h"
 #include "engine/ui/text_graphic.h"
-#include "menus/core/ui_art.h"
+#include "screens/ui_art.h"
 #include "menus/main/library_layout.h"
 
 namespace huebook {

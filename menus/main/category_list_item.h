@@ -10,7 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/gfx/bitmap.h"
-#include "menus/core/ui_theme.h"
+#include "screens/ui_theme.h"
 
 namespace engine {
 class Node;

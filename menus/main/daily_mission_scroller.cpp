@@ -9,7 +9,7 @@
 #include "engine/ui/list/cell_list.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
-#include "menus/core/ui_theme.h"
+#include "screens/ui_theme.h"
 #include "menus/main/gallery_picture_item.h"
 #include "menus/main/month_names.h"
 

@@ -9,7 +9,7 @@
 // so rows scrolling beneath the bar do not show through. Main thread only.
 
 #include "engine/core/object.h"
-#include "menus/core/ui_component.h"
+#include "screens/ui_component.h"
 
 namespace engine {
 class Node;

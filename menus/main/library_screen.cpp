@@ -10,7 +10,7 @@
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
 #include "game/game_ports.h"
-#include "menus/core/popup_manager.h"
+#include "screens/popup_manager.h"
 #include "menus/main/category_list_item.h"
 #include "menus/main/gallery_promotion_scroller.h"
 #include "menus/main/gallery_scroller.h"

@@ -27,7 +27,7 @@
 #include "game/game_manager.h"
 #include "game/game_ports.h"
 #include "game/tesmar_playfab.h"
-#include "menus/core/screen.h"
+#include "screens/screen.h"
 #include "menus/main/alert_display.h"
 #include "menus/main/daily_screen.h"
 #include "menus/main/library_screen.h"

@@ -35,7 +35,7 @@
 
 #include "engine/core/object.h"
 #include "engine/gfx/bitmap.h"
-#include "menus/core/state_machine.h"
+#include "screens/state_machine.h"
 #include "model/catalogue.h"
 
 namespace engine {

@@ -4,8 +4,8 @@
 #include "engine/ui/pressable.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
-#include "menus/core/ui_art.h"
-#include "menus/core/ui_theme.h"
+#include "screens/ui_art.h"
+#include "screens/ui_theme.h"
 #include "menus/main/library_layout.h"
 
 namespace huebook {

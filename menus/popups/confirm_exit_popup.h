@@ -1,8 +1,8 @@
 #pragma once
 // The question the back key asks on the main menu: leave the game or stay.
 
-#include "menus/core/popup_state.h"
-#include "menus/core/state_machine.h"
+#include "screens/popup_state.h"
+#include "screens/state_machine.h"
 
 namespace huebook {
 

@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "engine/ui/text_graphic.h"
-#include "menus/core/popup_manager.h"
+#include "screens/popup_manager.h"
 
 namespace huebook {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "menus/core/popup_state.h"
-#include "menus/core/state_machine.h"
+#include "screens/popup_state.h"
+#include "screens/state_machine.h"
 
 namespace engine::ui {
 class TextGraphic;

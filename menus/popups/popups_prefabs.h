@@ -2,7 +2,7 @@
 // The prefabs of the small popups, and how the screen stack finds their states.
 //
 // Each builder makes the whole popup on the prefab's root with the shared
-// popup look (menus/core/popup_layout.h); element paths for scripts:
+// popup look (screens/popup_layout.h); element paths for scripts:
 //   @MenuPopupConfirmExit/Card/Buttons/Yes, .../No
 //   @MenuPopupNoInternet/Card/Body/Message, .../Card/Buttons/OK
 //   @MenuPopupSettings/Card/Body/Sound/Toggle, .../Vibration/Toggle, .../Card/Buttons/Done

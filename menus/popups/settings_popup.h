@@ -2,8 +2,8 @@
 // The player's switches: sound effects and vibration, kept by the sound manager.
 
 #include "engine/core/object.h"
-#include "menus/core/popup_state.h"
-#include "menus/core/state_machine.h"
+#include "screens/popup_state.h"
+#include "screens/state_machine.h"
 
 namespace engine::ui {
 class ToggleSwitch;

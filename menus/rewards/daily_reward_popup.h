@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "engine/core/object.h"
-#include "menus/core/popup_state.h"
-#include "menus/core/state_machine.h"
+#include "screens/popup_state.h"
+#include "screens/state_machine.h"
 
 namespace engine {
 class Node;

@@ -19,8 +19,8 @@
 #include "engine/ui/text/typeface.h"
 #include "engine/ui/text/typeface_library.h"
 #include "engine/ui/text/utf8.h"
-#include "menus/core/ui_art.h"
-#include "menus/core/ui_theme.h"
+#include "screens/ui_art.h"
+#include "screens/ui_theme.h"
 
 namespace huebook {
 

@@ -7,9 +7,9 @@
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_layouts.h"
 #include "engine/ui/ui_rect.h"
-#include "menus/core/popup_layout.h"
-#include "menus/core/ui_art.h"
-#include "menus/core/ui_theme.h"
+#include "screens/popup_layout.h"
+#include "screens/ui_art.h"
+#include "screens/ui_theme.h"
 #include "menus/rewards/claim_reward_popup.h"
 #include "menus/rewards/daily_reward_popup.h"
 

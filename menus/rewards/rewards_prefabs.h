@@ -1,6 +1,6 @@
 #pragma once
 // The prefabs of the daily reward and reward claim popups, built with the
-// shared popup look (menus/core/popup_layout.h). Element paths for scripts:
+// shared popup look (screens/popup_layout.h). Element paths for scripts:
 //   @MenuPopupDailyReward/Card/Body/Gift/Find|Bomb|Paint (Icon, Amount, Label)
 //   @MenuPopupDailyReward/Card/Body/Bonus/Heading, .../Bonus/Row/Find|Bomb (Amount)
 //   @MenuPopupDailyReward/Card/Buttons/Claim

@@ -27,7 +27,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/currency_manager.h"
 #include "game/game_manager.h"
-#include "menus/core/state_machine.h"
+#include "screens/state_machine.h"
 #include "menus/main/gallery_picture_item.h"
 #include "menus/rewards/daily_reward_popup.h"
 #include "model/level_data.h"

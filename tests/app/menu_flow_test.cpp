@@ -24,7 +24,7 @@
 #include "engine/ui/sprite_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "game/game_manager.h"
-#include "menus/core/screen_manager.h"
+#include "screens/screen_manager.h"
 #include "menus/main/daily_screen.h"
 #include "menus/main/gallery_picture_item.h"
 #include "menus/main/gallery_scroller.h"

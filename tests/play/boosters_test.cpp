@@ -11,7 +11,7 @@
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "game/currency_manager.h"
-#include "menus/core/ui_theme.h"
+#include "screens/ui_theme.h"
 #include "model/picture_data.h"
 #include "play/hint_button.h"
 #include "play/play_art.h"

@@ -19,7 +19,7 @@
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
 #include "game/game_ports.h"
-#include "menus/core/ui_theme.h"
+#include "screens/ui_theme.h"
 #include "model/level_data.h"
 #include "model/load_manager.h"
 #include "picture_image_fixture.h"

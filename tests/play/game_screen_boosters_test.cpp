@@ -8,7 +8,7 @@
 #include "game/currency_manager.h"
 #include "game/game_manager.h"
 #include "game_screen_fixture.h"
-#include "menus/core/screen.h"
+#include "screens/screen.h"
 #include "play/color_list.h"
 #include "play/game_screen.h"
 #include "play/picture_area.h"

@@ -12,7 +12,7 @@
 #include "game/currency_manager.h"
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
-#include "menus/core/popup_manager.h"
+#include "screens/popup_manager.h"
 #include "model/load_manager.h"
 #include "picture_image_fixture.h"
 #include "play/color_numbers.h"

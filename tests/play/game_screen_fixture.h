@@ -17,7 +17,7 @@
 
 #include "engine/core/node.h"
 #include "game/game_ports.h"
-#include "menus/core/state_machine.h"
+#include "screens/state_machine.h"
 #include "model/level_data.h"
 #include "play/game_screen.h"
 #include "ui_gl_fixture.h"

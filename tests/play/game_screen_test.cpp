@@ -13,7 +13,7 @@
 #include "game/currency_manager.h"
 #include "game/game_manager.h"
 #include "game_screen_fixture.h"
-#include "menus/core/ui_theme.h"
+#include "screens/ui_theme.h"
 #include "play/color_list.h"
 #include "play/picture_area.h"
 #include "play/picture_scroll_area.h"

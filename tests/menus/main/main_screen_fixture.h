@@ -17,7 +17,7 @@
 
 #include "engine/core/node.h"
 #include "game/game_ports.h"
-#include "menus/core/screen.h"
+#include "screens/screen.h"
 #include "model/catalogue.h"
 #include "ui_gl_fixture.h"
 

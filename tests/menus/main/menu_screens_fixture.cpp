@@ -12,8 +12,8 @@
 #include "framework/sound_manager.h"
 #include "game/currency_manager.h"
 #include "game/game_event_manager.h"
-#include "menus/core/popup_manager.h"
-#include "menus/core/state_machine.h"
+#include "screens/popup_manager.h"
+#include "screens/state_machine.h"
 #include "model/load_manager.h"
 
 namespace menustest {

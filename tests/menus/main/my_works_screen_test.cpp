@@ -11,7 +11,7 @@
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "menu_screens_fixture.h"
-#include "menus/core/ui_theme.h"
+#include "screens/ui_theme.h"
 #include "menus/main/alert_display.h"
 #include "menus/main/gallery_scroller.h"
 

@@ -4,7 +4,7 @@
 #include "engine/ui/pointer_router.h"
 #include "framework/save_manager.h"
 #include "framework/sound_manager.h"
-#include "menus/core/popup_manager.h"
+#include "screens/popup_manager.h"
 #include "menus/popups/popups_prefabs.h"
 
 namespace popupstest {

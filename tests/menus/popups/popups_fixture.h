@@ -7,7 +7,7 @@
 
 #include "engine/core/node.h"
 #include "engine/ui/ui_geometry.h"
-#include "menus/core/state_machine.h"
+#include "screens/state_machine.h"
 #include "ui_gl_fixture.h"
 
 namespace popupstest {

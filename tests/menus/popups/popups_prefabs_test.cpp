@@ -4,8 +4,8 @@
 
 #include "engine/automation/ui_query.h"
 #include "engine/core/log_capture.h"
-#include "menus/core/popup_manager.h"
-#include "menus/core/screen_manager.h"
+#include "screens/popup_manager.h"
+#include "screens/screen_manager.h"
 #include "menus/popups/confirm_exit_popup.h"
 #include "popups_fixture.h"
 

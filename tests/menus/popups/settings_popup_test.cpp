@@ -4,8 +4,8 @@
 
 #include "engine/ui/pressable.h"
 #include "framework/sound_manager.h"
-#include "menus/core/popup_manager.h"
-#include "menus/core/screen_manager.h"
+#include "screens/popup_manager.h"
+#include "screens/screen_manager.h"
 #include "menus/popups/popups_prefabs.h"
 #include "popups_fixture.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/node.h"
 #include "game/currency_manager.h"
-#include "menus/core/state_machine.h"
+#include "screens/state_machine.h"
 #include "ui_gl_fixture.h"
 
 namespace rewardstest {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/automation/ui_query.h"
-#include "menus/core/ui_theme.h"
+#include "screens/ui_theme.h"
 #include "menus/rewards/claim_reward_popup.h"
 #include "menus/rewards/daily_reward_popup.h"
 #include "rewards_fixture.h"

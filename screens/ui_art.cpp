@@ -1,4 +1,4 @@
-#include "menus/core/ui_art.h"
+#include "screens/ui_art.h"
 
 #include <algorithm>
 #include <array>

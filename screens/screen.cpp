@@ -1,4 +1,4 @@
-#include "menus/core/screen.h"
+#include "screens/screen.h"
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"

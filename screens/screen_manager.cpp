@@ -1,4 +1,4 @@
-#include "menus/core/screen_manager.h"
+#include "screens/screen_manager.h"
 
 #include <exception>
 
@@ -11,7 +11,7 @@
 #include "engine/ui/opacity_group.h"
 #include "engine/ui/pressable.h"
 #include "game/game_manager.h"
-#include "menus/core/ui_animation.h"
+#include "screens/ui_animation.h"
 #include "model/load_manager.h"
 
 namespace huebook {

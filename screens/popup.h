@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "menus/core/ui_component.h"
-#include "menus/core/ui_theme.h"
+#include "screens/ui_component.h"
+#include "screens/ui_theme.h"
 
 namespace engine::ui {
 class UiRect;

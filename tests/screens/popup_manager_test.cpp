@@ -1,4 +1,4 @@
-#include "menus/core/popup_manager.h"
+#include "screens/popup_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "engine/core/log_capture.h"
 #include "engine/core/node.h"
 #include "engine/ui/ui_rect.h"
-#include "menus/core/popup_state.h"
+#include "screens/popup_state.h"
 
 namespace {
 using namespace huebook;

@@ -2,8 +2,8 @@
 // The state base of every popup: the state stack shows and hides its Popup.
 
 #include "engine/core/object.h"
-#include "menus/core/popup.h"
-#include "menus/core/state_machine.h"
+#include "screens/popup.h"
+#include "screens/state_machine.h"
 
 namespace huebook {
 

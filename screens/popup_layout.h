@@ -16,7 +16,7 @@
 #include <string>
 
 #include "engine/ui/ui_rect.h"
-#include "menus/core/popup.h"
+#include "screens/popup.h"
 
 namespace engine {
 class Node;

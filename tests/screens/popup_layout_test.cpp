@@ -1,4 +1,4 @@
-#include "menus/core/popup_layout.h"
+#include "screens/popup_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "menus/core/popup_state.h"
+#include "screens/popup_state.h"
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"

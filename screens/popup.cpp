@@ -1,4 +1,4 @@
-#include "menus/core/popup.h"
+#include "screens/popup.h"
 
 #include <exception>
 
@@ -6,7 +6,7 @@
 #include "engine/core/node.h"
 #include "engine/ui/opacity_group.h"
 #include "engine/ui/ui_rect.h"
-#include "menus/core/ui_animation.h"
+#include "screens/ui_animation.h"
 
 namespace huebook {
 

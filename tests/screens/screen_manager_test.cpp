@@ -1,4 +1,4 @@
-#include "menus/core/screen_manager.h"
+#include "screens/screen_manager.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,8 +19,8 @@
 #include "game/currency_manager.h"
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
-#include "menus/core/popup_manager.h"
-#include "menus/core/popup_state.h"
+#include "screens/popup_manager.h"
+#include "screens/popup_state.h"
 #include "model/load_manager.h"
 
 namespace {

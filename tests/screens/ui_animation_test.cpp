@@ -1,4 +1,4 @@
-#include "menus/core/ui_animation.h"
+#include "screens/ui_animation.h"
 
 #include <gtest/gtest.h>
 

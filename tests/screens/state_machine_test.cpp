@@ -1,4 +1,4 @@
-#include "menus/core/state_machine.h"
+#include "screens/state_machine.h"
 
 #include <gtest/gtest.h>
 

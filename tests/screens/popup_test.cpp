@@ -1,4 +1,4 @@
-#include "menus/core/popup.h"
+#include "screens/popup.h"
 
 #include <gtest/gtest.h>
 

@@ -23,9 +23,9 @@
 #include "framework/callback.h"
 #include "framework/singletons.h"
 #include "game/game_ports.h"
-#include "menus/core/screen.h"
-#include "menus/core/state_machine.h"
-#include "menus/core/ui_component.h"
+#include "screens/screen.h"
+#include "screens/state_machine.h"
+#include "screens/ui_component.h"
 
 namespace huebook {
 

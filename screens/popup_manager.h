@@ -13,9 +13,9 @@
 
 #include "engine/core/object.h"
 #include "framework/singletons.h"
-#include "menus/core/popup.h"
-#include "menus/core/popup_state.h"
-#include "menus/core/state_machine.h"
+#include "screens/popup.h"
+#include "screens/popup_state.h"
+#include "screens/state_machine.h"
 
 namespace huebook {
 

@@ -1,4 +1,4 @@
-#include "menus/core/screen.h"
+#include "screens/screen.h"
 
 #include <gtest/gtest.h>
 

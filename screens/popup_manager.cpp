@@ -1,4 +1,4 @@
-#include "menus/core/popup_manager.h"
+#include "screens/popup_manager.h"
 
 #include "engine/core/log.h"
 #include "engine/core/text.h"

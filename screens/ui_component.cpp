@@ -1,4 +1,4 @@
-#include "menus/core/ui_component.h"
+#include "screens/ui_component.h"
 
 #include "engine/core/node.h"
 #include "engine/platform/device_info.h"

@@ -1,4 +1,4 @@
-#include "menus/core/popup_layout.h"
+#include "screens/popup_layout.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,7 +9,7 @@
 #include "engine/ui/sprite_graphic.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_layouts.h"
-#include "menus/core/ui_art.h"
+#include "screens/ui_art.h"
 
 namespace huebook {
 

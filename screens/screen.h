@@ -13,9 +13,9 @@
 #include <string>
 
 #include "framework/callback.h"
-#include "menus/core/ui_animation.h"
-#include "menus/core/ui_component.h"
-#include "menus/core/ui_theme.h"
+#include "screens/ui_animation.h"
+#include "screens/ui_component.h"
+#include "screens/ui_theme.h"
 
 namespace huebook {
 

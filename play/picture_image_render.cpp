@@ -139,7 +139,9 @@ void PictureImage::LoadPicture(PictureData& data) {
         // makes the set again rather than writing outside it.
         if (s.initialized && (s.width != data.Width || s.height != data.Height)) {
             engine::log::info("[PictureImage] picture size changed; making the render state again");
-            s = Shared{.counts = s.counts};
+            // Initialize makes the set from scratch but keeps the line image Setup
+            // has just loaded for this picture; clearing the set here would lose it.
+            s.initialized = false;
         }
         if (!s.initialized && !Initialize(data.Width, data.Height))
             return;

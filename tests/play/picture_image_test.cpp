@@ -69,12 +69,28 @@ TEST_F(PictureImageTest, WithALineImageThePageAroundTheArtIsWhiteAndItsLinesStay
         lines.at(0, y) = lines.at(1, y) = Rgba8{0, 0, 0, 0};
     ASSERT_TRUE(engine::gfx::savePng(folder / "lines" / "page_line.png", lines));
     image->lineImageFolder = folder;
-    image->Setup(&picture, false, "page");
-    image->UpdateColors();
-    engine::gfx::Bitmap seen = shown();
-    EXPECT_EQ(at(seen, 0, 40), kShownWhite) << "no region and no line: page";
-    EXPECT_EQ(at(seen, 21, 10), kShownBlack) << "no region under a line: outline";
-    EXPECT_EQ(at(seen, 10, 10), kShownWhite) << "uncoloured region";
+    // The line image must survive whatever render set the picture before left behind,
+    // including one of another size that has to be made again.
+    struct Case {
+        const char* before;
+        int heightBefore;  // 0: no picture before
+    };
+    for (const Case& c : {Case{"first picture", 0}, Case{"same size before", 64},
+                          Case{"another size before", 32}}) {
+        PictureImage::releaseSharedSet();
+        huebook::PictureData earlier = testPicture(c.heightBefore > 0 ? c.heightBefore : 64);
+        if (c.heightBefore > 0) {
+            image->Setup(&earlier, false, "none");
+            image->UpdateColors();
+        }
+        image->Setup(&picture, false, "page");
+        image->UpdateColors();
+        engine::gfx::Bitmap seen = shown();
+        ASSERT_EQ(seen.height, 128) << c.before;
+        EXPECT_EQ(at(seen, 0, 40), kShownWhite) << c.before << ": no region and no line: page";
+        EXPECT_EQ(at(seen, 21, 10), kShownBlack) << c.before << ": no region under a line: outline";
+        EXPECT_EQ(at(seen, 10, 10), kShownWhite) << c.before << ": uncoloured region";
+    }
     std::filesystem::remove_all(folder);
 }
 

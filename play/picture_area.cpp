@@ -212,10 +212,13 @@ void PictureArea::Initialize() {
         if (self.get())
             self->OnPictureAreaClicked(at);
     });
-    pictureScrollArea->OnZoom.add([self](Vec2 scale) {
-        if (self.get())
-            self->OnPictureAreaZoomed(scale);
-    });
+    // A pinch and the end of an animated zoom (find, level end) both change what numbers fit.
+    for (auto* zoomed : {&pictureScrollArea->OnZoom, &pictureScrollArea->OnAnimatedZoomEnd}) {
+        zoomed->add([self](Vec2 scale) {
+            if (self.get())
+                self->OnPictureAreaZoomed(scale);
+        });
+    }
     container.setActive(false);
 }
 

@@ -157,7 +157,7 @@ public:
     std::optional<engine::ui::Vec2> pixelAt(engine::ui::Vec2 screenPosition) const;
     // The view's tap handler: stores the tap and reports its pixel.
     void OnPictureAreaClicked(engine::ui::Vec2 screenPosition);
-    // The view's pinch handler: the numbers threshold follows the zoom.
+    // The view's pinch and animated-zoom-end handler: the numbers threshold follows the zoom.
     void OnPictureAreaZoomed(engine::ui::Vec2 scale);
     void UpdateColorNumbersText();
 

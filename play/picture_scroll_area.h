@@ -21,7 +21,8 @@
 //   - the end of a pan is a tap at the release point when panEndTaps says so;
 //   - after every pan, pinch and animation frame the content covers the view
 //     (centred on an axis where it is smaller than the view);
-//   - while an animated zoom runs, or touch is disabled, input raises nothing.
+//   - while an animated zoom runs, or touch is disabled, input raises nothing;
+//     the animation's last frame raises OnAnimatedZoomEnd once.
 // It knows nothing of pictures. Main thread only. Bad values log a
 // "[PictureScrollArea]" line and are replaced or ignored; nothing throws.
 
@@ -86,6 +87,8 @@ public:
     GameCore::Event<engine::ui::Vec2> OnDragStart;  // screen position
     GameCore::Event<engine::ui::Vec2> OnDragged;    // screen position
     GameCore::Event<> OnDragEnd;
+    // Content scale, once an animated zoom has reached its target (not when ResetObj stops it).
+    GameCore::Event<engine::ui::Vec2> OnAnimatedZoomEnd;
 
     // The content's x scale; setting it scales the content uniformly.
     float CurrentZoom() const;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -331,6 +332,32 @@ TEST_F(PictureAreaTest, NumbersThresholdFollowsEveryPinchStep) {
         scroll->SetCurrentZoom(zoom);
         scroll->OnZoom.invoke("test", {zoom, zoom});
         EXPECT_NEAR(threshold(), expected, 1e-3f) << "zoom " << zoom;
+    }
+}
+
+TEST_F(PictureAreaTest, AnAnimatedZoomRefreshesTheNumbersThresholdWhenItEnds) {
+    // E2's number (size 16) is hidden at the fitted zoom's threshold of 32.
+    Region& target = region(5);
+    auto numberShown = [&] {
+        const engine::gfx::Bitmap mask = huebook::ColorNumbersManager::maskTexture->readPixels();
+        return mask.at(static_cast<int>(target.NumberPosition.x),
+                       static_cast<int>(target.NumberPosition.y))
+                   .a > 127;
+    };
+    frames(1);
+    ASSERT_FALSE(numberShown());
+    struct Step {
+        const char* what;
+        std::function<void()> zoom;
+        bool shown;
+    };
+    for (const Step& step :
+         {Step{"zoomed in on the region", [&] { area->ZoomInOnRegion(target); }, true},
+          Step{"back to the whole picture", [&] { area->ZoomFullScreen(); }, false}}) {
+        step.zoom();
+        frames(40);
+        ASSERT_FALSE(scroll->isAnimating()) << step.what;
+        EXPECT_EQ(numberShown(), step.shown) << step.what;
     }
 }
 

@@ -279,11 +279,14 @@ TEST(PictureScrollArea, AnimatedZoomEasesToItsTargetSilentlyAndBlocksInput) {
     };
     for (const Case& c : {Case{{-300, 200}, 2.0f, {-300, 200}}, Case{{900, 0}, 1.0f, {500, 0}}}) {
         Scene s;
+        std::vector<float> ends;  // the scale each end reports
+        s.area->OnAnimatedZoomEnd.add([&](Vec2 scale) { ends.push_back(scale.x); });
         s.area->ZoomTo(c.to.x, c.to.y, c.scale);
         EXPECT_TRUE(s.area->isAnimating());
         s.frame(5);
         s.engine.input().pointerDown(1, 300, 400);  // ignored while animating
         s.frame(10);
+        EXPECT_TRUE(ends.empty());
         // A quarter second of half a second: eased 1 - 0.5^3 of the way.
         const float t = 0.875f;
         if (c.expected == c.to) {
@@ -294,6 +297,7 @@ TEST(PictureScrollArea, AnimatedZoomEasesToItsTargetSilentlyAndBlocksInput) {
         EXPECT_FALSE(s.area->isAnimating());
         expectNear(s.position(), c.expected, 1e-3f, "end position");
         EXPECT_FLOAT_EQ(s.area->CurrentZoom(), c.scale);
+        EXPECT_EQ(ends, std::vector<float>{c.scale});  // once, at the end
         EXPECT_TRUE(contentCoversView(s));
         s.lift(1, 300, 400);  // the press was never tracked
         EXPECT_TRUE(s.journal.empty());

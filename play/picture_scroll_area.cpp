@@ -146,6 +146,23 @@ void PictureScrollArea::ResetAllPointer() {
     pointers_.clear();
 }
 
+void PictureScrollArea::forgetLostPointers() {
+    const bool dragging = state_ == State::Drag;
+    ResetAllPointer();
+    if (dragging)
+        OnDragEnd.invoke(kTag);
+}
+
+void PictureScrollArea::onAppPause(bool) {
+    // Going to the background or back drops touches without their releases.
+    forgetLostPointers();
+}
+
+void PictureScrollArea::onAppFocus(bool focused) {
+    if (!focused)
+        forgetLostPointers();
+}
+
 void PictureScrollArea::CancelAllPointers() {
     const auto tracked = pointers_;
     for (const Pointer& pointer : tracked)

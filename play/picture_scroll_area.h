@@ -21,6 +21,9 @@
 //   - the end of a pan is a tap at the release point when panEndTaps says so;
 //   - after every pan, pinch and animation frame the content covers the view
 //     (centred on an axis where it is smaller than the view);
+//   - when the app pauses, resumes or loses focus every finger is forgotten
+//     (a drag in progress ends with OnDragEnd): releases lost meanwhile, or
+//     arriving late, never become a tap, and the next finger never pinches;
 //   - while an animated zoom runs, or touch is disabled, input raises nothing;
 //     the animation's last frame raises OnAnimatedZoomEnd once.
 // It knows nothing of pictures. Main thread only. Bad values log a
@@ -140,6 +143,8 @@ public:
 protected:
     void onCreate() override;
     void onFrame() override;
+    void onAppPause(bool paused) override;
+    void onAppFocus(bool focused) override;
 
 private:
     bool isInputBlocked() const;
@@ -149,6 +154,8 @@ private:
     void UpdatePinch();
     void KeepInScrollArea();
     void ResertStartingValues();
+    // ResetAllPointer for fingers whose releases may be lost; a drag still ends.
+    void forgetLostPointers();
     // Forgets the finger; with raiseEvents false nothing is reported (input blocked).
     void releasePointer(std::int32_t id, engine::ui::Vec2 position, bool raiseEvents);
 

@@ -206,6 +206,29 @@ TEST_F(PictureAreaTest, TapOnTheViewReportsItsTruncatedPixel) {
     EXPECT_FLOAT_EQ(game().CurrentClickPoint.x, 39.0f);
 }
 
+TEST_F(PictureAreaTest, AFingerLiftedAfterAPauseOrLostFocusColoursNothing) {
+    std::vector<std::pair<int, int>> reported;
+    const auto rulesTap = area->OnPixelClicked;
+    area->OnPixelClicked = [&](std::int32_t x, std::int32_t y) {
+        reported.emplace_back(x, y);
+        rulesTap(x, y);
+    };
+    // Over A, the selected colour: a tap here would colour it.
+    const Vec2 overA = area->pictureContainer()->localToScreen({10 - 1024, 10 - 1024});
+    for (bool pause : {true, false}) {
+        engine->input().pointerDown(1, overA.x, overA.y);
+        frames(1);
+        if (pause)
+            engine->notifyPause(true);
+        else
+            engine->notifyFocus(false);
+        engine->input().pointerUp(1, overA.x, overA.y);
+        frames(40);
+        EXPECT_TRUE(reported.empty()) << (pause ? "pause" : "focus lost");
+        EXPECT_FALSE(region(kA).IsColored) << (pause ? "pause" : "focus lost");
+    }
+}
+
 TEST_F(PictureAreaTest, TapOnTheSelectedColourFillsAfterTheHalfSecondGrowth) {
     auto* sub = area->pictureCreator()->subImage;
     rule->OnPixelClicked(10, 10);

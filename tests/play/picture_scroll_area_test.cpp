@@ -344,6 +344,60 @@ TEST(PictureScrollArea, ResetAndCancelEndTheGesture) {
     EXPECT_EQ(s.position(), (Vec2{0, 0}));
 }
 
+TEST(PictureScrollArea, APauseOrLostFocusForgetsEveryFingerSoALostReleaseNeverTaps) {
+    struct Notice {
+        const char* name;
+        std::function<void(engine::Engine&)> send;
+    };
+    struct Gesture {
+        const char* name;
+        std::function<void(Scene&)> start;
+        Journal before;  // what the gesture reported before the notice
+    };
+    const Notice notices[] = {{"pause", [](engine::Engine& e) { e.notifyPause(true); }},
+                              {"resume", [](engine::Engine& e) { e.notifyPause(false); }},
+                              {"focus lost", [](engine::Engine& e) { e.notifyFocus(false); }}};
+    const Gesture gestures[] = {{"finger down", [](Scene& s) { s.touch(1, 300, 400); }, {}},
+                                {"pan",
+                                 [](Scene& s) {
+                                     s.touch(1, 300, 400);
+                                     s.touch(1, 330, 420);
+                                 },
+                                 {"move"}},
+                                {"held still",
+                                 [](Scene& s) {
+                                     s.touch(1, 300, 400);
+                                     s.frame(64);
+                                 },
+                                 {}}};
+    for (const Notice& notice : notices) {
+        for (const Gesture& gesture : gestures) {
+            const std::string what = std::string(gesture.name) + ", then " + notice.name;
+            Scene s;
+            s.area->panEndTaps = [] { return true; };  // nothing armed: a pan's end would tap
+            gesture.start(s);
+            const bool wasDrag = s.area->state() == State::Drag;
+            s.journal.clear();
+            notice.send(s.engine);
+            EXPECT_EQ(s.area->state(), State::None) << what;
+            EXPECT_TRUE(s.area->pointers().empty()) << what;
+            // A drag cut short still ends, so whoever follows it is not left dragging.
+            EXPECT_EQ(s.journal, wasDrag ? Journal{"dragEnd"} : Journal{}) << what;
+            s.journal.clear();
+            // A new finger starts afresh instead of pinching with the lost one, and the
+            // lost finger's late release is not a tap.
+            s.touch(2, 350, 400);
+            EXPECT_EQ(s.area->state(), State::Click) << what;
+            EXPECT_EQ(s.area->pointers().size(), 1u) << what;
+            s.lift(1, 330, 420);
+            EXPECT_EQ(s.area->state(), State::Click) << what;
+            EXPECT_TRUE(s.journal.empty()) << what;
+            s.lift(2, 350, 400);
+            EXPECT_EQ(s.journal, Journal{"click"}) << what;  // the new finger's own tap
+        }
+    }
+}
+
 TEST(PictureScrollArea, FixedZoomGrowsOnWideScreens) {
     struct Case {
         engine::ScreenSize screen;

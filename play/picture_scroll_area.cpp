@@ -366,8 +366,7 @@ void PictureScrollArea::onFrame() {
                 {lerp(fromValues_[0], toValues_[0], t), lerp(fromValues_[1], toValues_[1], t)});
             content->setScale(lerp(fromValues_[2], toValues_[2], t));
             KeepInScrollArea();
-            // What follows the zoom (the numbers' threshold) is brought up to date once, at the
-            // end.
+            // What follows the zoom (the numbers' threshold) catches up once, at the end.
             if (!isAnimating_)
                 OnAnimatedZoomEnd.invoke(kTag, content->scale());
         }

@@ -66,7 +66,7 @@ struct Command {
 };
 
 // Kept between frames: the GPU buffer and the CPU lists it is filled from
-// keep their storage, so a frame like the last allocates nothing.
+// keep their storage, so a frame like the last does not grow them again.
 struct Objects {
     gfx::VertexBuffer buffer{gpuVertexLayout()};
     std::vector<GpuVertex> vertices;

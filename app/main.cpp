@@ -1,10 +1,14 @@
 // Huebook: the executable. Sets up the engine and the framework, registers the
 // scenes, opens the window and runs the frame loop.
 //
-//   huebook [--data-dir PATH] [--assets-dir PATH] [--device NAME] [--offline]
-//           [--scene NAME] [--script FILE|-] [--quit-after-frames N]
-//           [--picture NAME] [--color N] [--autocolor N]
+//   huebook [--help] [--verbose] [--data-dir PATH] [--assets-dir PATH]
+//           [--device NAME] [--offline] [--scene NAME] [--script FILE|-]
+//           [--quit-after-frames N] [--picture NAME] [--color N] [--autocolor N]
 //
+// --help (or -h) prints one line per flag (app/flags.h) and exits 0; an
+// unknown flag prints them on standard error and exits 2. Every log line goes
+// to DATA/logs/huebook.log; the game switches the terminal's copy off at
+// start-up, and --verbose keeps it on.
 // --device picks the phone the desktop pretends to be: phone (default), tablet,
 // notch, or a size such as 720x1280. --scene opens another scene than the
 // first (showcase: every UI widget; picture: one picture to colour, with
@@ -19,6 +23,7 @@
 #include <span>
 #include <string>
 
+#include "app/flags.h"
 #include "app/picture_scene.h"
 #include "app/scenes.h"
 #include "app/start_picture.h"
@@ -28,6 +33,7 @@
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/log_file.h"
 #include "engine/core/node.h"
 #include "engine/core/text.h"
 #include "engine/gfx/gl_state.h"
@@ -78,6 +84,18 @@ std::optional<engine::automation::Script> loadScript(std::span<const char* const
 
 int main(int argc, char** argv) {
     std::span<const char* const> args(argv, static_cast<std::size_t>(argc));
+
+    if (huebook::wantsHelp(args)) {
+        std::fputs(huebook::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (const std::string why = huebook::checkFlags(args); !why.empty()) {
+        std::fprintf(stderr, "huebook: %s\n%s", why.c_str(), huebook::usageText().c_str());
+        return huebook::kBadArguments;
+    }
+    engine::log::setVerbose(engine::hasFlag(args, huebook::kVerboseFlag));
+    // Opened first and closed last, so it holds the whole run.
+    engine::log::FileLog logFile(engine::resolveDataFolder(args) / engine::log::kLogFolder);
 
     bool brokenScript = false;
     auto script = loadScript(args, brokenScript);

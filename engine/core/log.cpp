@@ -21,8 +21,11 @@ Registry& registry() {
 }
 
 std::atomic<bool> outputEnabled{true};
+std::atomic<bool> verbose{false};
 
-const char* levelPrefix(Level level) {
+}  // namespace
+
+std::string_view prefixFor(Level level) {
     switch (level) {
         case Level::Info:
             return "";
@@ -34,12 +37,11 @@ const char* levelPrefix(Level level) {
     return "";
 }
 
-}  // namespace
-
 void write(Level level, std::string_view message) {
-    if (outputEnabled.load(std::memory_order_relaxed)) {
-        std::fprintf(stderr, "%s%.*s\n", levelPrefix(level), static_cast<int>(message.size()),
-                     message.data());
+    if (outputEnabled.load(std::memory_order_relaxed) || verbose.load(std::memory_order_relaxed)) {
+        const std::string_view prefix = prefixFor(level);
+        std::fprintf(stderr, "%.*s%.*s\n", static_cast<int>(prefix.size()), prefix.data(),
+                     static_cast<int>(message.size()), message.data());
     }
     // Copy under the lock so a listener may log or unregister itself.
     std::vector<std::pair<int, Listener>> listeners;
@@ -66,6 +68,13 @@ void setOutputEnabled(bool enabled) {
 }
 bool isOutputEnabled() {
     return outputEnabled.load();
+}
+
+void setVerbose(bool enabled) {
+    verbose.store(enabled);
+}
+bool isVerbose() {
+    return verbose.load();
 }
 
 int addListener(Listener listener) {

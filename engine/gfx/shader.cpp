@@ -122,6 +122,26 @@ Shader::~Shader() {
         glDeleteProgram(program_);
 }
 
+void Shader::use() const {
+    glUseProgram(program_);
+}
+
+bool Shader::setInt(std::string_view uniform, int value) const {
+    auto it = uniforms_.find(uniform);
+    if (it == uniforms_.end())
+        return false;
+    glUniform1i(it->second.location, value);
+    return true;
+}
+
+bool Shader::setFloat(std::string_view uniform, float value) const {
+    auto it = uniforms_.find(uniform);
+    if (it == uniforms_.end())
+        return false;
+    glUniform1f(it->second.location, value);
+    return true;
+}
+
 std::shared_ptr<Shader> Shader::compile(const ShaderSource& vertex, const ShaderSource& fragment) {
     GLuint vertexShader = compileStage(GL_VERTEX_SHADER, vertex);
     GLuint fragmentShader = compileStage(GL_FRAGMENT_SHADER, fragment);

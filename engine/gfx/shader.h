@@ -60,6 +60,13 @@ public:
     // The GL program, for the engine's draw code.
     unsigned program() const { return program_; }
 
+    // Makes this the program draws use.
+    void use() const;
+    // Set a uniform of the program in use (after use()); false, setting
+    // nothing, when the shader does not declare it.
+    bool setInt(std::string_view uniform, int value) const;
+    bool setFloat(std::string_view uniform, float value) const;
+
 private:
     Shader(std::string name, unsigned program);
     std::string name_;

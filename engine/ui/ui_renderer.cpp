@@ -1,7 +1,5 @@
 #include "engine/ui/ui_renderer.h"
 
-#include <GLES3/gl3.h>
-
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -10,9 +8,11 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/text.h"
+#include "engine/gfx/draw_state.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/texture.h"
+#include "engine/gfx/vertex_buffer.h"
 #include "engine/ui/clip_mask.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/opacity_group.h"
@@ -40,22 +40,37 @@ struct GpuVertex {
 };
 static_assert(sizeof(GpuVertex) == 24, "the vertex layout below assumes 24 bytes");
 
+// Attribute locations as ui.vert declares them.
+gfx::VertexLayout gpuVertexLayout() {
+    using gfx::AttributeType;
+    return {.stride = sizeof(GpuVertex),
+            .attributes = {
+                {0, 2, AttributeType::Float, offsetof(GpuVertex, x)},
+                {1, 2, AttributeType::Float, offsetof(GpuVertex, u)},
+                {2, 4, AttributeType::UnsignedByteFraction, offsetof(GpuVertex, r)},
+                {3, 1, AttributeType::Float, offsetof(GpuVertex, alpha)},
+            }};
+}
+
 enum class StencilStep { Test, Write, Erase };
 
 // One draw call: consecutive vertices sharing texture, material and clip state.
 struct Command {
     int first = 0;
     int count = 0;
-    GLuint texture = 0;
+    unsigned texture = 0;
     const gfx::Material* material = nullptr;
     int stencilRef = 0;
     StencilStep step = StencilStep::Test;
     bool colourWrite = true;
 };
 
+// Kept between frames: the GPU buffer and the CPU lists it is filled from
+// keep their storage, so a frame like the last does not grow them again.
 struct Objects {
-    GLuint vao = 0;
-    GLuint vbo = 0;
+    gfx::VertexBuffer buffer{gpuVertexLayout()};
+    std::vector<GpuVertex> vertices;
+    std::vector<Command> commands;
     std::shared_ptr<gfx::Shader> shader;
     std::shared_ptr<gfx::Texture> white;
     bool stencilWarned = false;
@@ -81,25 +96,6 @@ Objects* objects() {
     const gfx::Rgba8 white{255, 255, 255, 255};
     made->white = gfx::Texture::create({.width = 1, .height = 1, .filter = gfx::Filter::Point},
                                        std::span<const gfx::Rgba8>(&white, 1));
-    glGenVertexArrays(1, &made->vao);
-    glGenBuffers(1, &made->vbo);
-    glBindVertexArray(made->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, made->vbo);
-    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(GpuVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(GpuVertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(GpuVertex, r)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(GpuVertex, alpha)));
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
     gObjects = std::move(made);
     return gObjects.get();
 }
@@ -108,8 +104,17 @@ Objects* objects() {
 // and commands.
 class Batcher {
 public:
-    Batcher(float screenWidth, float screenHeight, GLuint white)
-        : width_(screenWidth), height_(screenHeight), white_(white) {}
+    // Fills vertices and commands, which it empties first.
+    Batcher(float screenWidth, float screenHeight, unsigned white, std::vector<GpuVertex>& vertices,
+            std::vector<Command>& commands)
+        : vertices(vertices),
+          commands(commands),
+          width_(screenWidth),
+          height_(screenHeight),
+          white_(white) {
+        vertices.clear();
+        commands.clear();
+    }
 
     void visit(Node& node, const Placement& parent, float alpha, int maskDepth) {
         if (!node.isActiveSelf())
@@ -162,8 +167,8 @@ public:
             emit(*item.graphic, item.placed, item.alpha, item.ref, item.step, item.colourWrite);
     }
 
-    std::vector<GpuVertex> vertices;
-    std::vector<Command> commands;
+    std::vector<GpuVertex>& vertices;
+    std::vector<Command>& commands;
     DrawStats stats;
     bool usesMasks() const { return usesMasks_; }
 
@@ -184,9 +189,9 @@ private:
             ++stats.graphics;
         if (mesh.empty())
             return;
-        GLuint texture = white_;
+        unsigned texture = white_;
         if (auto source = graphic.mainTexture()) {
-            if (GLuint name = source->textureForSampling())
+            if (unsigned name = source->textureForSampling())
                 texture = name;
         }
         const gfx::Material* material = graphic.material().get();
@@ -218,40 +223,28 @@ private:
 
     float width_;
     float height_;
-    GLuint white_;
+    unsigned white_;
     bool usesMasks_ = false;
     std::vector<Item> items_;
 };
 
-void applyStencil(const Command& command) {
-    if (command.step == StencilStep::Test && command.stencilRef == 0) {
-        glDisable(GL_STENCIL_TEST);
-        return;
-    }
-    glEnable(GL_STENCIL_TEST);
-    glStencilMask(0xFF);
-    // EQUAL against the current depth also keeps overlapping triangles of one
-    // mask from stepping a pixel twice.
-    glStencilFunc(GL_EQUAL, command.stencilRef, 0xFF);
+gfx::StencilState stencilFor(const Command& command) {
+    if (command.step == StencilStep::Test && command.stencilRef == 0)
+        return {};
     switch (command.step) {
         case StencilStep::Test:
-            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-            break;
+            return {gfx::StencilOp::Keep, command.stencilRef};
         case StencilStep::Write:
-            glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-            break;
+            return {gfx::StencilOp::Increment, command.stencilRef};
         case StencilStep::Erase:
-            glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-            break;
+            return {gfx::StencilOp::Decrement, command.stencilRef};
     }
+    return {};
 }
 
 void setSampler(const gfx::Shader& shader, float alphaClip) {
-    const auto& uniforms = shader.uniforms();
-    if (auto it = uniforms.find("_MainTex"); it != uniforms.end())
-        glUniform1i(it->second.location, 0);
-    if (auto it = uniforms.find("_AlphaClip"); it != uniforms.end())
-        glUniform1f(it->second.location, alphaClip);
+    shader.setInt("_MainTex", 0);
+    shader.setFloat("_AlphaClip", alphaClip);
 }
 
 }  // namespace
@@ -259,8 +252,6 @@ void setSampler(const gfx::Shader& shader, float alphaClip) {
 void releaseRendererObjects() {
     if (!gObjects)
         return;
-    glDeleteBuffers(1, &gObjects->vbo);
-    glDeleteVertexArrays(1, &gObjects->vao);
     gObjects.reset();
     gShaderFailed = false;
 }
@@ -274,52 +265,33 @@ DrawStats drawCanvasTree(Canvas& canvas) {
     const ScreenSize screen = canvas.engine().screen();
     if (screen.width <= 0 || screen.height <= 0)
         return {};
-    GLint framebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
     Batcher batcher(static_cast<float>(screen.width), static_cast<float>(screen.height),
-                    gl->white ? gl->white->textureForSampling() : 0);
-    batcher.visit(canvas.node(), canvas.rootPlacement(), 1.0f, 0);
-    batcher.batch();
-    // Sampling a released render target makes it again and binds its framebuffer.
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+                    gl->white ? gl->white->textureForSampling() : 0, gl->vertices, gl->commands);
+    {
+        gfx::ScopedFramebufferBinding keepTarget;
+        batcher.visit(canvas.node(), canvas.rootPlacement(), 1.0f, 0);
+        batcher.batch();
+    }
     DrawStats stats = batcher.stats;
-    stats.batches = static_cast<int>(batcher.commands.size());
-    stats.vertices = static_cast<int>(batcher.vertices.size());
-    if (batcher.commands.empty())
+    stats.batches = static_cast<int>(gl->commands.size());
+    stats.vertices = static_cast<int>(gl->vertices.size());
+    if (gl->commands.empty())
         return stats;
 
     if (batcher.usesMasks()) {
-        GLint stencilBits = 0;
-        if (framebuffer == 0) {
-            glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
-        } else {
-            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT,
-                                                  GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
-                                                  &stencilBits);
-        }
-        if (stencilBits == 0 && !gl->stencilWarned) {
+        if (gfx::boundStencilBits() == 0 && !gl->stencilWarned) {
             log::warning("[UiRenderer] The target has no stencil buffer; masks do not clip");
             gl->stencilWarned = true;
         }
-        glStencilMask(0xFF);
-        glClearStencil(0);
-        glClear(GL_STENCIL_BUFFER_BIT);
+        gfx::clearStencil();
     }
 
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(gl->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, gl->vbo);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(batcher.vertices.size() * sizeof(GpuVertex)),
-                 batcher.vertices.data(), GL_STREAM_DRAW);
+    gfx::ScopedDrawState state(gfx::Blend::Alpha);
+    gl->buffer.uploadVertices(std::span<const GpuVertex>(gl->vertices));
 
     const gfx::Material* boundMaterial = nullptr;
     bool defaultBound = false;
-    for (const Command& command : batcher.commands) {
+    for (const Command& command : gl->commands) {
         const float alphaClip = command.step == StencilStep::Test ? 0.0f : kMaskAlphaClip;
         const gfx::Shader* shader = gl->shader.get();
         if (command.material && command.material->shader()) {
@@ -330,26 +302,16 @@ DrawStats drawCanvasTree(Canvas& canvas) {
             }
             shader = command.material->shader().get();
         } else if (!defaultBound) {
-            glUseProgram(gl->shader->program());
+            gl->shader->use();
             defaultBound = true;
             boundMaterial = nullptr;
         }
         setSampler(*shader, alphaClip);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, command.texture);
-        glBindSampler(0, 0);
-        applyStencil(command);
-        const GLboolean write = command.colourWrite ? GL_TRUE : GL_FALSE;
-        glColorMask(write, write, write, write);
-        glDrawArrays(GL_TRIANGLES, command.first, command.count);
+        gfx::bindTextureForDraw(command.texture);
+        state.setStencil(stencilFor(command));
+        state.setColourWrite(command.colourWrite ? gfx::ColourWrite::On : gfx::ColourWrite::Off);
+        gl->buffer.drawTriangles(command.first, command.count);
     }
-
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_BLEND);
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glUseProgram(0);
     return stats;
 }
 

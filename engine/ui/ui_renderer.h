@@ -1,5 +1,6 @@
 #pragma once
-// Private to engine/ui: the batcher and GL draw behind Canvas::draw.
+// Private to engine/ui: the batcher behind Canvas::draw, which draws through
+// engine/gfx.
 
 #include "engine/ui/canvas.h"
 

@@ -468,10 +468,9 @@ void GameScreen::ActivateRoot() {
 }
 
 void GameScreen::ColorRegion(Region& region) {
+    // The colouring rule has marked it; only the drawing is left.
     if (PictureImage* image = pictureImage())
-        image->ColorRegion(region);
-    else
-        region.IsColored = true;
+        image->ColorRegionPreview(region);
 }
 
 void GameScreen::ReleaseRenderTexture() {

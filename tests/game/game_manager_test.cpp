@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <tuple>
+#include <utility>
+
 #include "engine/core/files.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
@@ -131,6 +135,37 @@ TEST_F(GameManagerTest, RegionFormRecordsTheStartTimeOnceAndChecksTheColour) {
     EXPECT_GT(start, 1.7e9);
     ASSERT_TRUE(game().TryColorRegion(regions[1], 0, completed, hint, coins));
     EXPECT_EQ(level_->LevelSaveData()->startTime, start);
+}
+
+TEST_F(GameManagerTest, RegionFormRecordsTheStartBeforeTheGameEventsOfThatColouring) {
+    game().StartLevel(level_, false);
+    engine_.clock().setUtcNow(
+        std::chrono::system_clock::time_point(std::chrono::seconds(1799029163)));
+    std::vector<double> seen;
+    GameCore::EventHandler reader([&](const std::string&, const GameCore::EventData&) {
+        seen.push_back(level_->LevelSaveData()->startTime);
+    });
+    for (const char* id : {GameEvents::LevelPlayed, GameEvents::LevelCompleted})
+        GameEventManager::Instance()->RegisterEventHandler(id, reader);
+    auto& regions = level_->LevelFileData()->PictureData.AllRegions;
+    bool completed = false, hint = false, coins = false;
+    for (auto [index, colour] : {std::pair{0, 0}, {1, 0}, {2, 1}})
+        ASSERT_TRUE(game().TryColorRegion(regions[static_cast<std::size_t>(index)], colour,
+                                          completed, hint, coins));
+    ASSERT_TRUE(completed);
+    // Played with the first region, completed with the last: both see the start,
+    // read from the engine's clock.
+    EXPECT_EQ(seen, (std::vector<double>{1799029163.0, 1799029163.0}));
+}
+
+TEST_F(GameManagerTest, CompletionCounterIsOnDiskAsSoonAsThePictureIsComplete) {
+    game().StartLevel(level_, false);
+    bool completed = false, hint = false;
+    for (auto [x, y, c] : {std::tuple{0, 0, 0}, {0, 1, 0}, {0, 2, 1}})
+        colourAt(x, y, c, completed, hint);
+    ASSERT_TRUE(completed);
+    // Read back as the next run would, without the engine's save at exit.
+    EXPECT_EQ(engine::Preferences(engine_.preferences().file()).getInt("Complete_cat"), 1);
 }
 
 TEST_F(GameManagerTest, EveryStartTriesAnInterstitialWhenNoStartsAreRequiredBetween) {

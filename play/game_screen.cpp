@@ -14,11 +14,8 @@
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "framework/sound_manager.h"
-#include "game/currency_manager.h"
+#include "game/booster_rules.h"
 #include "game/game_manager.h"
-#include "screens/screen.h"
-#include "screens/screen_manager.h"
-#include "screens/ui_animation.h"
 #include "model/level_data.h"
 #include "play/color_list.h"
 #include "play/hint_button.h"
@@ -27,6 +24,9 @@
 #include "play/picture_scroll_area.h"
 #include "play/picture_tap_rule.h"
 #include "play/projectile.h"
+#include "screens/screen.h"
+#include "screens/screen_manager.h"
+#include "screens/ui_animation.h"
 
 namespace huebook {
 
@@ -220,45 +220,9 @@ void GameScreen::OnPixelClicked(std::int32_t x, std::int32_t y) {
     std::shared_ptr<LevelData> level = activeLevel();
     if (!initialized_ || !level || !level->LevelFileData())
         return;
-    PictureData& picture = level->LevelFileData()->PictureData;
-    Region* region = picture.GetRegion(x, y);
-    const TutorialPort::Running tutorial = runningTutorial();
-    CurrencyManager* currencies = CurrencyManager::Exists() ? CurrencyManager::Instance() : nullptr;
-    auto spend = [currencies](const char* currency) {
-        return currencies && currencies->TrySpend(currency, 1);
-    };
-
-    if (_haveBoosterBomb) {
-        const bool tutorialStep = tutorial == TutorialPort::Running::Bomb;
-        if (!tutorialStep && !(region && !region->IsColored))
-            return;
-        if (!tutorialStep && !spend(Currencies::Bombs)) {
-            SetBoosterBomb(false);
-            return;
-        }
-        if (region) {
-            SetBoosterBomb(false);
-            UseBombBooster(x, y);
-        }
+    // An armed booster takes the tap, whatever it makes of it.
+    if (playBoosterTap(x, y, level->LevelFileData()->PictureData.GetRegion(x, y)))
         return;
-    }
-    if (_haveBoosterPaint) {
-        const bool tutorialStep = tutorial == TutorialPort::Running::Paint;
-        if (!tutorialStep && !(region && !region->IsColored))
-            return;
-        if (!tutorialStep && !spend(Currencies::Paints)) {
-            SetBoosterPaint(false);
-            return;
-        }
-        if (region) {
-            SetBoosterPaint(false);
-            if (colorList->CheckColorExist(region->ColorIndex)) {
-                colorList->OnColorListItemClicked(region->ColorIndex, {});
-                UsePaintBooster();
-            }
-        }
-        return;
-    }
 
     engine::Ref<GameScreen> self(this);
     // Counted before it starts: a feedback with nothing to grow ends at once.
@@ -393,7 +357,7 @@ void GameScreen::PainAllAnimated() {
     if (!level || !level->LevelFileData())
         return;
     quietColoring_ = true;
-    ColorRegions(level->LevelFileData()->PictureData.AllRegions, true, false, false);
+    ColorRegions(paintAllTargets(level->LevelFileData()->PictureData), true, false, false);
     quietColoring_ = false;
     engine::Ref<GameScreen> self(this);
     LoopShowAutoDraw(level, [self] {
@@ -409,7 +373,7 @@ void GameScreen::PaintAll(bool isDebug) {
         return;
     // One sound for the lot, not one per region.
     quietColoring_ = true;
-    ColorRegions(level->LevelFileData()->PictureData.AllRegions, true, true, !isDebug);
+    ColorRegions(paintAllTargets(level->LevelFileData()->PictureData), true, true, !isDebug);
     quietColoring_ = false;
 }
 

@@ -20,6 +20,8 @@ ColorOutcome colorAccepted(LevelData& level, Region& region, StartTime startTime
     if (startTime == StartTime::RecordWhenUnset && record->startTime <= 0)
         record->startTime = nowSeconds;
     outcome.firstColoring = !session.isPlaying;
+    float progress = 0.0f;
+    outcome.colorCompleted = level.IsColorComplete(region.ColorIndex, progress);
     outcome.levelCompleted = level.AllRegionsColored();
     if (!outcome.levelCompleted)
         return outcome;
@@ -41,6 +43,17 @@ ColorOutcome colorAccepted(LevelData& level, Region& region, StartTime startTime
 }
 
 }  // namespace
+
+ColoringCue coloringCue(const ColorOutcome& outcome, CompletionSequence completion, Quiet quiet) {
+    if (!outcome.colored())
+        return ColoringCue::Silent;
+    // The finishing move plays the completion even inside a batch.
+    if (outcome.levelCompleted && completion == CompletionSequence::Play)
+        return ColoringCue::LevelCompleted;
+    if (quiet == Quiet::Yes)
+        return ColoringCue::Silent;
+    return outcome.colorCompleted ? ColoringCue::ColorCompleted : ColoringCue::RegionColored;
+}
 
 ColorOutcome colorRegionAt(LevelData& level, std::int32_t x, std::int32_t y,
                            std::int32_t colorIndex, const ColoringSession& session) {

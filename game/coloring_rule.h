@@ -21,6 +21,8 @@ struct ColorOutcome {
     Region* region = nullptr;
     // The picture had no played entry yet: it enters the played table now.
     bool firstColoring = false;
+    // No region of the coloured region's colour is left uncoloured.
+    bool colorCompleted = false;
     bool levelCompleted = false;
     // A first completion in the life of the save: the picture joins the rewarded ones.
     bool rewarded = false;
@@ -32,6 +34,20 @@ struct ColorOutcome {
 
     bool colored() const { return region != nullptr; }
 };
+
+// What the play screen plays after a colouring.
+enum class ColoringCue {
+    Silent,          // refused, or one of a batch that plays its own sound
+    RegionColored,   // "region-colored"
+    ColorCompleted,  // "color-completed"
+    LevelCompleted   // the completion sequence, then "level-completed"
+};
+// Whether a finishing move plays the completion sequence (a paint-all skips it).
+enum class CompletionSequence { Play, Skip };
+// A batch (the bomb, the paint-all) plays one sound of its own.
+enum class Quiet { No, Yes };
+
+ColoringCue coloringCue(const ColorOutcome& outcome, CompletionSequence completion, Quiet quiet);
 
 // What the rule reads of the session around the picture.
 struct ColoringSession {

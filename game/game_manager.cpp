@@ -280,21 +280,35 @@ void GameManager::OnSwitchingScreens(const std::string& fromScreen, const std::s
 
 bool GameManager::TryColorRegion(std::int32_t x, std::int32_t y, std::int32_t colorIndex,
                                  bool& levelCompleted, bool& hintAwarded, bool& coinsAwarded) {
-    ColorOutcome outcome;
-    if (activeLevelData_)
-        outcome = colorRegionAt(*activeLevelData_, x, y, colorIndex, coloringSession());
-    return applyColoring(outcome, levelCompleted, hintAwarded, coinsAwarded);
+    const ColorOutcome outcome = colorAtPixel(x, y, colorIndex);
+    levelCompleted = outcome.levelCompleted;
+    hintAwarded = outcome.hintAwarded;
+    coinsAwarded = outcome.coinsAwarded;
+    return outcome.colored();
 }
 
 bool GameManager::TryColorRegion(Region* region, std::int32_t colorIndex, bool& levelCompleted,
                                  bool& hintAwarded, bool& coinsAwarded) {
-    ColorOutcome outcome;
-    if (activeLevelData_) {
-        const auto now = engine().clock().utcNow().time_since_epoch();
-        outcome = colorGivenRegion(*activeLevelData_, region, colorIndex,
-                                   std::chrono::duration<double>(now).count(), coloringSession());
-    }
-    return applyColoring(outcome, levelCompleted, hintAwarded, coinsAwarded);
+    const ColorOutcome outcome = colorRegion(region, colorIndex);
+    levelCompleted = outcome.levelCompleted;
+    hintAwarded = outcome.hintAwarded;
+    coinsAwarded = outcome.coinsAwarded;
+    return outcome.colored();
+}
+
+ColorOutcome GameManager::colorAtPixel(std::int32_t x, std::int32_t y, std::int32_t colorIndex) {
+    if (!activeLevelData_)
+        return {};
+    return applyColoring(colorRegionAt(*activeLevelData_, x, y, colorIndex, coloringSession()));
+}
+
+ColorOutcome GameManager::colorRegion(Region* region, std::int32_t colorIndex) {
+    if (!activeLevelData_)
+        return {};
+    const auto now = engine().clock().utcNow().time_since_epoch();
+    return applyColoring(colorGivenRegion(*activeLevelData_, region, colorIndex,
+                                          std::chrono::duration<double>(now).count(),
+                                          coloringSession()));
 }
 
 ColoringSession GameManager::coloringSession() const {
@@ -305,13 +319,9 @@ ColoringSession GameManager::coloringSession() const {
             .currencies = CurrencyManager::Exists() ? CurrencyManager::Instance() : nullptr};
 }
 
-bool GameManager::applyColoring(const ColorOutcome& outcome, bool& levelCompleted,
-                                bool& hintAwarded, bool& coinsAwarded) {
-    levelCompleted = outcome.levelCompleted;
-    hintAwarded = outcome.hintAwarded;
-    coinsAwarded = outcome.coinsAwarded;
+ColorOutcome GameManager::applyColoring(ColorOutcome outcome) {
     if (!outcome.colored())
-        return false;
+        return outcome;
     if (PlayScreenPort* play = PortSlot<PlayScreenPort>::get())
         play->ColorRegion(*outcome.region);
 
@@ -321,13 +331,13 @@ bool GameManager::applyColoring(const ColorOutcome& outcome, bool& levelComplete
         send(GameEvents::LevelPlayed, {activeLevelData_});
     }
     if (!outcome.levelCompleted)
-        return true;
+        return outcome;
     if (outcome.rewarded)
         awardedLevels_.insert(id);
     auto completed = activeLevelData_;  // a handler may end the active picture
     send(GameEvents::LevelCompleted, {completed});
     CompletePicture(completed);
-    return true;
+    return outcome;
 }
 
 void GameManager::CompletePicture(const std::shared_ptr<LevelData>& levelData) {

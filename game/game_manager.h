@@ -57,6 +57,10 @@ public:
     bool TryColorRegion(Region* region, std::int32_t colorIndex, bool& levelCompleted,
                         bool& hintAwarded, bool& coinsAwarded);
 
+    // The same two moves, answering with the whole outcome for the views to play.
+    ColorOutcome colorAtPixel(std::int32_t x, std::int32_t y, std::int32_t colorIndex);
+    ColorOutcome colorRegion(Region* region, std::int32_t colorIndex);
+
     // The played record of the picture, or a fresh one (not stored).
     LevelSaveDataRef GetLevelSaveData(const std::string& levelId) override;
     bool IsLevelPlaying(const std::string& levelId) const;
@@ -105,9 +109,8 @@ private:
     // The colouring rule's view of the session (an active picture is required).
     ColoringSession coloringSession() const;
     // Keeps the session's tables by a colouring's outcome, has the play screen
-    // draw it and sends the game events; the out-flags take the outcome's.
-    bool applyColoring(const ColorOutcome& outcome, bool& levelCompleted, bool& hintAwarded,
-                       bool& coinsAwarded);
+    // draw it and sends the game events.
+    ColorOutcome applyColoring(ColorOutcome outcome);
     // Carries out the level popup's answer for the picture.
     void applyLevelChoice(const std::shared_ptr<LevelData>& levelData, const std::string& answer);
     void CompletePicture(const std::shared_ptr<LevelData>& levelData);

@@ -15,6 +15,7 @@
 #include "engine/ui/ui_rect.h"
 #include "framework/sound_manager.h"
 #include "game/booster_rules.h"
+#include "game/coloring_rule.h"
 #include "game/game_manager.h"
 #include "model/level_data.h"
 #include "play/color_list.h"
@@ -250,12 +251,12 @@ void GameScreen::BasicOnPixelClicked(std::int32_t x, std::int32_t y) {
     if (!initialized_ || !game || !game->ActiveLevelData())
         return;
     const std::int32_t colour = selectedColorIndex();
-    bool completed = false, hint = false, coins = false;
-    if (!game->TryColorRegion(x, y, colour, completed, hint, coins))
+    const ColorOutcome outcome = game->colorAtPixel(x, y, colour);
+    if (!outcome.colored())
         return;
     colorList->CheckCompleted(colour, false, false);
     pictureArea->NotifyRegionColored(0);
-    afterColoring(colour, completed, hint, coins, false);
+    afterColoring(outcome, CompletionSequence::Play);
 }
 
 bool GameScreen::ColorRegion(Region& region, bool forceRemoveColor, bool bombBooster,
@@ -264,12 +265,12 @@ bool GameScreen::ColorRegion(Region& region, bool forceRemoveColor, bool bombBoo
     if (!initialized_ || !game || !game->ActiveLevelData())
         return false;
     const std::int32_t colour = bombBooster ? region.ColorIndex : selectedColorIndex();
-    bool completed = false, hint = false, coins = false;
-    if (!game->TryColorRegion(&region, colour, completed, hint, coins))
+    const ColorOutcome outcome = game->colorRegion(&region, colour);
+    if (!outcome.colored())
         return false;
     pictureArea->NotifyRegionColored(0);
     colorList->CheckCompleted(colour, forceRemoveColor, false);
-    afterColoring(colour, completed, hint, coins, isPaintAll);
+    afterColoring(outcome, isPaintAll ? CompletionSequence::Skip : CompletionSequence::Play);
     return true;
 }
 
@@ -281,19 +282,21 @@ void GameScreen::ColorRegions(const std::vector<Region*>& regions, bool forceRem
     }
 }
 
-void GameScreen::afterColoring(std::int32_t colorIndex, bool levelCompleted, bool hintAwarded,
-                               bool coinsAwarded, bool isPaintAll) {
-    if (levelCompleted && !isPaintAll) {
-        LevelCompleted(hintAwarded, coinsAwarded);
-        play("level-completed");
-        return;
+void GameScreen::afterColoring(const ColorOutcome& outcome, CompletionSequence completion) {
+    switch (coloringCue(outcome, completion, quietColoring_ ? Quiet::Yes : Quiet::No)) {
+        case ColoringCue::LevelCompleted:
+            LevelCompleted(outcome.hintAwarded, outcome.coinsAwarded);
+            play("level-completed");
+            break;
+        case ColoringCue::ColorCompleted:
+            play("color-completed");
+            break;
+        case ColoringCue::RegionColored:
+            play("region-colored");
+            break;
+        case ColoringCue::Silent:
+            break;
     }
-    if (quietColoring_)
-        return;
-    float progress = 0.0f;
-    std::shared_ptr<LevelData> level = activeLevel();
-    const bool colourDone = level && level->IsColorComplete(colorIndex, progress);
-    play(colourDone ? "color-completed" : "region-colored");
 }
 
 void GameScreen::OnColorSelected(std::int32_t colorIndex) {

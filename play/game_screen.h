@@ -36,6 +36,7 @@
 #include "engine/ui/ui_geometry.h"
 #include "framework/callback.h"
 #include "game/booster_rules.h"
+#include "game/coloring_rule.h"
 #include "game/game_event_manager.h"
 #include "game/game_ports.h"
 #include "screens/state_machine.h"
@@ -222,8 +223,8 @@ private:
     // Plays the booster rule for a tap on the region (or none); false when no
     // booster was armed and the plain rule is to play.
     bool playBoosterTap(std::int32_t x, std::int32_t y, Region* tapped);
-    void afterColoring(std::int32_t colorIndex, bool levelCompleted, bool hintAwarded,
-                       bool coinsAwarded, bool isPaintAll);
+    // Plays a colouring's cue (game/coloring_rule.h).
+    void afterColoring(const ColorOutcome& outcome, CompletionSequence completion);
     void play(const char* sound) const;
     void openStore() const;
     void fade(engine::ui::OpacityGroup* group, float to) const;

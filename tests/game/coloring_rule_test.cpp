@@ -164,6 +164,7 @@ TEST_P(ColoringRuleCompletionTest, LastRegionCompletesAndRewardsOnlyTheFirstComp
 
     const ColorOutcome outcome = colorRegionAt(*level_, 2, 3, 1, session);
     ASSERT_TRUE(outcome.colored());
+    EXPECT_TRUE(outcome.colorCompleted);
     EXPECT_TRUE(outcome.levelCompleted);
     EXPECT_TRUE(level_->LevelSaveData()->isCompleted);
     EXPECT_EQ(outcome.firstColoring, !c.session.isPlaying);
@@ -230,10 +231,59 @@ TEST_F(ColoringRuleTest, ColouringThatLeavesRegionsOpenCompletesNothingAndGivesN
         colorRegionAt(*level_, 0, 0, 0, {.awardHints = true, .currencies = &scene_.currencies()});
     ASSERT_TRUE(outcome.colored());
     EXPECT_TRUE(outcome.firstColoring);
+    EXPECT_FALSE(outcome.colorCompleted) << "region 1 of colour 0 is still open";
     EXPECT_FALSE(outcome.levelCompleted);
     EXPECT_FALSE(outcome.rewarded);
     EXPECT_FALSE(level_->LevelSaveData()->isCompleted);
     EXPECT_EQ(scene_.currencies().GetAmount(Currencies::Finds), finds);
+
+    const ColorOutcome second = colorRegionAt(*level_, 0, 1, 0, {.isPlaying = true});
+    EXPECT_TRUE(second.colorCompleted);
+    EXPECT_FALSE(second.firstColoring);
+    EXPECT_FALSE(second.levelCompleted);
 }
+
+// --- What the play screen plays ---------------------------------------------------------
+
+struct CueCase {
+    const char* what;
+    bool colored, colorCompleted, levelCompleted;
+    CompletionSequence completion;
+    Quiet quiet;
+    ColoringCue cue;
+};
+void PrintTo(const CueCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class ColoringCueTest : public ::testing::TestWithParam<CueCase> {};
+
+TEST_P(ColoringCueTest, ColouringPlaysTheCueOfWhatItFinished) {
+    const CueCase& c = GetParam();
+    Region region;
+    const ColorOutcome outcome{.region = c.colored ? &region : nullptr,
+                               .colorCompleted = c.colorCompleted,
+                               .levelCompleted = c.levelCompleted};
+    EXPECT_EQ(coloringCue(outcome, c.completion, c.quiet), c.cue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ColoringCueTest,
+    ::testing::Values(CueCase{"a refused move", false, false, false, CompletionSequence::Play,
+                              Quiet::No, ColoringCue::Silent},
+                      CueCase{"a region", true, false, false, CompletionSequence::Play, Quiet::No,
+                              ColoringCue::RegionColored},
+                      CueCase{"a colour's last region", true, true, false, CompletionSequence::Play,
+                              Quiet::No, ColoringCue::ColorCompleted},
+                      CueCase{"the picture's last region", true, true, true,
+                              CompletionSequence::Play, Quiet::No, ColoringCue::LevelCompleted},
+                      CueCase{"the last region inside a bomb's batch", true, true, true,
+                              CompletionSequence::Play, Quiet::Yes, ColoringCue::LevelCompleted},
+                      CueCase{"a region inside a batch", true, true, false,
+                              CompletionSequence::Play, Quiet::Yes, ColoringCue::Silent},
+                      CueCase{"the last region of a paint-all", true, true, true,
+                              CompletionSequence::Skip, Quiet::No, ColoringCue::ColorCompleted},
+                      CueCase{"the last region of a quiet paint-all", true, true, true,
+                              CompletionSequence::Skip, Quiet::Yes, ColoringCue::Silent}));
 
 }  // namespace

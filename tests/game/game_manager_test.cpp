@@ -140,7 +140,7 @@ TEST_F(GameManagerTest, RegionFormRecordsTheStartTimeOnceAndChecksTheColour) {
 TEST_F(GameManagerTest, RegionFormRecordsTheStartBeforeTheGameEventsOfThatColouring) {
     game().StartLevel(level_, false);
     engine_.clock().setUtcNow(
-        std::chrono::system_clock::time_point(std::chrono::seconds(1799029163)));
+        std::chrono::system_clock::time_point(std::chrono::seconds(1900000000)));
     std::vector<double> seen;
     GameCore::EventHandler reader([&](const std::string&, const GameCore::EventData&) {
         seen.push_back(level_->LevelSaveData()->startTime);
@@ -155,7 +155,7 @@ TEST_F(GameManagerTest, RegionFormRecordsTheStartBeforeTheGameEventsOfThatColour
     ASSERT_TRUE(completed);
     // Played with the first region, completed with the last: both see the start,
     // read from the engine's clock.
-    EXPECT_EQ(seen, (std::vector<double>{1799029163.0, 1799029163.0}));
+    EXPECT_EQ(seen, (std::vector<double>{1900000000.0, 1900000000.0}));
 }
 
 TEST_F(GameManagerTest, CompletionCounterIsOnDiskAsSoonAsThePictureIsComplete) {
@@ -240,6 +240,17 @@ TEST_F(GameManagerTest,
     ASSERT_EQ(days.size(), 2u);
     EXPECT_EQ(days[0].name, "d20");
     EXPECT_EQ(game().DailyLevels(1, 1, 2030).front().name, "d2");
+}
+
+TEST_F(GameManagerTest, ReleaseDayIsTodayInUtcOnTheEnginesClockWhateverTheLocalDay) {
+    const JsonLevelData newYear{.name = "fireworks", .date_int = "20270101"};
+    // 2026-12-31 23:59:59 UTC, already 2027-01-01 on a clock five hours ahead.
+    const std::chrono::system_clock::time_point lastSecond(std::chrono::seconds(1798761599));
+    engine_.clock().setLocalOffset(std::chrono::hours(5));
+    engine_.clock().setUtcNow(lastSecond);
+    EXPECT_FALSE(game().IsReleased(newYear));
+    engine_.clock().setUtcNow(lastSecond + std::chrono::seconds(1));
+    EXPECT_TRUE(game().IsReleased(newYear));
 }
 
 TEST_F(GameManagerTest, EmptyAwardedTextAddsTheEmptyIdWhichMatchesNoPicture) {

@@ -50,7 +50,7 @@ struct BoosterTapOutcome {
     ArmedBooster armed = ArmedBooster::None;  // after the tap
     // Spent at this tap (0 in the booster's tutorial step).
     std::int32_t spent = 0;
-    // FirePaint: the tapped region.
+    // FireBomb and FirePaint: the tapped region.
     Region* region = nullptr;
 };
 

@@ -149,10 +149,9 @@ public:
     void ColorRegion(Region& region) override {
         PictureImage* image =
             area && area->pictureCreator() ? area->pictureCreator()->pictureImage : nullptr;
+        // The colouring rule has marked it; only the drawing is left.
         if (image)
-            image->ColorRegion(region);
-        else
-            region.IsColored = true;
+            image->ColorRegionPreview(region);
     }
     void ShowWait(bool, bool) override {}
     bool IsCurrentPictureComplete() override { return false; }

@@ -2,18 +2,20 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 
+#include "engine/core/clock.h"
 #include "engine/core/engine.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "framework/runner.h"
 #include "framework/save_manager.h"
+#include "game/coloring_rule.h"
 #include "game/currency_manager.h"
 #include "game/game_event_manager.h"
 #include "game/game_ports.h"
 #include "game/global.h"
+#include "game/level_choice_rule.h"
 #include "game/tesmar_playfab.h"
 #include "model/json_save_file.h"
 #include "model/load_manager.h"
@@ -158,8 +160,8 @@ void GameManager::onFrame() {
 void GameManager::LevelSelected(const std::shared_ptr<LevelData>& levelData) {
     if (!levelData)
         return;
-    bool needsUnlock = levelData->locked && !levelData->LevelSaveData()->isUnlocked;
-    if (!needsUnlock && !IsLevelPlaying(levelData->Id())) {
+    const LevelPick pick = levelPick(*levelData, IsLevelPlaying(levelData->Id()));
+    if (!pick.askFirst) {
         StartLevel(levelData, false);
         return;
     }
@@ -167,33 +169,30 @@ void GameManager::LevelSelected(const std::shared_ptr<LevelData>& levelData) {
     if (!popup)
         return;
     engine::Ref<GameManager> self(this);
-    popup->Show(levelData, needsUnlock, [self, levelData](const std::string& answer) {
-        if (!self)
-            return;
-        if (answer == "continue") {
-            self->StartLevel(levelData, false);
-            auto record = levelData->jsonLevelData();
-            if (!record || !record->premium) {
-                if (AdsPort* ads = PortSlot<AdsPort>::get())
-                    ads->ForceShowInterstitial();
-            }
-        } else if (answer == "restart") {
-            self->DeleteLevelSaveData(levelData);
-            self->StartLevel(levelData, false);
-            std::string name = levelData->Id();
-            track([&](TrackingPort& t) { t.LogEventPictureRestarted(name); });
-        } else if (answer == "delete") {
-            self->DeleteLevelSaveData(levelData);
-            self->StartLevel(levelData, true);
-        } else if (answer == "unlock") {
-            CurrencyManager* currencies =
-                CurrencyManager::Exists() ? CurrencyManager::Instance() : nullptr;
-            if (currencies && currencies->TrySpend(Currencies::Coins, levelData->coinsToUnlock)) {
-                self->UnlockLevel(levelData);
-                self->StartLevel(levelData, false);
-            }
-        }
+    popup->Show(levelData, pick.needsUnlock, [self, levelData](const std::string& answer) {
+        if (self)
+            self->applyLevelChoice(levelData, answer);
     });
+}
+
+void GameManager::applyLevelChoice(const std::shared_ptr<LevelData>& levelData,
+                                   const std::string& answer) {
+    CurrencyManager* currencies = CurrencyManager::Exists() ? CurrencyManager::Instance() : nullptr;
+    const LevelChoiceOutcome outcome = levelChoiceOutcome(answer, *levelData, currencies);
+    if (outcome.clearProgress)
+        DeleteLevelSaveData(levelData);
+    if (outcome.unlock)
+        UnlockLevel(levelData);
+    if (outcome.start)
+        StartLevel(levelData, outcome.backToMenus);
+    if (outcome.forceInterstitial) {
+        if (AdsPort* ads = PortSlot<AdsPort>::get())
+            ads->ForceShowInterstitial();
+    }
+    if (outcome.reportRestart) {
+        std::string name = levelData->Id();
+        track([&](TrackingPort& t) { t.LogEventPictureRestarted(name); });
+    }
 }
 
 void GameManager::cancelPendingLoad() {
@@ -281,72 +280,64 @@ void GameManager::OnSwitchingScreens(const std::string& fromScreen, const std::s
 
 bool GameManager::TryColorRegion(std::int32_t x, std::int32_t y, std::int32_t colorIndex,
                                  bool& levelCompleted, bool& hintAwarded, bool& coinsAwarded) {
-    levelCompleted = hintAwarded = coinsAwarded = false;
-    if (!activeLevelData_ || !activeLevelData_->LevelFileData())
-        return false;
-    PictureData& picture = activeLevelData_->LevelFileData()->PictureData;
-    if (colorIndex < 0 || static_cast<std::size_t>(colorIndex) >= picture.ColorDatas.size()) {
-        return false;
-    }
-    Region* region = picture.GetRegion(x, y, colorIndex);
-    if (!region || region->IsColored)
-        return false;
-    return colorCommon(*region, levelCompleted, hintAwarded, coinsAwarded);
+    const ColorOutcome outcome = colorAtPixel(x, y, colorIndex);
+    levelCompleted = outcome.levelCompleted;
+    hintAwarded = outcome.hintAwarded;
+    coinsAwarded = outcome.coinsAwarded;
+    return outcome.colored();
 }
 
 bool GameManager::TryColorRegion(Region* region, std::int32_t colorIndex, bool& levelCompleted,
                                  bool& hintAwarded, bool& coinsAwarded) {
-    levelCompleted = hintAwarded = coinsAwarded = false;
-    if (!region || !activeLevelData_ || region->ColorIndex != colorIndex || region->IsColored) {
-        return false;
-    }
-    LevelSaveDataRef record = activeLevelData_->LevelSaveData();
-    bool colored = colorCommon(*region, levelCompleted, hintAwarded, coinsAwarded);
-    if (record->startTime <= 0) {
-        auto now = std::chrono::system_clock::now().time_since_epoch();
-        record->startTime = std::chrono::duration<double>(now).count();
-    }
-    return colored;
+    const ColorOutcome outcome = colorRegion(region, colorIndex);
+    levelCompleted = outcome.levelCompleted;
+    hintAwarded = outcome.hintAwarded;
+    coinsAwarded = outcome.coinsAwarded;
+    return outcome.colored();
 }
 
-bool GameManager::colorCommon(Region& region, bool& levelCompleted, bool& hintAwarded,
-                              bool& coinsAwarded) {
-    if (PlayScreenPort* play = PortSlot<PlayScreenPort>::get()) {
-        play->ColorRegion(region);
-    } else {
-        region.IsColored = true;
-    }
-    region.IsColored = true;
-    LevelSaveDataRef record = activeLevelData_->LevelSaveData();
-    record->coloredRegions.push_back(region.GlobalIndex);
+ColorOutcome GameManager::colorAtPixel(std::int32_t x, std::int32_t y, std::int32_t colorIndex) {
+    if (!activeLevelData_)
+        return {};
+    return applyColoring(colorRegionAt(*activeLevelData_, x, y, colorIndex, coloringSession()));
+}
+
+ColorOutcome GameManager::colorRegion(Region* region, std::int32_t colorIndex) {
+    if (!activeLevelData_)
+        return {};
+    const auto now = engine().clock().utcNow().time_since_epoch();
+    return applyColoring(colorGivenRegion(*activeLevelData_, region, colorIndex,
+                                          std::chrono::duration<double>(now).count(),
+                                          coloringSession()));
+}
+
+ColoringSession GameManager::coloringSession() const {
+    const std::string& id = activeLevelData_->Id();
+    return {.isPlaying = IsLevelPlaying(id),
+            .alreadyRewarded = awardedLevels_.contains(id),
+            .awardHints = awardHints,
+            .currencies = CurrencyManager::Exists() ? CurrencyManager::Instance() : nullptr};
+}
+
+ColorOutcome GameManager::applyColoring(ColorOutcome outcome) {
+    if (!outcome.colored())
+        return outcome;
+    if (PlayScreenPort* play = PortSlot<PlayScreenPort>::get())
+        play->ColorRegion(*outcome.region);
 
     const std::string id = activeLevelData_->Id();
-    if (!IsLevelPlaying(id)) {
-        playedLevelSaveDatas_.emplace_back(id, record);
+    if (outcome.firstColoring) {
+        playedLevelSaveDatas_.emplace_back(id, activeLevelData_->LevelSaveData());
         send(GameEvents::LevelPlayed, {activeLevelData_});
     }
-    levelCompleted = activeLevelData_->AllRegionsColored();
-    if (!levelCompleted)
-        return true;
-
-    if (!awardedLevels_.contains(id)) {
+    if (!outcome.levelCompleted)
+        return outcome;
+    if (outcome.rewarded)
         awardedLevels_.insert(id);
-        CurrencyManager* currencies =
-            CurrencyManager::Exists() ? CurrencyManager::Instance() : nullptr;
-        if (awardHints && currencies) {
-            currencies->Give(Currencies::Finds, 1);
-            hintAwarded = true;
-        }
-        if (activeLevelData_->coinsToAward > 0 && currencies) {
-            currencies->Give(Currencies::Coins, activeLevelData_->coinsToAward);
-            coinsAwarded = true;
-        }
-    }
-    record->isCompleted = true;
     auto completed = activeLevelData_;  // a handler may end the active picture
     send(GameEvents::LevelCompleted, {completed});
     CompletePicture(completed);
-    return true;
+    return outcome;
 }
 
 void GameManager::CompletePicture(const std::shared_ptr<LevelData>& levelData) {
@@ -362,6 +353,10 @@ void GameManager::CompletePicture(const std::shared_ptr<LevelData>& levelData) {
     auto& preferences = engine().preferences();
     std::string key = "Complete_" + name;
     preferences.setInt(key, preferences.getInt(key, 0) + 1);
+    // Saved at once: the count tells first completions from repeated ones,
+    // and a run that ends without the save at exit must not lose it.
+    if (!preferences.save())
+        engine::log::error("[GameManager] The completion count of " + name + " was not saved");
     track([](TrackingPort& t) { t.LogEventFinishedGameCount(); });
 }
 
@@ -411,11 +406,9 @@ void GameManager::DeleteLevelSaveData(const std::shared_ptr<LevelData>& levelDat
 // --- Catalogue queries -------------------------------------------------------
 
 bool GameManager::IsReleased(const JsonLevelData& record) const {
-    std::time_t now =
-        std::chrono::system_clock::to_time_t(engine::Engine::current().clock().utcNow());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    long today = (utc.tm_year + 1900) * 10000L + (utc.tm_mon + 1) * 100L + utc.tm_mday;
+    const engine::CalendarDate utc =
+        engine::calendarDate(engine::Engine::current().clock().utcNow());
+    const long today = utc.year * 10000L + utc.month * 100L + utc.day;
     return today >= dateNumber(record.date_int);
 }
 

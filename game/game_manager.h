@@ -21,6 +21,7 @@
 #include "engine/core/routine.h"
 #include "framework/callback.h"
 #include "framework/saveable_manager.h"
+#include "game/coloring_rule.h"
 #include "model/catalogue.h"
 #include "model/geometry.h"
 #include "model/level_data.h"
@@ -48,12 +49,17 @@ public:
     void StartLevel(const std::shared_ptr<LevelData>& levelData, bool autoRestart);
     const std::shared_ptr<LevelData>& ActiveLevelData() const { return activeLevelData_; }
 
-    // Colours the region of colorIndex under pixel (x, y); false when none may be coloured.
+    // Colours the region of colorIndex under pixel (x, y); false when none may
+    // be coloured. Both forms play the colouring rule (game/coloring_rule.h).
     bool TryColorRegion(std::int32_t x, std::int32_t y, std::int32_t colorIndex,
                         bool& levelCompleted, bool& hintAwarded, bool& coinsAwarded);
     // Colours the given region; also records the picture's start time.
     bool TryColorRegion(Region* region, std::int32_t colorIndex, bool& levelCompleted,
                         bool& hintAwarded, bool& coinsAwarded);
+
+    // The same two moves, answering with the whole outcome for the views to play.
+    ColorOutcome colorAtPixel(std::int32_t x, std::int32_t y, std::int32_t colorIndex);
+    ColorOutcome colorRegion(Region* region, std::int32_t colorIndex);
 
     // The played record of the picture, or a fresh one (not stored).
     LevelSaveDataRef GetLevelSaveData(const std::string& levelId) override;
@@ -100,7 +106,13 @@ private:
     engine::Routine initialise();
     void OnLevelLoaded(const std::shared_ptr<LevelData>& levelData, bool success);
     void cancelPendingLoad();
-    bool colorCommon(Region& region, bool& levelCompleted, bool& hintAwarded, bool& coinsAwarded);
+    // The colouring rule's view of the session (an active picture is required).
+    ColoringSession coloringSession() const;
+    // Keeps the session's tables by a colouring's outcome, has the play screen
+    // draw it and sends the game events.
+    ColorOutcome applyColoring(ColorOutcome outcome);
+    // Carries out the level popup's answer for the picture.
+    void applyLevelChoice(const std::shared_ptr<LevelData>& levelData, const std::string& answer);
     void CompletePicture(const std::shared_ptr<LevelData>& levelData);
     std::vector<JsonLevelDataRef> releasedNewestFirst(JsonCategoryData& category);
 

@@ -64,7 +64,7 @@ class PlayScreenPort {
 public:
     virtual ~PlayScreenPort() = default;
     virtual void ActivateRoot() = 0;
-    // Marks the region coloured and queues it for drawing.
+    // Queues for drawing a region the colouring rule has just marked coloured.
     virtual void ColorRegion(Region& region) = 0;
     virtual void ShowWait(bool show, bool soiled) = 0;
     virtual bool IsCurrentPictureComplete() = 0;

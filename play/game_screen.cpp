@@ -14,11 +14,9 @@
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "framework/sound_manager.h"
-#include "game/currency_manager.h"
+#include "game/booster_rules.h"
+#include "game/coloring_rule.h"
 #include "game/game_manager.h"
-#include "screens/screen.h"
-#include "screens/screen_manager.h"
-#include "screens/ui_animation.h"
 #include "model/level_data.h"
 #include "play/color_list.h"
 #include "play/hint_button.h"
@@ -27,6 +25,9 @@
 #include "play/picture_scroll_area.h"
 #include "play/picture_tap_rule.h"
 #include "play/projectile.h"
+#include "screens/screen.h"
+#include "screens/screen_manager.h"
+#include "screens/ui_animation.h"
 
 namespace huebook {
 
@@ -220,45 +221,9 @@ void GameScreen::OnPixelClicked(std::int32_t x, std::int32_t y) {
     std::shared_ptr<LevelData> level = activeLevel();
     if (!initialized_ || !level || !level->LevelFileData())
         return;
-    PictureData& picture = level->LevelFileData()->PictureData;
-    Region* region = picture.GetRegion(x, y);
-    const TutorialPort::Running tutorial = runningTutorial();
-    CurrencyManager* currencies = CurrencyManager::Exists() ? CurrencyManager::Instance() : nullptr;
-    auto spend = [currencies](const char* currency) {
-        return currencies && currencies->TrySpend(currency, 1);
-    };
-
-    if (_haveBoosterBomb) {
-        const bool tutorialStep = tutorial == TutorialPort::Running::Bomb;
-        if (!tutorialStep && !(region && !region->IsColored))
-            return;
-        if (!tutorialStep && !spend(Currencies::Bombs)) {
-            SetBoosterBomb(false);
-            return;
-        }
-        if (region) {
-            SetBoosterBomb(false);
-            UseBombBooster(x, y);
-        }
+    // An armed booster takes the tap, whatever it makes of it.
+    if (playBoosterTap(x, y, level->LevelFileData()->PictureData.GetRegion(x, y)))
         return;
-    }
-    if (_haveBoosterPaint) {
-        const bool tutorialStep = tutorial == TutorialPort::Running::Paint;
-        if (!tutorialStep && !(region && !region->IsColored))
-            return;
-        if (!tutorialStep && !spend(Currencies::Paints)) {
-            SetBoosterPaint(false);
-            return;
-        }
-        if (region) {
-            SetBoosterPaint(false);
-            if (colorList->CheckColorExist(region->ColorIndex)) {
-                colorList->OnColorListItemClicked(region->ColorIndex, {});
-                UsePaintBooster();
-            }
-        }
-        return;
-    }
 
     engine::Ref<GameScreen> self(this);
     // Counted before it starts: a feedback with nothing to grow ends at once.
@@ -286,12 +251,12 @@ void GameScreen::BasicOnPixelClicked(std::int32_t x, std::int32_t y) {
     if (!initialized_ || !game || !game->ActiveLevelData())
         return;
     const std::int32_t colour = selectedColorIndex();
-    bool completed = false, hint = false, coins = false;
-    if (!game->TryColorRegion(x, y, colour, completed, hint, coins))
+    const ColorOutcome outcome = game->colorAtPixel(x, y, colour);
+    if (!outcome.colored())
         return;
     colorList->CheckCompleted(colour, false, false);
     pictureArea->NotifyRegionColored(0);
-    afterColoring(colour, completed, hint, coins, false);
+    afterColoring(outcome, CompletionSequence::Play);
 }
 
 bool GameScreen::ColorRegion(Region& region, bool forceRemoveColor, bool bombBooster,
@@ -300,12 +265,12 @@ bool GameScreen::ColorRegion(Region& region, bool forceRemoveColor, bool bombBoo
     if (!initialized_ || !game || !game->ActiveLevelData())
         return false;
     const std::int32_t colour = bombBooster ? region.ColorIndex : selectedColorIndex();
-    bool completed = false, hint = false, coins = false;
-    if (!game->TryColorRegion(&region, colour, completed, hint, coins))
+    const ColorOutcome outcome = game->colorRegion(&region, colour);
+    if (!outcome.colored())
         return false;
     pictureArea->NotifyRegionColored(0);
     colorList->CheckCompleted(colour, forceRemoveColor, false);
-    afterColoring(colour, completed, hint, coins, isPaintAll);
+    afterColoring(outcome, isPaintAll ? CompletionSequence::Skip : CompletionSequence::Play);
     return true;
 }
 
@@ -317,19 +282,21 @@ void GameScreen::ColorRegions(const std::vector<Region*>& regions, bool forceRem
     }
 }
 
-void GameScreen::afterColoring(std::int32_t colorIndex, bool levelCompleted, bool hintAwarded,
-                               bool coinsAwarded, bool isPaintAll) {
-    if (levelCompleted && !isPaintAll) {
-        LevelCompleted(hintAwarded, coinsAwarded);
-        play("level-completed");
-        return;
+void GameScreen::afterColoring(const ColorOutcome& outcome, CompletionSequence completion) {
+    switch (coloringCue(outcome, completion, quietColoring_ ? Quiet::Yes : Quiet::No)) {
+        case ColoringCue::LevelCompleted:
+            LevelCompleted(outcome.hintAwarded, outcome.coinsAwarded);
+            play("level-completed");
+            break;
+        case ColoringCue::ColorCompleted:
+            play("color-completed");
+            break;
+        case ColoringCue::RegionColored:
+            play("region-colored");
+            break;
+        case ColoringCue::Silent:
+            break;
     }
-    if (quietColoring_)
-        return;
-    float progress = 0.0f;
-    std::shared_ptr<LevelData> level = activeLevel();
-    const bool colourDone = level && level->IsColorComplete(colorIndex, progress);
-    play(colourDone ? "color-completed" : "region-colored");
 }
 
 void GameScreen::OnColorSelected(std::int32_t colorIndex) {
@@ -393,7 +360,7 @@ void GameScreen::PainAllAnimated() {
     if (!level || !level->LevelFileData())
         return;
     quietColoring_ = true;
-    ColorRegions(level->LevelFileData()->PictureData.AllRegions, true, false, false);
+    ColorRegions(paintAllTargets(level->LevelFileData()->PictureData), true, false, false);
     quietColoring_ = false;
     engine::Ref<GameScreen> self(this);
     LoopShowAutoDraw(level, [self] {
@@ -409,7 +376,7 @@ void GameScreen::PaintAll(bool isDebug) {
         return;
     // One sound for the lot, not one per region.
     quietColoring_ = true;
-    ColorRegions(level->LevelFileData()->PictureData.AllRegions, true, true, !isDebug);
+    ColorRegions(paintAllTargets(level->LevelFileData()->PictureData), true, true, !isDebug);
     quietColoring_ = false;
 }
 
@@ -468,10 +435,9 @@ void GameScreen::ActivateRoot() {
 }
 
 void GameScreen::ColorRegion(Region& region) {
+    // The colouring rule has marked it; only the drawing is left.
     if (PictureImage* image = pictureImage())
-        image->ColorRegion(region);
-    else
-        region.IsColored = true;
+        image->ColorRegionPreview(region);
 }
 
 void GameScreen::ReleaseRenderTexture() {

@@ -18,7 +18,9 @@
 //     coloured flags as the progress record says.
 // It is the session's PlayScreenPort while it lives, and registers itself
 // with the screen manager as the game screen when one is in the scene.
-// Boosters live in game_screen_boosters.cpp, the replay, banner and
+// The colouring and booster rules are game/coloring_rule.h and
+// game/booster_rules.h; this screen plays their outcomes. Boosters live in
+// game_screen_boosters.cpp, the replay, banner and
 // thumbnail in game_screen_panels.cpp. Main thread only, with the GL context
 // current. Bad input logs a "[GameScreen]" line and changes nothing.
 
@@ -33,6 +35,8 @@
 #include "engine/core/routine.h"
 #include "engine/ui/ui_geometry.h"
 #include "framework/callback.h"
+#include "game/booster_rules.h"
+#include "game/coloring_rule.h"
 #include "game/game_event_manager.h"
 #include "game/game_ports.h"
 #include "screens/state_machine.h"
@@ -63,7 +67,7 @@ public:
     // Seconds of the growth feedback before a tapped region fills.
     static constexpr float kFeedbackDuration = 0.5f;
     // Half the side of the bomb's square, in picture pixels.
-    static constexpr float kBombReach = 100.0f;
+    static constexpr float kBombReach = huebook::kBombReach;
     static constexpr float kFadeDuration = 0.5f;
     static constexpr float kNotificationFade = 0.35f;
     static constexpr float kNotificationShown = 3.0f;
@@ -212,8 +216,15 @@ private:
     std::shared_ptr<LevelData> activeLevel() const;
     TutorialPort::Running runningTutorial() const;
     std::int32_t selectedColorIndex() const;
-    void afterColoring(std::int32_t colorIndex, bool levelCompleted, bool hintAwarded,
-                       bool coinsAwarded, bool isPaintAll);
+    ArmedBooster armedBooster() const;
+    void setArmedBooster(ArmedBooster armed);
+    // A press on the bomb's or the paint's button, by the arming rule.
+    void pressBooster(ArmedBooster pressed, const char* currency);
+    // Plays the booster rule for a tap on the region (or none); false when no
+    // booster was armed and the plain rule is to play.
+    bool playBoosterTap(std::int32_t x, std::int32_t y, Region* tapped);
+    // Plays a colouring's cue (game/coloring_rule.h).
+    void afterColoring(const ColorOutcome& outcome, CompletionSequence completion);
     void play(const char* sound) const;
     void openStore() const;
     void fade(engine::ui::OpacityGroup* group, float to) const;

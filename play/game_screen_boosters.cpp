@@ -1,20 +1,22 @@
 // The game screen's boosters: arming the bomb and the paint, firing them at
-// the tapped pixel, the paint's projectiles, and the find.
+// the tapped pixel, the paint's projectiles, and the find. The rules live in
+// game/booster_rules.h; this file plays their outcomes.
 #include <algorithm>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/ui/ui_rect.h"
+#include "game/booster_rules.h"
 #include "game/currency_manager.h"
 #include "game/game_manager.h"
-#include "screens/popup_manager.h"
 #include "model/level_data.h"
 #include "play/color_list.h"
 #include "play/game_screen.h"
 #include "play/picture_area.h"
 #include "play/picture_scroll_area.h"
 #include "play/projectile.h"
+#include "screens/popup_manager.h"
 
 namespace huebook {
 
@@ -56,32 +58,31 @@ void GameScreen::openStore() const {
 
 // --- Arming ------------------------------------------------------------------------------
 
-void GameScreen::OnBombBoosterClicked() {
-    if (_haveBoosterPaint)
-        SetBoosterPaint(false);
-    if (_haveBoosterBomb) {
-        SetBoosterBomb(false);
-    } else if (runningTutorial() == TutorialPort::Running::Bomb) {
-        SetBoosterBomb(true);
-    } else if (amountOf(Currencies::Bombs) <= 0) {
+ArmedBooster GameScreen::armedBooster() const {
+    return _haveBoosterBomb    ? ArmedBooster::Bomb
+           : _haveBoosterPaint ? ArmedBooster::Paint
+                               : ArmedBooster::None;
+}
+
+void GameScreen::setArmedBooster(ArmedBooster armed) {
+    SetBoosterBomb(armed == ArmedBooster::Bomb);
+    SetBoosterPaint(armed == ArmedBooster::Paint);
+}
+
+void GameScreen::pressBooster(ArmedBooster pressed, const char* currency) {
+    const ArmOutcome outcome =
+        armOutcome(pressed, armedBooster(), runningTutorial(), amountOf(currency));
+    setArmedBooster(outcome.armed);
+    if (outcome.openStore)
         openStore();
-    } else {
-        SetBoosterBomb(true);
-    }
+}
+
+void GameScreen::OnBombBoosterClicked() {
+    pressBooster(ArmedBooster::Bomb, Currencies::Bombs);
 }
 
 void GameScreen::OnPaintBoosterClicked() {
-    if (_haveBoosterBomb)
-        SetBoosterBomb(false);
-    if (_haveBoosterPaint) {
-        SetBoosterPaint(false);
-    } else if (runningTutorial() == TutorialPort::Running::Paint) {
-        SetBoosterPaint(true);
-    } else if (amountOf(Currencies::Paints) <= 0) {
-        openStore();
-    } else {
-        SetBoosterPaint(true);
-    }
+    pressBooster(ArmedBooster::Paint, Currencies::Paints);
 }
 
 void GameScreen::SetBoosterBomb(bool state) {
@@ -96,17 +97,42 @@ void GameScreen::SetBoosterPaint(bool state) {
         paintButton->setScale(state ? kArmedScale : 1.0f);
 }
 
+bool GameScreen::playBoosterTap(std::int32_t x, std::int32_t y, Region* tapped) {
+    const BoosterTapOutcome outcome =
+        boosterTapOutcome(armedBooster(), tapped, runningTutorial(), currencyManager());
+    using Kind = BoosterTapOutcome::Kind;
+    switch (outcome.kind) {
+        case Kind::PlainTap:
+            return false;
+        case Kind::Wait:
+            return true;
+        case Kind::SpendFailed:
+            setArmedBooster(ArmedBooster::None);
+            return true;
+        case Kind::FireBomb:
+            setArmedBooster(ArmedBooster::None);
+            UseBombBooster(x, y);
+            return true;
+        case Kind::FirePaint:
+            setArmedBooster(ArmedBooster::None);
+            // A colour the palette has already let go of has nothing left to paint.
+            if (colorList->CheckColorExist(outcome.region->ColorIndex)) {
+                colorList->OnColorListItemClicked(outcome.region->ColorIndex, {});
+                UsePaintBooster();
+            }
+            return true;
+    }
+    return true;
+}
+
 // --- The bomb --------------------------------------------------------------------------------
 
 void GameScreen::UseBombBooster(std::int32_t x, std::int32_t y) {
     std::shared_ptr<LevelData> level = activeLevel();
     if (initialized_ && level && level->LevelFileData()) {
         play("bomb-used");
-        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-        std::vector<Region*> regions = level->LevelFileData()->PictureData.GetAllRegionsInArea(
-            Rect::MinMaxRect(fx - kBombReach, fy - kBombReach, fx + kBombReach, fy + kBombReach));
         quietColoring_ = true;
-        ColorRegions(regions, true, true, false);
+        ColorRegions(bombTargets(level->LevelFileData()->PictureData, x, y), true, true, false);
         quietColoring_ = false;
         GameManager* game = gameManager();
         if (effectLayer && boosterBombProjectile && game) {
@@ -134,11 +160,8 @@ void GameScreen::UsePaintBooster() {
     if (initialized_ && level && level->LevelFileData()) {
         auto& colours = level->LevelFileData()->PictureData.ColorDatas;
         if (colour >= 0 && static_cast<std::size_t>(colour) < colours.size()) {
-            std::vector<Region*> regions;
-            for (Region& region : colours[static_cast<std::size_t>(colour)].Regions) {
-                if (!region.IsColored)
-                    regions.push_back(&region);
-            }
+            std::vector<Region*> regions =
+                paintTargets(level->LevelFileData()->PictureData, colour);
             stopRoutine(paintRoutine_);
             paintLaunching_ = true;
             paintRoutine_ = startRoutine(loopEffectExplosion(std::move(regions), level));
@@ -214,30 +237,19 @@ void GameScreen::OnProjectileLanded(Region& region) {
 void GameScreen::OnHintButtonClicked() {
     std::shared_ptr<LevelData> level = activeLevel();
     if (initialized_ && level && level->LevelFileData()) {
-        const std::int32_t colour = selectedColorIndex();
-        const std::int32_t index = level->GetSmallestUncoloredRegion(colour);
-        const TutorialPort::Running tutorial = runningTutorial();
+        const FindOutcome outcome =
+            findOutcome(*level, selectedColorIndex(), runningTutorial(),
+                        PortSlot<TutorialPort>::get() != nullptr, currencyManager());
         const std::string name = currentPicture();
-        auto freeFindTapped = [&] {
+        if (outcome.zoomTo) {
+            pictureArea->ZoomInOnRegion(*outcome.zoomTo);
+            play("hint-used");
+        }
+        if (outcome.openStore) {
             openStore();
             track([&](TrackingPort& t) { t.LogEventFreeFindColorTapped(name); });
-        };
-        if (index != -1) {
-            CurrencyManager* currencies = currencyManager();
-            if (tutorial == TutorialPort::Running::Find ||
-                (currencies && currencies->TrySpend(Currencies::Finds, 1))) {
-                const auto& regions = level->LevelFileData()
-                                          ->PictureData.ColorDatas[static_cast<std::size_t>(colour)]
-                                          .Regions;
-                pictureArea->ZoomInOnRegion(regions[static_cast<std::size_t>(index)]);
-                play("hint-used");
-            } else {
-                freeFindTapped();
-            }
-        } else if (amountOf(Currencies::Finds) <= 0) {
-            freeFindTapped();
         }
-        if (PortSlot<TutorialPort>::get() && tutorial != TutorialPort::Running::Find) {
+        if (outcome.reportUse) {
             track([&](TrackingPort& t) {
                 t.LogEventFirstFindColorUsed(name);
                 t.LogEventFindColorUsed(name);

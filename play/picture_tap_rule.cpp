@@ -95,11 +95,10 @@ bool PictureTapRule::ColorRegion(Region& region, bool, bool bombBooster, bool) {
     if (!game || !pictureArea)
         return false;
     const std::int32_t colour = bombBooster ? region.ColorIndex : pictureArea->selectedColorIndex();
-    bool completed = false, hint = false, coins = false;
-    if (!game->TryColorRegion(&region, colour, completed, hint, coins))
-        return false;
-    regionColored(colour, completed);
-    return true;
+    const ColorOutcome outcome = game->colorRegion(&region, colour);
+    if (outcome.colored())
+        regionColored(colour, outcome.levelCompleted);
+    return outcome.colored();
 }
 
 void PictureTapRule::BasicOnPixelClicked(std::int32_t x, std::int32_t y) {
@@ -107,9 +106,9 @@ void PictureTapRule::BasicOnPixelClicked(std::int32_t x, std::int32_t y) {
     if (!game || !game->ActiveLevelData() || !pictureArea)
         return;
     const std::int32_t colour = pictureArea->selectedColorIndex();
-    bool completed = false, hint = false, coins = false;
-    if (game->TryColorRegion(x, y, colour, completed, hint, coins))
-        regionColored(colour, completed);
+    const ColorOutcome outcome = game->colorAtPixel(x, y, colour);
+    if (outcome.colored())
+        regionColored(colour, outcome.levelCompleted);
 }
 
 void PictureTapRule::regionColored(std::int32_t colorIndex, bool levelCompleted) {

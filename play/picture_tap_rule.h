@@ -11,7 +11,8 @@
 //     it meets, whatever its colour (the try fails unless it is the selected one);
 //   - a tap outside every region does nothing, and a wrong colour gives no sign.
 //
-// Colouring goes through the game manager's TryColorRegion. Main thread only.
+// Colouring goes through the game manager's colouring rule (TryColorRegion's
+// outcome, game/coloring_rule.h); this rule only plays it. Main thread only.
 
 #include <cstdint>
 #include <functional>

@@ -17,13 +17,14 @@
 #include "engine/ui/ui_layouts.h"
 #include "engine/ui/ui_rect.h"
 #include "game/game_manager.h"
+#include "game/level_choice_rule.h"
+#include "model/level_data.h"
+#include "model/load_manager.h"
+#include "play/picture_area.h"
 #include "screens/popup_layout.h"
 #include "screens/ui_animation.h"
 #include "screens/ui_art.h"
 #include "screens/ui_theme.h"
-#include "model/level_data.h"
-#include "model/load_manager.h"
-#include "play/picture_area.h"
 
 namespace huebook {
 
@@ -36,6 +37,20 @@ GameManager* gameManager() {
 void setNodeActive(engine::ui::PushButton* button, bool active) {
     if (button)
         button->node().setActive(active);
+}
+
+const char* titleOf(LevelChoiceOffer::State state) {
+    switch (state) {
+        case LevelChoiceOffer::State::Locked:
+            return "Locked";
+        case LevelChoiceOffer::State::Finished:
+            return "Finished";
+        case LevelChoiceOffer::State::InProgress:
+            return "In progress";
+        case LevelChoiceOffer::State::New:
+            break;
+    }
+    return "";
 }
 
 }  // namespace
@@ -101,26 +116,21 @@ bool SelectLevelPopup::Show(std::vector<std::any> inData, Popup::PopupClosed cal
 
 void SelectLevelPopup::showButtons(bool needsUnlock) {
     const LevelSaveDataRef& record = levelData_->LevelSaveData();
-    const bool complete = record && record->isCompleted;
     GameManager* game = gameManager();
-    const bool inProgress =
-        !needsUnlock && !complete && game && game->IsLevelPlaying(levelData_->Id());
-    const bool finished = !needsUnlock && complete;
+    const LevelChoiceOffer offer = levelChoiceOffer(needsUnlock, record && record->isCompleted,
+                                                    game && game->IsLevelPlaying(levelData_->Id()));
 
-    setNodeActive(continueButton, inProgress);
-    setNodeActive(restartButton, inProgress || finished);
-    setNodeActive(deleteButton, inProgress || finished);
+    setNodeActive(continueButton, offer.continueOffered);
+    setNodeActive(restartButton, offer.restartOffered);
+    setNodeActive(deleteButton, offer.deleteOffered);
     // An empty row would still take its height in the column.
     if (actionsRow)
-        actionsRow->setActive(inProgress || finished);
-    setNodeActive(unlockButton, needsUnlock);
+        actionsRow->setActive(offer.restartOffered || offer.deleteOffered);
+    setNodeActive(unlockButton, offer.unlockOffered);
     if (unlockAmountText)
         unlockAmountText->setText(std::to_string(levelData_->coinsToUnlock));
     if (titleText)
-        titleText->setText(needsUnlock  ? "Locked"
-                           : finished   ? "Finished"
-                           : inProgress ? "In progress"
-                                        : "");
+        titleText->setText(titleOf(offer.state));
 }
 
 void SelectLevelPopup::setActionsInteractable(bool interactable) {
@@ -298,13 +308,6 @@ void SelectLevelPopup::answer(bool cancelled, std::vector<std::any> outData) {
     }
 }
 
-void SelectLevelPopup::OnHiding(bool) {
-    stopReplay();
-    hideMenuWait();
-    cancelLoad();
-    showLoading(false);
-}
-
 void SelectLevelPopup::hideMenuWait() {
     if (ScreensPort* screens = PortSlot<ScreensPort>::get())
         screens->ShowMenuWait(false);
@@ -457,10 +460,10 @@ void buildSelectLevelPopup(Node& root) {
                 shown->HideWithAction(action);
         };
     };
-    popup.continueButton->onClick.add(answer("continue"));
-    popup.restartButton->onClick.add(answer("restart"));
-    popup.deleteButton->onClick.add(answer("delete"));
-    popup.unlockButton->onClick.add(answer("unlock"));
+    popup.continueButton->onClick.add(answer(LevelChoices::Continue));
+    popup.restartButton->onClick.add(answer(LevelChoices::Restart));
+    popup.deleteButton->onClick.add(answer(LevelChoices::Delete));
+    popup.unlockButton->onClick.add(answer(LevelChoices::Unlock));
     if (layout.close) {
         layout.close->onClick.add([self] {
             if (SelectLevelPopup* shown = self.get())

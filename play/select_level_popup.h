@@ -73,14 +73,13 @@ public:
     void Show(std::shared_ptr<LevelData> level, bool needsUnlock,
               std::function<void(const std::string& answer)> onAnswer) override;
 
-    // Closes with the answer [action]: "continue", "restart", "delete" or "unlock".
+    // Closes with the answer [action], one of LevelChoices (game/level_choice_rule.h).
     void HideWithAction(const std::string& action);
     // Closes without an answer when cancelled, else with an empty answer list.
+    // Every close (these, HideWithAction, the back key) stops the replay,
+    // hides the main screen's wait indicator and cancels a pending load.
     void Hide(bool cancelled) override;
     void Close() override { Hide(true); }
-    // Runs while the popup hides: stops the replay, hides the main screen's
-    // wait indicator and cancels a pending load.
-    void OnHiding(bool cancelled);
 
     bool IsLoading() const { return isLoading_; }
     bool isOpen() const { return open_; }

@@ -5,6 +5,21 @@
 
 namespace engine {
 
+CalendarDate calendarDate(std::chrono::system_clock::time_point moment) {
+    using namespace std::chrono;
+    // Floored, so a moment before 1970 still falls on the day it belongs to.
+    const sys_seconds seconds = floor<std::chrono::seconds>(moment);
+    const sys_days day = floor<days>(seconds);
+    const year_month_day date{day};
+    const hh_mm_ss<std::chrono::seconds> time{seconds - day};
+    return {.year = static_cast<int>(date.year()),
+            .month = static_cast<int>(static_cast<unsigned>(date.month())),
+            .day = static_cast<int>(static_cast<unsigned>(date.day())),
+            .hour = static_cast<int>(time.hours().count()),
+            .minute = static_cast<int>(time.minutes().count()),
+            .second = static_cast<int>(time.seconds().count())};
+}
+
 Clock::WallTime Clock::utcNow() const {
     if (!pinnedUtc_)
         return std::chrono::system_clock::now();

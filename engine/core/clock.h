@@ -11,6 +11,17 @@
 
 namespace engine {
 
+// A moment split into its calendar fields, read as UTC (month and day from 1).
+struct CalendarDate {
+    int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    friend bool operator==(const CalendarDate&, const CalendarDate&) = default;
+};
+
+// The calendar fields of a wall-clock moment, without the C library's time
+// functions. Pass Clock::utcNow() for today in UTC and Clock::localNow() for
+// the player's local day (that reading already carries the offset).
+CalendarDate calendarDate(std::chrono::system_clock::time_point moment);
+
 class Clock {
 public:
     using WallTime = std::chrono::system_clock::time_point;

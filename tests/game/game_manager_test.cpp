@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <tuple>
+#include <utility>
+
 #include "engine/core/files.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
@@ -133,6 +137,37 @@ TEST_F(GameManagerTest, RegionFormRecordsTheStartTimeOnceAndChecksTheColour) {
     EXPECT_EQ(level_->LevelSaveData()->startTime, start);
 }
 
+TEST_F(GameManagerTest, RegionFormRecordsTheStartBeforeTheGameEventsOfThatColouring) {
+    game().StartLevel(level_, false);
+    engine_.clock().setUtcNow(
+        std::chrono::system_clock::time_point(std::chrono::seconds(1900000000)));
+    std::vector<double> seen;
+    GameCore::EventHandler reader([&](const std::string&, const GameCore::EventData&) {
+        seen.push_back(level_->LevelSaveData()->startTime);
+    });
+    for (const char* id : {GameEvents::LevelPlayed, GameEvents::LevelCompleted})
+        GameEventManager::Instance()->RegisterEventHandler(id, reader);
+    auto& regions = level_->LevelFileData()->PictureData.AllRegions;
+    bool completed = false, hint = false, coins = false;
+    for (auto [index, colour] : {std::pair{0, 0}, {1, 0}, {2, 1}})
+        ASSERT_TRUE(game().TryColorRegion(regions[static_cast<std::size_t>(index)], colour,
+                                          completed, hint, coins));
+    ASSERT_TRUE(completed);
+    // Played with the first region, completed with the last: both see the start,
+    // read from the engine's clock.
+    EXPECT_EQ(seen, (std::vector<double>{1900000000.0, 1900000000.0}));
+}
+
+TEST_F(GameManagerTest, CompletionCounterIsOnDiskAsSoonAsThePictureIsComplete) {
+    game().StartLevel(level_, false);
+    bool completed = false, hint = false;
+    for (auto [x, y, c] : {std::tuple{0, 0, 0}, {0, 1, 0}, {0, 2, 1}})
+        colourAt(x, y, c, completed, hint);
+    ASSERT_TRUE(completed);
+    // Read back as the next run would, without the engine's save at exit.
+    EXPECT_EQ(engine::Preferences(engine_.preferences().file()).getInt("Complete_cat"), 1);
+}
+
 TEST_F(GameManagerTest, EveryStartTriesAnInterstitialWhenNoStartsAreRequiredBetween) {
     game().numLevelsBetweenAds = 0;
     game().StartLevel(level_, false);
@@ -205,6 +240,17 @@ TEST_F(GameManagerTest,
     ASSERT_EQ(days.size(), 2u);
     EXPECT_EQ(days[0].name, "d20");
     EXPECT_EQ(game().DailyLevels(1, 1, 2030).front().name, "d2");
+}
+
+TEST_F(GameManagerTest, ReleaseDayIsTodayInUtcOnTheEnginesClockWhateverTheLocalDay) {
+    const JsonLevelData newYear{.name = "fireworks", .date_int = "20270101"};
+    // 2026-12-31 23:59:59 UTC, already 2027-01-01 on a clock five hours ahead.
+    const std::chrono::system_clock::time_point lastSecond(std::chrono::seconds(1798761599));
+    engine_.clock().setLocalOffset(std::chrono::hours(5));
+    engine_.clock().setUtcNow(lastSecond);
+    EXPECT_FALSE(game().IsReleased(newYear));
+    engine_.clock().setUtcNow(lastSecond + std::chrono::seconds(1));
+    EXPECT_TRUE(game().IsReleased(newYear));
 }
 
 TEST_F(GameManagerTest, EmptyAwardedTextAddsTheEmptyIdWhichMatchesNoPicture) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <any>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,6 +45,33 @@ inline void buildGameScene(engine::Node& root) {
         gameCurrencies();
     root.createChild("GameManager").addComponent<GameManager>();
 }
+
+// An engine holding only the currencies and their save, for the rules' tests:
+// no window, no GL, no game manager.
+class CurrencyScene {
+public:
+    CurrencyScene()
+        : root_(freshFolder("rules")),
+          engine_({.dataFolder = root_ / "data", .assetsFolder = root_ / "assets"}) {
+        engine_.buildDeferred(engine_.sceneRoot(), [](engine::Node& root) {
+            root.createChild("SaveManager").addComponent<GameCore::SaveManager>();
+            root.createChild("CurrencyManager").addComponent<CurrencyManager>().currencyInfos =
+                gameCurrencies();
+        });
+    }
+    ~CurrencyScene() { std::filesystem::remove_all(root_); }
+    CurrencyScene(const CurrencyScene&) = delete;
+    CurrencyScene& operator=(const CurrencyScene&) = delete;
+
+    CurrencyManager& currencies() { return *CurrencyManager::Instance(); }
+    void setBalance(const char* currency, std::int32_t amount) {
+        currencies().Give(currency, amount - currencies().GetAmount(currency));
+    }
+
+private:
+    std::filesystem::path root_;
+    engine::Engine engine_;
+};
 
 // Records the game events it hears as "Event" or "Event:data".
 struct EventJournal {

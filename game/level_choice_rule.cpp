@@ -1,0 +1,46 @@
+#include "game/level_choice_rule.h"
+
+#include "game/currency_manager.h"
+#include "model/level_data.h"
+
+namespace huebook {
+
+LevelPick levelPick(LevelData& level, bool isPlaying) {
+    const bool needsUnlock = level.locked && !level.LevelSaveData()->isUnlocked;
+    return {.needsUnlock = needsUnlock, .askFirst = needsUnlock || isPlaying};
+}
+
+LevelChoiceOffer levelChoiceOffer(bool needsUnlock, bool isCompleted, bool isPlaying) {
+    using State = LevelChoiceOffer::State;
+    if (needsUnlock)
+        return {.state = State::Locked, .unlockOffered = true};
+    if (isCompleted)
+        return {.state = State::Finished, .restartOffered = true, .deleteOffered = true};
+    if (isPlaying) {
+        return {.state = State::InProgress,
+                .continueOffered = true,
+                .restartOffered = true,
+                .deleteOffered = true};
+    }
+    return {};
+}
+
+LevelChoiceOutcome levelChoiceOutcome(std::string_view answer, LevelData& level,
+                                      CurrencyManager* currencies) {
+    if (answer == LevelChoices::Continue) {
+        const JsonLevelDataRef record = level.jsonLevelData();
+        return {.start = true, .forceInterstitial = !record || !record->premium};
+    }
+    if (answer == LevelChoices::Restart)
+        return {.clearProgress = true, .start = true, .reportRestart = true};
+    if (answer == LevelChoices::Delete)
+        return {.clearProgress = true, .start = true, .backToMenus = true};
+    if (answer == LevelChoices::Unlock) {
+        if (!currencies || !currencies->TrySpend(Currencies::Coins, level.coinsToUnlock))
+            return {};
+        return {.coinsSpent = level.coinsToUnlock, .unlock = true, .start = true};
+    }
+    return {};
+}
+
+}  // namespace huebook

@@ -350,14 +350,19 @@ void ContentStore::startThumbnailDownload(const JsonLevelData& entry) {
                         engine::str(kTag, "The thumbnail of \"", name, "\" is no PNG"));
                     return;
                 }
-                // The player's own coloured copy, when one appeared meanwhile, stays.
-                if (const fs::path own = dataPath(ContentKind::Thumbnail, name);
-                    !own.empty() && !fs::exists(own))
+                // The player's own coloured copy, when one appeared meanwhile,
+                // stays and is what the views show.
+                const fs::path own = dataPath(ContentKind::Thumbnail, name);
+                const bool ownCopy = !own.empty() && fs::exists(own);
+                if (!own.empty() && !ownCopy)
                     engine::files::writeAtomically(own, request.bytes());
                 if (!self)
                     return;
-                std::shared_ptr<engine::gfx::Texture> texture = engine::gfx::Texture::fromBitmap(
-                    *bitmap, engine::gfx::Filter::Bilinear, kThumbnailMips);
+                std::shared_ptr<engine::gfx::Texture> texture =
+                    ownCopy ? loadThumbnailFile(name) : nullptr;
+                if (!texture)
+                    texture = engine::gfx::Texture::fromBitmap(
+                        *bitmap, engine::gfx::Filter::Bilinear, kThumbnailMips);
                 CachedThumbnail& cached = self->thumbnails_[name];
                 cached.texture = texture;
                 cached.fileChecked = true;

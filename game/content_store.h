@@ -98,7 +98,8 @@ public:
     // The thumbnail to show now: this store's cache, the data folder, the
     // shipped resource; null otherwise, and a download starts (once per name,
     // while a player is logged in) that reaches the bound views when it brings
-    // one. A download never overwrites a thumbnail the player made meanwhile.
+    // one. A thumbnail the player made meanwhile is neither overwritten by
+    // the download nor hidden behind it.
     std::shared_ptr<engine::gfx::Texture> loadThumbnail(const JsonLevelData& entry);
     // Tells view about later thumbnails of the name while owner lives; an
     // owner has one binding, so this replaces its earlier one.

@@ -128,7 +128,6 @@ public:
     void bindThumbnailView(const std::string& name, engine::Object& owner, ThumbnailView view);
     void unbindThumbnailView(engine::Object& owner);
     void ResetThumbnail(const std::string& name);
-    ContentStore& contentStore() { return store_; }
 
     // The store's files and addresses under the names callers know:
     // ContentStore::loadLineImage, loadThumbnailFile, saveLineImage,

@@ -439,7 +439,7 @@ TEST_F(ContentStoreTest, ThumbnailComesFromTheDataFolderThenTheGameThenADownload
     EXPECT_TRUE(engine::gfx::loadPng(data() / "thumbnails" / "cat.png"));
 }
 
-TEST_F(ContentStoreTest, ThumbnailDownloadNeverOverwritesThePlayersOwnColouring) {
+TEST_F(ContentStoreTest, ThumbnailDownloadNeverOverwritesNorHidesThePlayersOwnColouring) {
     EXPECT_EQ(store_->loadThumbnail(entry("Animals", "cat")), nullptr);
     // The player leaves the picture while the download runs.
     const fs::path own = ContentStore::dataPath(ContentKind::Thumbnail, "cat");
@@ -451,6 +451,8 @@ TEST_F(ContentStoreTest, ThumbnailDownloadNeverOverwritesThePlayersOwnColouring)
     std::optional<engine::gfx::Bitmap> kept = engine::gfx::loadPng(own);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->width, 3);
+    EXPECT_EQ(delivered->width(), 3) << "the views show the player's copy, not the download";
+    EXPECT_EQ(store_->loadThumbnail(entry("Animals", "cat")), delivered);
 }
 
 TEST_F(ContentStoreTest, ThumbnailThatIsNoPngIsNeitherKeptNorShown) {

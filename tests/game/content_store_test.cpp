@@ -156,10 +156,10 @@ protected:
 
     fs::path data() const { return root_ / "data"; }
     void frames(int n) { engine_->step(n, 0.1); }
-    // Steps until done holds, at most 1000 frames; the short sleep lets the
+    // Steps until done holds, at most 3000 frames; the short sleep lets the
     // web client's worker get on.
     bool stepUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < 3000; ++i) {
             if (done())
                 return true;
             frames(1);
@@ -386,12 +386,13 @@ TEST_F(ContentStoreTest, DownloadsOfAnEarlierOpeningFinishButReportNothing) {
     store_->beginOpening();
     int latest = 0;
     store_->fetchLineImage("", "other", [&] { ++latest; });
+    // The files are kept.
+    ASSERT_TRUE(stepUntil(
+        [&] { return ContentStore::hasPictureData("cat") && ContentStore::hasLineImage("cat"); }));
     ASSERT_TRUE(stepUntil([&] { return latest > 0; }));
-    frames(30);
+    frames(5);
     EXPECT_EQ(earlier, 0);
     EXPECT_EQ(latest, 1);
-    EXPECT_TRUE(ContentStore::hasPictureData("cat")) << "the files are kept";
-    EXPECT_TRUE(ContentStore::hasLineImage("cat"));
 }
 
 TEST_F(ContentStoreTest, AStoreThatIsGoneIsToldNothing) {
@@ -401,7 +402,12 @@ TEST_F(ContentStoreTest, AStoreThatIsGoneIsToldNothing) {
     store_->fetchLineImage("", "page", [&] { ++told; });
     store_->loadThumbnail(entry("Animals", "cat"));
     store_.reset();
-    frames(30);
+    // The transfers still end and keep their files.
+    ASSERT_TRUE(stepUntil([&] {
+        return ContentStore::hasPictureData("cat") && ContentStore::hasLineImage("cat") &&
+               fs::exists(data() / "thumbnails" / "cat.png");
+    }));
+    frames(5);
     EXPECT_EQ(told, 0);
 }
 

@@ -201,9 +201,6 @@ public:
     // Growth feedbacks started and not finished, projectiles in flight.
     int runningFeedbacks() const { return runningFeedbacks_; }
     int projectilesInFlight() const { return projectilesInFlight_; }
-    // Where the thumbnail of a picture is written: {data}/thumbnails/{name}.png.
-    static std::filesystem::path thumbnailPath(const std::filesystem::path& dataFolder,
-                                               const std::string& name);
 
 protected:
     void onCreate() override;

@@ -8,11 +8,12 @@
 #include "engine/gfx/png_codec.h"
 #include "engine/ui/opacity_group.h"
 #include "engine/ui/text_graphic.h"
-#include "screens/ui_animation.h"
+#include "game/content_store.h"
 #include "model/level_data.h"
 #include "play/game_screen.h"
 #include "play/picture_area.h"
 #include "play/picture_image.h"
+#include "screens/ui_animation.h"
 
 namespace huebook {
 
@@ -30,14 +31,6 @@ std::vector<Region*> recordedRegions(LevelData& level) {
             regions.push_back(all[static_cast<std::size_t>(index)]);
     }
     return regions;
-}
-
-// A catalogue name that stays one file inside the thumbnails folder.
-bool isSafeFileName(const std::string& name) {
-    if (name.empty() || name == "." || name == ".." || name.size() > 200)
-        return false;
-    return std::none_of(name.begin(), name.end(),
-                        [](char c) { return c == '/' || c == '\\' || c == '\0'; });
 }
 
 }  // namespace
@@ -113,19 +106,13 @@ void GameScreen::HideNotification() {
 
 // --- The thumbnail ------------------------------------------------------------------------
 
-std::filesystem::path GameScreen::thumbnailPath(const std::filesystem::path& dataFolder,
-                                                const std::string& name) {
-    return dataFolder / "thumbnails" / (name + ".png");
-}
-
 void GameScreen::OnSaveThumbnailToDevice() {
     _currentLevelData = activeLevel();
     PictureImage* image = pictureImage();
     if (!_currentLevelData || !image)
         return;
     const std::string name = _currentLevelData->Id();
-    const std::filesystem::path& folder = engine().dataFolder();
-    if (!isSafeFileName(name) || folder.empty()) {
+    if (ContentStore::dataPath(ContentKind::Thumbnail, name).empty()) {
         engine::log::error("[GameScreen] No thumbnail file for the picture \"" + name + "\"");
         _currentLevelData.reset();
         return;
@@ -141,7 +128,7 @@ void GameScreen::OnSaveThumbnailToDevice() {
     std::shared_ptr<engine::gfx::Texture> thumbnail = image->GetColoredTexture2D(true);
     if (!thumbnail) {
         engine::log::error("[GameScreen] The picture \"" + name + "\" gave no thumbnail");
-    } else if (!engine::gfx::saveTexturePng(thumbnailPath(folder, name), *thumbnail)) {
+    } else if (ContentStore::saveThumbnail(*thumbnail, name).empty()) {
         engine::log::error("[GameScreen] Could not write the thumbnail of \"" + name + "\"");
     }
     _currentLevelData.reset();

@@ -9,6 +9,7 @@
 #include "engine/gfx/png_codec.h"
 #include "engine/platform/device_info.h"
 #include "engine/ui/sprite_graphic.h"
+#include "game/content_store.h"
 #include "play/picture_image_shared.h"
 
 namespace huebook {
@@ -27,9 +28,10 @@ void PictureImage::Setup(PictureData* data, bool isPreview, std::string_view pic
 
     std::filesystem::path folder =
         lineImageFolder.empty() ? engine().dataFolder() : lineImageFolder;
-    std::filesystem::path linePath = folder / "lines" / (std::string(pictureName) + "_line.png");
+    const std::filesystem::path linePath =
+        ContentStore::pathIn(folder, ContentKind::LineImage, pictureName);
     std::error_code error;
-    if (!folder.empty() && std::filesystem::file_size(linePath, error) > 0 && !error)
+    if (!linePath.empty() && std::filesystem::file_size(linePath, error) > 0 && !error)
         s.smoothLineTex = engine::gfx::loadPngTexture(linePath);
     engine::log::info("[PictureImage] Load Texture for Setup");
     if (smoothLineImage) {

@@ -70,8 +70,8 @@ public:
     std::int32_t upscaleFactor = 2;
     // Full mode; false in preview mode (the colour layer is drawn once, at load).
     bool upscale = true;
-    // Folder whose "lines/{name}_line.png" is the picture's line image; empty: the
-    // engine's data folder.
+    // Data folder whose line image of the picture (ContentStore's LineImage) is
+    // shown; empty: the engine's data folder.
     std::filesystem::path lineImageFolder;
     // Colour to highlight on the next frame; -1 for no change.
     std::int32_t pendingSelectedColorIndex = -1;

@@ -4,39 +4,25 @@
 // library, the daily pictures, the player's works) with the bottom navigation
 // row, reopens the one shown before the scene reload, shows the new-day badge
 // and the once-a-day gift, and is the one way to open a picture from the
-// menus: it fetches the picture's data file, line image and thumbnail when
-// they are not on the device yet, and caches thumbnails for the scene.
-//
-// Files (all under the engine's data folder):
-//   pictures/{name}.txt        a downloaded picture data file (gzip level file)
-//   lines/{name}_line.png      the picture's line image
-//   thumbnails/{name}.png      the player's coloured copy or a downloaded thumbnail
-// Names come from downloaded catalogues: every path is made only after
-// JsonSaveFile::IsSafePictureName accepted the name. Downloads are written to
-// a temporary file and renamed on success, so a failed transfer never leaves a
-// file that would count as present.
-//
-// Thumbnails for views that outlive one call: a view calls LoadThumbnail for
-// what exists now and bindThumbnailView to be told when a download brings a
-// new one. A view binds one picture at a time (binding another replaces its
-// old binding, as recycled list cells need), and a destroyed view is dropped.
+// menus. The picture's files, their downloads and the thumbnails it shows
+// belong to the content store (game/content_store.h); the entry points below
+// ask it, and the store lives as long as this screen (one scene).
 //
 // Main thread only.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/gfx/bitmap.h"
-#include "screens/state_machine.h"
+#include "game/content_store.h"
 #include "model/catalogue.h"
+#include "screens/state_machine.h"
 
 namespace engine {
 class Node;
@@ -135,34 +121,24 @@ public:
     // Opens a picture: at once when its data and line image are here, else
     // after the downloads it needs; a picture needing both opens exactly once.
     void OnTapPicture(const JsonLevelDataRef& jsonLevelData);
-    // The thumbnail to show now: the scene's cache, the data folder, the
-    // shipped resource; null otherwise, and a download starts that reaches
-    // the bound views when it brings one.
+    // The thumbnail to show now (ContentStore::loadThumbnail); null for no entry.
     std::shared_ptr<engine::gfx::Texture> LoadThumbnail(const JsonLevelDataRef& jsonLevelData);
-    using ThumbnailView = std::function<void(const std::shared_ptr<engine::gfx::Texture>&)>;
-    // Tells view about later thumbnails of the picture name while owner
-    // lives; an owner has one binding, so this replaces its earlier one.
+    using ThumbnailView = ContentStore::ThumbnailView;
+    // ContentStore::bindThumbnailView, unbindThumbnailView and resetThumbnail.
     void bindThumbnailView(const std::string& name, engine::Object& owner, ThumbnailView view);
     void unbindThumbnailView(engine::Object& owner);
-    // Drops the cached thumbnail (the player's copy changed) and tells the bound views.
     void ResetThumbnail(const std::string& name);
 
-    // New textures of lines/{name}_line.png and thumbnails/{name}.png; null
-    // when the file is missing, empty, unreadable or the name unsafe.
+    // The store's files and addresses under the names callers know:
+    // ContentStore::loadLineImage, loadThumbnailFile, saveLineImage,
+    // hasPictureData, hasLineImage and contentKey.
     static std::shared_ptr<engine::gfx::Texture> GenerationSpriteLine(const std::string& name);
     static std::shared_ptr<engine::gfx::Texture> GenerationSpriteThumbnail(const std::string& name);
-    // Writes the texture as lines/{name}_line.png; the path, or empty on failure.
     static std::filesystem::path SaveImageForLine(engine::gfx::TextureSource& texture,
                                                   const std::string& name);
-    // Whether pictures/{name}.txt exists or the game ships "Data/" + name.
     static bool ExistsPictureData(const std::string& name);
-    // Whether lines/{name}_line.png exists and is not empty.
     static bool ExistsSmoothLineData(const std::string& name);
-    // The content-storage key: "Pictures/" + category without blanks + "/" + name + extension.
     static std::string GetFileUrl(const JsonLevelData& data, std::string_view extension);
-    // The line image's address for a base (trailing '/' ignored; "assets://"
-    // resolved into the assets folder); empty when there is no usable base.
-    static std::string LineImageUrl(std::string_view baseUrl, const std::string& name);
 
     // The download flags of the picture being opened, and its entry.
     bool _downloadData = false;
@@ -173,40 +149,21 @@ protected:
     void onFrame() override;
 
 private:
-    struct CachedThumbnail {
-        std::shared_ptr<engine::gfx::Texture> texture;
-        bool fileChecked = false;
-    };
-    struct BoundView {
-        std::string name;
-        engine::Ref<engine::Object> owner;
-        const engine::Object* key = nullptr;  // the owner's identity, alive or not
-        ThumbnailView view;
-    };
-
     void runSubScreenAction(SubScreen& subScreen, bool immediate);
     bool isConnected() const;
-    void startDataDownload(const JsonLevelDataRef& entry, std::uint64_t tap);
-    void startLineDownload(const std::string& name, std::uint64_t tap);
-    void onDataDownloaded(std::uint64_t tap, bool ok);
-    void onLineDownloaded(std::uint64_t tap);
-    void openTappedPicture(std::uint64_t tap);
+    void onDataDownloaded(bool ok);
+    void onLineDownloaded();
+    void openTappedPicture();
     void openLevel(const JsonLevelDataRef& entry);
     void showNoInternet();
-    void startThumbnailDownload(const JsonLevelDataRef& entry);
-    void deliverThumbnail(const std::string& name,
-                          const std::shared_ptr<engine::gfx::Texture>& texture);
     engine::Routine dailyRewardLater(int today);
     int todayDayOfMonth() const;
     int indexOf(const SubScreen& subScreen) const;
 
     int currentSubScreen_ = -1;
     bool _noticedAlertNewDay = false;
-    std::uint64_t tap_ = 0;   // the latest OnTapPicture; older downloads open nothing
     bool tapOpened_ = false;  // the latest tap has handed its picture over
-    std::map<std::string, CachedThumbnail> thumbnails_;
-    std::set<std::string> thumbnailDownloads_;  // started this scene, finished or not
-    std::vector<BoundView> views_;
+    ContentStore store_;
 };
 
 }  // namespace huebook

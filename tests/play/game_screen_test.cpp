@@ -10,13 +10,14 @@
 #include "engine/ui/opacity_group.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
+#include "game/content_store.h"
 #include "game/currency_manager.h"
 #include "game/game_manager.h"
 #include "game_screen_fixture.h"
-#include "screens/ui_theme.h"
 #include "play/color_list.h"
 #include "play/picture_area.h"
 #include "play/picture_scroll_area.h"
+#include "screens/ui_theme.h"
 
 namespace playtest {
 namespace {
@@ -144,7 +145,8 @@ TEST_F(GameScreenFlowTest, LeavingWritesTheColouringAsThumbnailEvenDuringTheRepl
     frames(10);  // the replay shows a blank picture now
     ASSERT_EQ(shownColouredCount(), 0);
     game->OnSaveThumbnailToDevice();
-    const std::filesystem::path path = GameScreen::thumbnailPath(folder_, "grid");
+    const std::filesystem::path path =
+        huebook::ContentStore::dataPath(huebook::ContentKind::Thumbnail, "grid");
     EXPECT_EQ(path, folder_ / "thumbnails" / "grid.png");
     std::optional<engine::gfx::Bitmap> thumbnail = engine::gfx::loadPng(path);
     ASSERT_TRUE(thumbnail);

@@ -16,11 +16,11 @@
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "main_screen_fixture.h"
-#include "screens/state_machine.h"
-#include "screens/ui_theme.h"
 #include "menus/main/alert_display.h"
 #include "menus/popups/no_internet_popup.h"
 #include "menus/rewards/daily_reward_popup.h"
+#include "screens/state_machine.h"
+#include "screens/ui_theme.h"
 #include "services/local_account_service.h"
 
 namespace {
@@ -296,72 +296,14 @@ TEST_F(MainScreenTest, UnsafePictureNameTouchesNoFileAndOpensNothing) {
     engine::log::Capture log;
     main->OnTapPicture(entry("Animals", "../escape"));
     frames(10);
-    EXPECT_TRUE(log.contains("[MainScreen] The picture name \"../escape\" cannot name a file"));
+    EXPECT_TRUE(log.contains("[ContentStore] The picture name \"../escape\" cannot name a file"));
     EXPECT_FALSE(main->isWaitShown());
     EXPECT_TRUE(screens.opened.empty());
     EXPECT_EQ(contentRequests(*service), 0);
     EXPECT_EQ(main->LoadThumbnail(entry("Animals", "../escape")), nullptr);
 }
 
-// --- Addresses and files ------------------------------------------------------------------
-
-TEST(MainScreenFiles, FileUrlDropsTheBlanksOfTheCategory) {
-    struct Case {
-        const char* category;
-        const char* extension;
-        const char* key;
-    };
-    for (Case c : {Case{"Animals", ".txt", "Pictures/Animals/cat.txt"},
-                   Case{"Green Revolution", "_thumb.png", "Pictures/GreenRevolution/cat_thumb.png"},
-                   Case{" Tomorrow  Land\t", ".txt", "Pictures/TomorrowLand/cat.txt"},
-                   Case{"", ".txt", "Pictures//cat.txt"}}) {
-        huebook::JsonLevelData data;
-        data.category = c.category;
-        data.name = "cat";
-        EXPECT_EQ(MainScreen::GetFileUrl(data, c.extension), c.key) << c.category;
-    }
-}
-
-TEST_F(MainScreenTest, LineImageAddressResolvesTheAssetsSchemeAndRefusesEscapes) {
-    const std::string assets = engine->resources().folder().string();
-    EXPECT_EQ(MainScreen::LineImageUrl("https://cdn.example/lines/", "cat"),
-              "https://cdn.example/lines/cat_line.png");
-    EXPECT_EQ(MainScreen::LineImageUrl("assets://ContentStore/Lines", "cat"),
-              engine::fileUrl(engine->resources().folder() / "ContentStore/Lines/cat_line.png"));
-    EXPECT_EQ(MainScreen::LineImageUrl("assets://../secrets", "cat"), "");
-    EXPECT_EQ(MainScreen::LineImageUrl("", "cat"), "");
-    EXPECT_EQ(MainScreen::LineImageUrl("https://cdn.example", "a/b"), "");
-}
-
-TEST_F(MainScreenTest, ThumbnailComesFromTheDataFolderThenTheGameThenADownload) {
-    initializeMenu();
-    ASSERT_TRUE(engine::gfx::savePng(data() / "thumbnails" / "truck_jarno_vasamaa1.png",
-                                     engine::gfx::Bitmap::filled(3, 3, {255, 0, 0, 255})));
-    auto own = main->LoadThumbnail(entry("Vehicles", "truck_jarno_vasamaa1"));
-    ASSERT_TRUE(own);
-    EXPECT_EQ(own->width(), 3) << "the player's coloured copy wins";
-    EXPECT_EQ(main->LoadThumbnail(entry("Vehicles", "truck_jarno_vasamaa1")), own) << "cached";
-
-    auto shipped = main->LoadThumbnail(entry("Flowers", kShipped));
-    ASSERT_TRUE(shipped);
-    EXPECT_GT(shipped->width(), 3);
-    EXPECT_EQ(contentRequests(*service), 0);
-
-    // A view that moved on to another picture is not told.
-    engine::Node& view = engine->createNode("View");
-    engine::Node& recycled = engine->createNode("Recycled");
-    std::shared_ptr<engine::gfx::Texture> delivered;
-    int wrongDeliveries = 0;
-    main->bindThumbnailView(kStoreOnly, view, [&](const auto& texture) { delivered = texture; });
-    main->bindThumbnailView(kStoreOnly, recycled, [&](const auto&) { ++wrongDeliveries; });
-    main->bindThumbnailView(kShipped, recycled, [&](const auto&) { ++wrongDeliveries; });
-    EXPECT_EQ(main->LoadThumbnail(entry("Animals", kStoreOnly)), nullptr);
-    EXPECT_EQ(main->LoadThumbnail(entry("Animals", kStoreOnly)), nullptr);
-    ASSERT_TRUE(stepUntil([&] { return delivered != nullptr; }));
-    EXPECT_EQ(wrongDeliveries, 0);
-    EXPECT_EQ(contentRequests(*service), 1) << "one download however often it is asked";
-    EXPECT_EQ(main->LoadThumbnail(entry("Animals", kStoreOnly)), delivered);
-    EXPECT_TRUE(engine::gfx::loadPng(data() / "thumbnails" / (std::string(kStoreOnly) + ".png")));
-}
+// The addresses, the files and the thumbnail cache are the content store's:
+// tests/game/content_store_test.cpp.
 
 }  // namespace

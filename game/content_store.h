@@ -1,0 +1,133 @@
+#pragma once
+// The files the game keeps for each picture in the data folder, their
+// downloads and the thumbnails shown for them. The menus, the play screen and
+// the share code ask here; nothing else builds these paths.
+//
+//   pictures/{name}.txt      a downloaded picture data file (gzip level file)
+//   lines/{name}_line.png    the picture's line image
+//   thumbnails/{name}.png    the player's coloured copy or a downloaded thumbnail
+//
+// Names come from downloaded catalogues: every path is made only after
+// isSafeName accepted the name, and a refused name is logged once, here.
+// Every file is written to a temporary name and renamed into place, so a
+// failed transfer never leaves a file that would count as present.
+//
+// Downloads belong to one opening at a time (beginOpening): those of an
+// earlier opening still finish and keep their files but report nothing, so an
+// earlier tap never opens a picture. Nothing is reported once the store is gone.
+//
+// Thumbnails for views that outlive one call: a view calls loadThumbnail for
+// what exists now and bindThumbnailView to be told when a download brings a
+// new one. A view binds one picture at a time (binding another replaces its
+// old binding, as recycled list cells need), and a destroyed view is dropped.
+//
+// Main thread only; textures need the GL context.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "model/catalogue.h"
+
+namespace engine::gfx {
+class Texture;
+class TextureSource;
+}  // namespace engine::gfx
+
+namespace huebook {
+
+enum class ContentKind { PictureData, LineImage, Thumbnail };
+
+class ContentStore : public engine::Object {
+public:
+    // Longer names are refused, so every file name stays within what file systems take.
+    static constexpr std::size_t kMaxNameLength = 200;
+
+    // Whether the name can become one file in these folders: not empty, not
+    // "." or "..", no '/', '\\' or NUL, at most kMaxNameLength bytes. Logs a refusal.
+    static bool isSafeName(std::string_view name);
+    // The file of that kind for the name under folder; empty when the folder is
+    // empty or the name refused.
+    static std::filesystem::path pathIn(const std::filesystem::path& folder, ContentKind kind,
+                                        std::string_view name);
+    // pathIn the running engine's data folder.
+    static std::filesystem::path dataPath(ContentKind kind, std::string_view name);
+
+    // Whether pictures/{name}.txt exists or the game ships "Data/" + name.
+    static bool hasPictureData(std::string_view name);
+    // Whether lines/{name}_line.png exists and is not empty.
+    static bool hasLineImage(std::string_view name);
+    // New textures of the line image and the thumbnail file; null when the
+    // file is missing, empty, unreadable or the name refused.
+    static std::shared_ptr<engine::gfx::Texture> loadLineImage(std::string_view name);
+    static std::shared_ptr<engine::gfx::Texture> loadThumbnailFile(std::string_view name);
+    // Writes the texture as the line image or the thumbnail; the path, or
+    // empty (logged) on failure.
+    static std::filesystem::path saveLineImage(engine::gfx::TextureSource& texture,
+                                               std::string_view name);
+    static std::filesystem::path saveThumbnail(engine::gfx::TextureSource& texture,
+                                               std::string_view name);
+
+    // The content-storage key: "Pictures/" + category without blanks + "/" + name + extension.
+    static std::string contentKey(const JsonLevelData& data, std::string_view extension);
+    // The line image's address for a base (trailing '/' ignored; "assets://"
+    // resolved into the assets folder); empty when there is no usable base.
+    static std::string lineImageUrl(std::string_view baseUrl, std::string_view name);
+
+    // Starts a new opening; the downloads of earlier ones report nothing from now on.
+    void beginOpening();
+    // Downloads the entry's data file through the account service's content
+    // address. done(ok): false on an HTTP error, no logged-in player, or a
+    // file that is no gzip (then removed). Runs later, or at once when there is
+    // no player to fetch for.
+    void fetchPictureData(const JsonLevelData& entry, std::function<void(bool ok)> done);
+    // Fetches the line image from the public storage at baseUrl and keeps it
+    // when it is a PNG. done runs later, whether it came or not.
+    void fetchLineImage(std::string_view baseUrl, std::string_view name,
+                        std::function<void()> done);
+
+    using ThumbnailView = std::function<void(const std::shared_ptr<engine::gfx::Texture>&)>;
+    // The thumbnail to show now: this store's cache, the data folder, the
+    // shipped resource; null otherwise, and a download starts (once per name,
+    // while a player is logged in) that reaches the bound views when it brings
+    // one. A thumbnail the player made meanwhile is neither overwritten by
+    // the download nor hidden behind it.
+    std::shared_ptr<engine::gfx::Texture> loadThumbnail(const JsonLevelData& entry);
+    // Tells view about later thumbnails of the name while owner lives; an
+    // owner has one binding, so this replaces its earlier one.
+    void bindThumbnailView(const std::string& name, engine::Object& owner, ThumbnailView view);
+    void unbindThumbnailView(engine::Object& owner);
+    // Drops the cached thumbnail (the player's copy changed) and tells the bound views.
+    void resetThumbnail(const std::string& name);
+
+private:
+    struct CachedThumbnail {
+        std::shared_ptr<engine::gfx::Texture> texture;
+        bool fileChecked = false;
+    };
+    struct BoundView {
+        std::string name;
+        engine::Ref<engine::Object> owner;
+        const engine::Object* key = nullptr;  // the owner's identity, alive or not
+        ThumbnailView view;
+    };
+
+    void startThumbnailDownload(const JsonLevelData& entry);
+    void deliverThumbnail(const std::string& name,
+                          const std::shared_ptr<engine::gfx::Texture>& texture);
+
+    std::uint64_t opening_ = 0;
+    std::map<std::string, CachedThumbnail> thumbnails_;
+    std::set<std::string> thumbnailDownloads_;  // started by this store, finished or not
+    std::vector<BoundView> views_;
+};
+
+}  // namespace huebook

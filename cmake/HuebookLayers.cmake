@@ -71,6 +71,7 @@ endfunction()
 function(huebook_layers_read_table text)
   # Only backticked names and the cell borders matter here, so characters that
   # CMake lists treat specially are neutralised before splitting into lines.
+  string(REPLACE "\r" "" text "${text}")
   string(REPLACE ";" "," text "${text}")
   string(REPLACE "[" "(" text "${text}")
   string(REPLACE "]" ")" text "${text}")

@@ -4,7 +4,8 @@
 #   Builds one layer. Its headers are reachable as "<dir>/<file>.h" only by
 #   targets that link it: the include root handed out is a private folder that
 #   holds nothing but a link to <dir>, so including a layer you do not link is
-#   a compile error rather than a review comment.
+#   a compile error rather than a review comment. It also records the target's
+#   folder and links for the layer rule (huebook_check_layers below).
 
 set(HUEBOOK_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include-roots)
 get_filename_component(HUEBOOK_ROOT ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
@@ -28,6 +29,14 @@ endfunction()
 
 function(huebook_library target)
   cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  string(REGEX REPLACE "/+$" "" ARG_FOLDER "${ARG_FOLDER}")
+  if(NOT ARG_FOLDER OR NOT IS_DIRECTORY ${HUEBOOK_ROOT}/${ARG_FOLDER})
+    message(FATAL_ERROR "huebook_library(${target}): FOLDER '${ARG_FOLDER}' is not a folder of the "
+                        "source tree; it names the folder the library's headers are included from")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY HUEBOOK_LIBRARIES ${target})
+  set_property(GLOBAL PROPERTY HUEBOOK_LIBRARY_FOLDER_${target} ${ARG_FOLDER})
+  set_property(GLOBAL PROPERTY HUEBOOK_LIBRARY_DEPS_${target} ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
   add_library(${target} STATIC ${ARG_SOURCES})
   set(root ${HUEBOOK_INCLUDE_ROOTS}/${target})
   get_filename_component(parent ${root}/${ARG_FOLDER} DIRECTORY)
@@ -39,6 +48,32 @@ function(huebook_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   huebook_warnings(${target})
   huebook_sanitizers(${target})
+endfunction()
+
+# huebook_check_layers(): the layer rule, called once after every library is
+# declared. Writes the build's graph to huebook_layers.cmake in the build folder
+# (the LayerRule test reads it there) and fails configure where README.md's
+# layer table differs from it or where the libraries link in a circle.
+include(${CMAKE_CURRENT_LIST_DIR}/HuebookLayers.cmake)
+
+function(huebook_check_layers)
+  get_property(HUEBOOK_LAYER_LIBRARIES GLOBAL PROPERTY HUEBOOK_LIBRARIES)
+  set(graph "# The libraries, their folders and links, as configure saw them.\n")
+  string(APPEND graph "set(HUEBOOK_LAYER_LIBRARIES \"${HUEBOOK_LAYER_LIBRARIES}\")\n")
+  foreach(lib IN LISTS HUEBOOK_LAYER_LIBRARIES)
+    get_property(HUEBOOK_LAYER_FOLDER_${lib} GLOBAL PROPERTY HUEBOOK_LIBRARY_FOLDER_${lib})
+    get_property(deps GLOBAL PROPERTY HUEBOOK_LIBRARY_DEPS_${lib})
+    set(HUEBOOK_LAYER_DEPS_${lib} "")
+    foreach(dep IN LISTS deps)
+      if(dep IN_LIST HUEBOOK_LAYER_LIBRARIES)
+        list(APPEND HUEBOOK_LAYER_DEPS_${lib} ${dep})
+      endif()
+    endforeach()
+    string(APPEND graph "set(HUEBOOK_LAYER_FOLDER_${lib} \"${HUEBOOK_LAYER_FOLDER_${lib}}\")\n"
+                        "set(HUEBOOK_LAYER_DEPS_${lib} \"${HUEBOOK_LAYER_DEPS_${lib}}\")\n")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/huebook_layers.cmake "${graph}")
+  huebook_layers_enforce(${HUEBOOK_ROOT}/README.md)
 endfunction()
 
 function(huebook_executable target)

@@ -38,4 +38,17 @@ void Clock::useSystemWallClock() {
     localOffsetOverride_.reset();
 }
 
+CalendarDate calendarDate(std::chrono::system_clock::time_point when) {
+    using namespace std::chrono;
+    const auto day = floor<days>(when);
+    const year_month_day date(day);
+    const hh_mm_ss time(floor<seconds>(when - day));
+    return {.year = static_cast<int>(date.year()),
+            .month = static_cast<int>(unsigned(date.month())),
+            .day = static_cast<int>(unsigned(date.day())),
+            .hour = static_cast<int>(time.hours().count()),
+            .minute = static_cast<int>(time.minutes().count()),
+            .second = static_cast<int>(time.seconds().count())};
+}
+
 }  // namespace engine

@@ -48,4 +48,12 @@ private:
     std::optional<std::chrono::seconds> localOffsetOverride_;
 };
 
+// A time point split into its calendar fields (month 1-12, day 1-31).
+struct CalendarDate {
+    int year, month, day, hour, minute, second;
+};
+
+// The UTC calendar fields of a time point; give it localNow() for the local date.
+CalendarDate calendarDate(std::chrono::system_clock::time_point when);
+
 }  // namespace engine

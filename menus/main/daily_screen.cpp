@@ -13,6 +13,7 @@
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "game/game_manager.h"
+#include "game/popup_ids.h"
 #include "menus/main/daily_mission_scroller.h"
 #include "menus/main/library_layout.h"
 #include "menus/main/main_screen.h"
@@ -141,7 +142,7 @@ void DailyScreen::ShowPremium() {
 
 void DailyScreen::OnButtonSettings() {
     if (PopupManager* popups = PopupManager::Instance())
-        popups->Show("settings");
+        popups->Show(popup_ids::kSettings);
 }
 
 // --- Layout ------------------------------------------------------------------------

@@ -15,12 +15,12 @@
 #include "engine/ui/ui_rect.h"
 #include "game/game_manager.h"
 #include "game/game_ports.h"
-#include "screens/ui_art.h"
-#include "screens/ui_theme.h"
 #include "menus/main/library_layout.h"
 #include "menus/main/main_screen.h"
 #include "menus/main/month_names.h"
 #include "model/level_data.h"
+#include "screens/ui_art.h"
+#include "screens/ui_theme.h"
 
 namespace huebook {
 
@@ -44,11 +44,8 @@ float roundHalfEven(float value) {
 std::vector<JsonDailyData> dailyForToday(engine::Engine& engine) {
     if (!GameManager::Exists())
         return {};
-    const auto today = std::chrono::year_month_day(
-        std::chrono::floor<std::chrono::days>(engine.clock().localNow()));
-    return GameManager::Instance()->DailyLevels(static_cast<int>(unsigned(today.day())),
-                                                static_cast<int>(unsigned(today.month())),
-                                                static_cast<int>(today.year()));
+    const engine::CalendarDate today = engine::calendarDate(engine.clock().localNow());
+    return GameManager::Instance()->DailyLevels(today.day, today.month, today.year);
 }
 
 std::int64_t utcNowSeconds(engine::Engine& engine) {
@@ -338,6 +335,8 @@ int GalleryPromotionScroller::indexAtScrollPosition() const {
 }
 
 void GalleryPromotionScroller::onFrame() {
+    if (removeStarterOfferPending_)
+        removeStarterOffer();
     if (!list || numberOfCells_ <= 0)
         return;
     const float seconds = engine().clock().deltaTime();
@@ -370,6 +369,14 @@ void GalleryPromotionScroller::DisableAutoScroll() {
 }
 
 void GalleryPromotionScroller::OnStarterOfferPurchased() {
+    // The signal can come from inside the list's own cell callback (an offer
+    // found expired as its banner is shown): reloading there would refill the
+    // views the list is still filling, so the banner leaves on the next frame.
+    removeStarterOfferPending_ = true;
+}
+
+void GalleryPromotionScroller::removeStarterOffer() {
+    removeStarterOfferPending_ = false;
     if (!promotionMgr_)
         return;
     const auto& promotions = promotionMgr_->Promotions();

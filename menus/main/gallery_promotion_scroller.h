@@ -9,7 +9,7 @@
 // StoryBannerSignal), the daily banner opens today's picture, and the starter
 // offer banner counts down the offer's 24 hours and buys it on a tap. When
 // the offer is bought or runs out (StarterOfferPurchasedSignal) its banner
-// leaves the carousel. Main thread only.
+// leaves the carousel on the next frame. Main thread only.
 
 #include <memory>
 #include <string>
@@ -140,7 +140,9 @@ private:
     void computeCellSize();
     void applyListOptions();
     int indexAtScrollPosition() const;
+    // Marks the starter offer to leave; removeStarterOffer does it on the next frame.
     void OnStarterOfferPurchased();
+    void removeStarterOffer();
 
     std::shared_ptr<PromotionManager> promotionMgr_;
     int numberOfCells_ = 0;
@@ -153,6 +155,7 @@ private:
     bool _autoScrollTrigger = false;
     int _curItemIndex = 0;
     int touchListener_ = 0;
+    bool removeStarterOfferPending_ = false;
     GameCore::SignalHandler<GameCore::StarterOfferPurchasedSignal> onPurchased_;
 };
 

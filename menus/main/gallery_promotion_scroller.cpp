@@ -1,5 +1,6 @@
 #include "menus/main/gallery_promotion_scroller.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -136,6 +137,10 @@ void GalleryPromotionDaily::OnPress() {
 // --- Starter offer banner -------------------------------------------------------------
 
 std::string GalleryPromotionStarterOffer::TimeText(float seconds) {
+    // The fields hold two digits; clamped while still a float, since turning a
+    // float beyond int's range (or NaN) into an int is undefined.
+    constexpr float kMaxShown = 99.0f * 3600.0f + 59.0f * 60.0f + 59.0f;
+    seconds = std::isnan(seconds) ? 0.0f : std::clamp(seconds, 0.0f, kMaxShown);
     const int hours = static_cast<int>(std::floor(seconds / 3600.0f));
     const int minutes = static_cast<int>(std::floor(std::fmod(seconds / 60.0f, 60.0f)));
     const int secs = static_cast<int>(std::floor(std::fmod(seconds, 60.0f)));
@@ -143,8 +148,16 @@ std::string GalleryPromotionStarterOffer::TimeText(float seconds) {
 }
 
 void GalleryPromotionStarterOffer::SetData(std::int64_t starterOfferOpenTime) {
-    const std::int64_t left =
+    std::int64_t left =
         PromotionManager::StarterOfferSecondsLeft(utcNowSeconds(engine()), starterOfferOpenTime);
+    if (left > PromotionManager::kStarterOfferSeconds) {
+        // First shown "in the future" (the clock went back, or a broken
+        // preference): the offer still lasts one day at most.
+        engine::log::warning(
+            "[GalleryPromotionStarterOffer] The offer's first showing lies in the future; "
+            "counting its full day");
+        left = PromotionManager::kStarterOfferSeconds;
+    }
     _remainTimeInSec = static_cast<float>(left);
     _hasOffer = left > 0;
     if (timeLimit)

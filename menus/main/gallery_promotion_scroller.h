@@ -84,7 +84,8 @@ public:
     bool hasOffer() const { return _hasOffer; }
     float remainingSeconds() const { return _remainTimeInSec; }
 
-    // "Limited time: HH:MM:SS" for a number of seconds left.
+    // "Limited time: HH:MM:SS" for a number of seconds left, held to 00:00:00 .. 99:59:59
+    // (NaN reads as 0).
     static std::string TimeText(float seconds);
 
 protected:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <set>
 
 #include "engine/core/log_capture.h"
@@ -191,6 +192,29 @@ TEST_F(PromotionTest, AnExpiredOfferScrolledBackIntoViewLeavesOnTheNextFrameWith
     for (const engine::ui::ShownCell& cell : list.shownCells())
         EXPECT_EQ(cell.view->getComponent<GalleryPromotionStarterOffer>(), nullptr)
             << "the offer's banner is gone";
+}
+
+TEST_F(PromotionTest, ACountdownBeyondItsFieldsIsClampedBeforeItBecomesWholeNumbers) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const auto& [seconds, text] : std::vector<std::pair<float, std::string>>{
+             {360000.0f, "Limited time: 99:59:59"},
+             {1e30f, "Limited time: 99:59:59"},
+             {inf, "Limited time: 99:59:59"},
+             {-inf, "Limited time: 00:00:00"},
+             {std::numeric_limits<float>::quiet_NaN(), "Limited time: 00:00:00"}})
+        EXPECT_EQ(GalleryPromotionStarterOffer::TimeText(seconds), text) << seconds;
+}
+
+TEST_F(PromotionTest, AnOfferStoredAsFirstShownInTheFutureCountsAtMostItsDay) {
+    use(promotions(3600));
+    auto* offer = carousel->list->node().findComponentBelow<GalleryPromotionStarterOffer>();
+    ASSERT_NE(offer, nullptr);
+    for (const std::int64_t openTime : {now() + 3600, std::numeric_limits<std::int64_t>::max()}) {
+        offer->SetData(openTime);
+        EXPECT_TRUE(offer->hasOffer()) << openTime;
+        EXPECT_EQ(offer->remainingSeconds(), 86400.0f) << openTime;
+        EXPECT_EQ(offer->timeLimit->text(), "Limited time: 24:00:00") << openTime;
+    }
 }
 
 TEST_F(PromotionTest, TheStarterOfferBuysThroughTheStoreOnlyWhenTheStoreHasIt) {

@@ -141,7 +141,9 @@ std::span<const UnavailableNotice> unavailableNotices() {
 }
 
 UnavailablePopup& buildUnavailablePopup(Node& root, const UnavailableNotice& notice) {
-    PopupLayout layout = buildPopupLayout(root, {.title = notice.title});
+    // Asked for by id at any time (the cloud prompt comes with the start-up
+    // checks, maybe over the daily gift), so drawn over the popups of the start.
+    PopupLayout layout = buildPopupLayout(root, {.title = notice.title, .sortOrder = 110});
     auto& state = addState<UnavailablePopup>(root, layout);
     state.popupId = notice.popupId;
     state.titleText = layout.title;

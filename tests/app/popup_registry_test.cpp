@@ -1,5 +1,6 @@
 // The assembled game scene registers every popup id the code asks for: each
-// one opens a popup over the menu, none logs that it does not exist.
+// one opens a popup over the menu, none logs that it does not exist. With
+// HUEBOOK_SCREENSHOTS set to a folder it saves each popup there.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -67,6 +68,10 @@ TEST_F(PopupRegistryTest, EveryPopupIdTheGameAsksForOpensAPopup) {
         EXPECT_EQ(log.count("does not exist"), 0);
         EXPECT_EQ(log.count("has not been instantiated"), 0);
         app.frameUntil([] { return false; }, 10);
+        const std::string shot = apptest::AppDriver::shot(std::string("popup-") + id);
+        if (!shot.empty()) {
+            EXPECT_EQ(app.play(shot), "");
+        }
         shown->Close();
         EXPECT_EQ(states.Count(), before);
         app.frameUntil([] { return false; }, 10);

@@ -40,7 +40,7 @@ void buildNoInternetPopup(engine::Node& root);
 void buildPermissionsPopup(engine::Node& root);
 
 // Lets the back key on the main menu open the exit popup and
-// PopupManager::Show("settings") open the settings; both find the popups
+// PopupManager::Show(popup_ids::kSettings) open the settings; both find the popups
 // once they have been instantiated, and log when they are missing.
 void connectMenuPopups(ScreenManager& screens);
 

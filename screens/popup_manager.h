@@ -31,8 +31,10 @@ public:
     using Opener = std::function<void(std::any data, Popup::PopupClosed closed)>;
 
     // Registered for the whole process; a later registration of an id replaces it.
+    // A state takes no data and gives no answer: its opener drops both.
     static void registerState(const std::string& id, StateFinder find);
     static void registerPopup(const std::string& id, Opener open);
+    // Removes the id, whichever way it was registered.
     static void unregisterState(const std::string& id);
     static bool isRegistered(const std::string& id);
 

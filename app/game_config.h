@@ -6,6 +6,7 @@
 
 #include "framework/sound_manager.h"
 #include "game/currency_manager.h"
+#include "game/popup_ids.h"
 
 namespace huebook::config {
 
@@ -21,7 +22,11 @@ inline constexpr int kMaxLoadedLevels = 25;
 // Enough of every booster for a new player to try each a few times.
 inline std::vector<CurrencyManager::CurrencyInfo> currencies() {
     return {
-        {.id = Currencies::Coins, .startingAmount = 100},
+        // Unlocking a picture without enough coins says so instead of doing nothing.
+        {.id = Currencies::Coins,
+         .startingAmount = 100,
+         .settings = {.showNotEnoughCurrencyPopup = true,
+                      .notEnoughCurrencyPopupId = popup_ids::kNotEnoughCurrency}},
         {.id = Currencies::Finds, .startingAmount = 5},
         {.id = Currencies::Bombs, .startingAmount = 3},
         {.id = Currencies::Paints, .startingAmount = 3},

@@ -102,6 +102,7 @@ void buildMainScene(engine::Node& root) {
     }
     buildGameScreen(root, {.sortOrder = 10});
     buildPermissionsPopup(root.createChild("PermissionsPopup"));
+    buildUnavailablePopups(root);
     connectMenuPopups(screens);
     screens.showMenuWait = [menuRef](bool show) {
         if (menuRef)

@@ -5,6 +5,7 @@
 #include "engine/core/text.h"
 #include "engine/platform/device_info.h"
 #include "game/game_ports.h"
+#include "game/popup_ids.h"
 #include "model/catalogue_refresh.h"
 #include "services/local_account_service.h"
 
@@ -152,7 +153,7 @@ void TesmarPlayfab::RefreshIAPItems() {
 
 void TesmarPlayfab::ShowCloudLoadPrompt(int serverVersion) {
     if (ScreensPort* screens = PortSlot<ScreensPort>::get()) {
-        screens->ShowPopup("CloudLoadPromptPopup", serverVersion, {});
+        screens->ShowPopup(popup_ids::kCloudLoadPrompt, serverVersion, {});
     }
 }
 

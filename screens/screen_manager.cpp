@@ -11,8 +11,9 @@
 #include "engine/ui/opacity_group.h"
 #include "engine/ui/pressable.h"
 #include "game/game_manager.h"
-#include "screens/ui_animation.h"
 #include "model/load_manager.h"
+#include "screens/popup_manager.h"
+#include "screens/ui_animation.h"
 
 namespace huebook {
 
@@ -68,10 +69,6 @@ void ScreenManager::registerHome(IState& state, Screen& screen, std::function<vo
 
 void ScreenManager::registerGame(IState& state, Screen& screen, std::function<void()> initialize) {
     game_ = {&state, &screen, std::move(initialize)};
-}
-
-void ScreenManager::registerPopup(const std::string& popupId, PopupHandler handler) {
-    popups_[popupId] = std::move(handler);
 }
 
 // --- Screens ---------------------------------------------------------------------
@@ -185,13 +182,12 @@ void ScreenManager::ReleaseMenusForPlay() {
 }
 
 void ScreenManager::ShowPopup(const std::string& popupId, std::any data, PopupClosed onClosed) {
-    auto found = popups_.find(popupId);
-    if (found == popups_.end() || !found->second) {
-        engine::log::error(
-            engine::formatIndexed("[PopupController] Popup with id {0} does not exist", popupId));
+    PopupManager* popups = PopupManager::Exists() ? PopupManager::Instance() : nullptr;
+    if (!popups) {
+        engine::log::error("[ScreenManager] No popup manager to open " + popupId);
         return;
     }
-    found->second(std::move(data), std::move(onClosed));
+    popups->showWithData(popupId, std::move(data), std::move(onClosed));
 }
 
 // --- ScreenBackButton -----------------------------------------------------------------

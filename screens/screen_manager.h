@@ -9,13 +9,12 @@
 //   registerGame(state, screen, initialize)   the game screen (pushed for "game")
 //   exitConfirmState                          finds the state the back key opens on the menu
 //   showMenuWait, releaseMenusForPlay         the ScreensPort calls of the same names
-//   registerPopup(id, handler)                ShowPopup's handlers by popup id
+//   ShowPopup                                 opens through PopupManager's registry
 // Unregistered parts are skipped with a "[ScreenManager]" log line where the
 // player would miss them. Main thread only.
 
 #include <any>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -32,7 +31,6 @@ namespace huebook {
 class ScreenManager : public GameCore::SingletonComponent<ScreenManager>, public ScreensPort {
 public:
     using PopupClosed = std::function<void(bool cancelled, std::vector<std::any>)>;
-    using PopupHandler = std::function<void(std::any data, PopupClosed onClosed)>;
 
     std::string homeScreenId = "main";
     engine::Ref<Screen> currentScreen;
@@ -47,7 +45,6 @@ public:
     std::function<void(bool show)> showMenuWait;
     // Destroys what the menus need no more while a picture is played.
     std::function<void()> releaseMenusForPlay;
-    void registerPopup(const std::string& popupId, PopupHandler handler);
 
     // --- Screens ------------------------------------------------------------
     // Once per scene load: initializes both screens, shows the home screen at
@@ -88,7 +85,6 @@ private:
     };
     Registered home_;
     Registered game_;
-    std::map<std::string, PopupHandler> popups_;
     bool leaving_ = false;
 };
 

@@ -1,8 +1,6 @@
 #include "menus/main/daily_screen.h"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -15,17 +13,18 @@
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "game/game_manager.h"
-#include "screens/popup_layout.h"
-#include "screens/popup_manager.h"
-#include "screens/screen.h"
-#include "screens/ui_art.h"
-#include "screens/ui_theme.h"
+#include "game/popup_ids.h"
 #include "menus/main/daily_mission_scroller.h"
 #include "menus/main/library_layout.h"
 #include "menus/main/main_screen.h"
 #include "menus/main/month_names.h"
 #include "menus/main/sub_screen_bar.h"
 #include "model/level_data.h"
+#include "screens/popup_layout.h"
+#include "screens/popup_manager.h"
+#include "screens/screen.h"
+#include "screens/ui_art.h"
+#include "screens/ui_theme.h"
 
 namespace huebook {
 
@@ -39,12 +38,8 @@ constexpr float kThumbInset = 12.0f;
 }  // namespace
 
 LocalDate localToday(const engine::Clock& clock) {
-    // localNow is the local reading expressed as a UTC time point, so its
-    // calendar fields come out of the UTC conversion.
-    const std::time_t now = std::chrono::system_clock::to_time_t(clock.localNow());
-    std::tm local{};
-    gmtime_r(&now, &local);
-    return {.day = local.tm_mday, .month = local.tm_mon + 1, .year = local.tm_year + 1900};
+    const engine::CalendarDate local = engine::calendarDate(clock.localNow());
+    return {.day = local.day, .month = local.month, .year = local.year};
 }
 
 void DailyScreen::Show() {
@@ -147,7 +142,7 @@ void DailyScreen::ShowPremium() {
 
 void DailyScreen::OnButtonSettings() {
     if (PopupManager* popups = PopupManager::Instance())
-        popups->Show("settings");
+        popups->Show(popup_ids::kSettings);
 }
 
 // --- Layout ------------------------------------------------------------------------

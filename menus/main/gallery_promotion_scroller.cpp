@@ -1,5 +1,6 @@
 #include "menus/main/gallery_promotion_scroller.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -15,12 +16,12 @@
 #include "engine/ui/ui_rect.h"
 #include "game/game_manager.h"
 #include "game/game_ports.h"
-#include "screens/ui_art.h"
-#include "screens/ui_theme.h"
 #include "menus/main/library_layout.h"
 #include "menus/main/main_screen.h"
 #include "menus/main/month_names.h"
 #include "model/level_data.h"
+#include "screens/ui_art.h"
+#include "screens/ui_theme.h"
 
 namespace huebook {
 
@@ -44,11 +45,8 @@ float roundHalfEven(float value) {
 std::vector<JsonDailyData> dailyForToday(engine::Engine& engine) {
     if (!GameManager::Exists())
         return {};
-    const auto today = std::chrono::year_month_day(
-        std::chrono::floor<std::chrono::days>(engine.clock().localNow()));
-    return GameManager::Instance()->DailyLevels(static_cast<int>(unsigned(today.day())),
-                                                static_cast<int>(unsigned(today.month())),
-                                                static_cast<int>(today.year()));
+    const engine::CalendarDate today = engine::calendarDate(engine.clock().localNow());
+    return GameManager::Instance()->DailyLevels(today.day, today.month, today.year);
 }
 
 std::int64_t utcNowSeconds(engine::Engine& engine) {
@@ -139,6 +137,10 @@ void GalleryPromotionDaily::OnPress() {
 // --- Starter offer banner -------------------------------------------------------------
 
 std::string GalleryPromotionStarterOffer::TimeText(float seconds) {
+    // The fields hold two digits; clamped while still a float, since turning a
+    // float beyond int's range (or NaN) into an int is undefined.
+    constexpr float kMaxShown = 99.0f * 3600.0f + 59.0f * 60.0f + 59.0f;
+    seconds = std::isnan(seconds) ? 0.0f : std::clamp(seconds, 0.0f, kMaxShown);
     const int hours = static_cast<int>(std::floor(seconds / 3600.0f));
     const int minutes = static_cast<int>(std::floor(std::fmod(seconds / 60.0f, 60.0f)));
     const int secs = static_cast<int>(std::floor(std::fmod(seconds, 60.0f)));
@@ -146,8 +148,16 @@ std::string GalleryPromotionStarterOffer::TimeText(float seconds) {
 }
 
 void GalleryPromotionStarterOffer::SetData(std::int64_t starterOfferOpenTime) {
-    const std::int64_t left =
+    std::int64_t left =
         PromotionManager::StarterOfferSecondsLeft(utcNowSeconds(engine()), starterOfferOpenTime);
+    if (left > PromotionManager::kStarterOfferSeconds) {
+        // First shown "in the future" (the clock went back, or a broken
+        // preference): the offer still lasts one day at most.
+        engine::log::warning(
+            "[GalleryPromotionStarterOffer] The offer's first showing lies in the future; "
+            "counting its full day");
+        left = PromotionManager::kStarterOfferSeconds;
+    }
     _remainTimeInSec = static_cast<float>(left);
     _hasOffer = left > 0;
     if (timeLimit)
@@ -338,6 +348,8 @@ int GalleryPromotionScroller::indexAtScrollPosition() const {
 }
 
 void GalleryPromotionScroller::onFrame() {
+    if (removeStarterOfferPending_)
+        removeStarterOffer();
     if (!list || numberOfCells_ <= 0)
         return;
     const float seconds = engine().clock().deltaTime();
@@ -370,6 +382,14 @@ void GalleryPromotionScroller::DisableAutoScroll() {
 }
 
 void GalleryPromotionScroller::OnStarterOfferPurchased() {
+    // The signal can come from inside the list's own cell callback (an offer
+    // found expired as its banner is shown): reloading there would refill the
+    // views the list is still filling, so the banner leaves on the next frame.
+    removeStarterOfferPending_ = true;
+}
+
+void GalleryPromotionScroller::removeStarterOffer() {
+    removeStarterOfferPending_ = false;
     if (!promotionMgr_)
         return;
     const auto& promotions = promotionMgr_->Promotions();

@@ -9,7 +9,7 @@
 // StoryBannerSignal), the daily banner opens today's picture, and the starter
 // offer banner counts down the offer's 24 hours and buys it on a tap. When
 // the offer is bought or runs out (StarterOfferPurchasedSignal) its banner
-// leaves the carousel. Main thread only.
+// leaves the carousel on the next frame. Main thread only.
 
 #include <memory>
 #include <string>
@@ -84,7 +84,8 @@ public:
     bool hasOffer() const { return _hasOffer; }
     float remainingSeconds() const { return _remainTimeInSec; }
 
-    // "Limited time: HH:MM:SS" for a number of seconds left.
+    // "Limited time: HH:MM:SS" for a number of seconds left, held to 00:00:00 .. 99:59:59
+    // (NaN reads as 0).
     static std::string TimeText(float seconds);
 
 protected:
@@ -140,7 +141,9 @@ private:
     void computeCellSize();
     void applyListOptions();
     int indexAtScrollPosition() const;
+    // Marks the starter offer to leave; removeStarterOffer does it on the next frame.
     void OnStarterOfferPurchased();
+    void removeStarterOffer();
 
     std::shared_ptr<PromotionManager> promotionMgr_;
     int numberOfCells_ = 0;
@@ -153,6 +156,7 @@ private:
     bool _autoScrollTrigger = false;
     int _curItemIndex = 0;
     int touchListener_ = 0;
+    bool removeStarterOfferPending_ = false;
     GameCore::SignalHandler<GameCore::StarterOfferPurchasedSignal> onPurchased_;
 };
 

@@ -10,6 +10,7 @@
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
 #include "game/game_ports.h"
+#include "game/popup_ids.h"
 #include "screens/popup_manager.h"
 #include "menus/main/category_list_item.h"
 #include "menus/main/gallery_promotion_scroller.h"
@@ -225,7 +226,7 @@ void LibraryScreen::SetActiveCategoryIndex(int index) {
 
 void LibraryScreen::OnButtonSettings() {
     if (PopupManager::Exists())
-        PopupManager::Instance()->Show("settings");
+        PopupManager::Instance()->Show(popup_ids::kSettings);
     else
         engine::log::warning("[LibraryScreen] There is no popup manager for the settings");
 }

@@ -225,10 +225,7 @@ int MainScreen::indexOf(const SubScreen& subScreen) const {
 // --- The badge, the daily gift, the tall-screen fix ------------------------------------------
 
 int MainScreen::todayDayOfMonth() const {
-    const std::time_t now = std::chrono::system_clock::to_time_t(engine().clock().localNow());
-    std::tm local{};
-    gmtime_r(&now, &local);  // localNow already carries the offset
-    return local.tm_mday;
+    return engine::calendarDate(engine().clock().localNow()).day;
 }
 
 void MainScreen::AlertNewDayIfNeed() {

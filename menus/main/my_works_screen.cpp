@@ -7,6 +7,7 @@
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "game/game_manager.h"
+#include "game/popup_ids.h"
 #include "screens/popup_manager.h"
 #include "screens/screen.h"
 #include "screens/ui_animation.h"
@@ -78,12 +79,12 @@ void MyWorksScreen::applyTabLook(bool animate) {
 
 void MyWorksScreen::OnButtonSettings() {
     if (PopupManager* popups = PopupManager::Instance())
-        popups->Show("settings");
+        popups->Show(popup_ids::kSettings);
 }
 
 void MyWorksScreen::OnButtonSync() {
     if (PopupManager* popups = PopupManager::Instance())
-        popups->Show("CloudSavePopup");
+        popups->Show(popup_ids::kCloudSave);
 }
 
 void MyWorksScreen::SetClaimableCount(int count) {

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "engine/ui/text_graphic.h"
+#include "game/popup_ids.h"
 #include "screens/popup_manager.h"
 
 namespace huebook {
@@ -36,7 +37,8 @@ std::string PermissionsPopup::messageFor(const std::string& permission) {
 
 void PermissionsPopup::Show(const std::vector<std::any>& inData) {
     if (PopupManager* manager = PopupManager::Instance()) {
-        manager->Show(popup.get(), "permissions", std::vector<std::any>{std::string("Photos")});
+        manager->Show(popup.get(), popup_ids::kPermissions,
+                      std::vector<std::any>{std::string("Photos")});
     } else if (Popup* shown = popup.get()) {
         shown->Show();
     }

@@ -6,15 +6,17 @@
 #include "engine/ui/sprite_graphic.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
+#include "game/popup_ids.h"
+#include "menus/popups/confirm_exit_popup.h"
+#include "menus/popups/no_internet_popup.h"
+#include "menus/popups/permissions_popup.h"
+#include "menus/popups/settings_popup.h"
+#include "menus/popups/unavailable_popup.h"
 #include "screens/popup_layout.h"
 #include "screens/popup_manager.h"
 #include "screens/screen_manager.h"
 #include "screens/ui_art.h"
 #include "screens/ui_theme.h"
-#include "menus/popups/confirm_exit_popup.h"
-#include "menus/popups/no_internet_popup.h"
-#include "menus/popups/permissions_popup.h"
-#include "menus/popups/settings_popup.h"
 
 namespace huebook {
 
@@ -125,6 +127,50 @@ void buildPermissionsPopup(Node& root) {
             [](PermissionsPopup& popup) { popup.Close(); });
 }
 
+std::span<const UnavailableNotice> unavailableNotices() {
+    static constexpr UnavailableNotice kNotices[] = {
+        {popup_ids::kStore, "MenuPopupStore", "Store", "The store is not available yet."},
+        {popup_ids::kCloudSave, "MenuPopupCloudSave", "Cloud save",
+         "Cloud save is not available yet."},
+        {popup_ids::kCloudLoadPrompt, "MenuPopupCloudLoadPrompt", "Cloud save",
+         "Loading your progress from the cloud is not available yet."},
+        {popup_ids::kNotEnoughCurrency, "MenuPopupNotEnoughCurrency", "Not enough coins",
+         "You need more coins for this. Getting more coins is not available yet."},
+    };
+    return kNotices;
+}
+
+UnavailablePopup& buildUnavailablePopup(Node& root, const UnavailableNotice& notice) {
+    // Asked for by id at any time (the cloud prompt comes with the start-up
+    // checks, maybe over the daily gift), so drawn over the popups of the start.
+    PopupLayout layout = buildPopupLayout(root, {.title = notice.title, .sortOrder = 110});
+    auto& state = addState<UnavailablePopup>(root, layout);
+    state.popupId = notice.popupId;
+    state.titleText = layout.title;
+    state.messageText = &addPopupText(*layout.body, notice.message);
+    onClick(addPopupButton(*layout.buttons, "OK", PopupButtonStyle::Primary), state,
+            [](UnavailablePopup& popup) { popup.Close(); });
+    return state;
+}
+
+void buildUnavailablePopups(Node& root) {
+    for (const UnavailableNotice& notice : unavailableNotices()) {
+        engine::Ref<UnavailablePopup> popup(
+            &buildUnavailablePopup(root.createChild(notice.nodeName), notice));
+        const std::string id = notice.popupId;
+        PopupManager::registerPopup(id, [popup, id](std::any, Popup::PopupClosed closed) {
+            if (UnavailablePopup* shown = popup.get()) {
+                shown->Show(std::move(closed));
+                return;
+            }
+            // The scene that built it is gone; the next scene registers its own.
+            engine::log::error("[PopupController] The stand-in for " + id + " is gone");
+            if (closed)
+                closed(true, {});
+        });
+    }
+}
+
 void registerMenuPopupPrefabs(engine::Resources& resources) {
     resources.registerPrefab("Menu/MenuPopupSettings", buildSettingsPopup);
     resources.registerPrefab("Menu/MenuPopupConfirmExit", buildConfirmExitPopup);
@@ -133,7 +179,7 @@ void registerMenuPopupPrefabs(engine::Resources& resources) {
 
 void connectMenuPopups(ScreenManager& screens) {
     screens.exitConfirmState = [] { return findPopupState<ConfirmExitPopup>("exit"); };
-    PopupManager::registerState("settings",
+    PopupManager::registerState(popup_ids::kSettings,
                                 [] { return findPopupState<SettingsPopup>("settings"); });
 }
 

@@ -7,7 +7,10 @@
 //   @MenuPopupNoInternet/Card/Body/Message, .../Card/Buttons/OK
 //   @MenuPopupSettings/Card/Body/Sound/Toggle, .../Vibration/Toggle, .../Card/Buttons/Done
 //   @PermissionsPopup/Card/Body/Message, .../Card/Buttons/OK
+//   @MenuPopupStore/Card/Body/Message, .../Card/Buttons/OK (and each stand-in below)
 // Builders need the GL context (the popup art). Main thread only.
+
+#include <span>
 
 #include "engine/core/node.h"
 #include "engine/core/resources.h"
@@ -15,6 +18,16 @@
 namespace huebook {
 
 class ScreenManager;
+class UnavailablePopup;
+
+// A popup the game asks for that is not built yet, and what its stand-in says.
+struct UnavailableNotice {
+    const char* popupId;  // game/popup_ids.h
+    const char* nodeName;
+    const char* title;
+    const char* message;
+};
+std::span<const UnavailableNotice> unavailableNotices();
 
 // Registers "Menu/MenuPopupSettings", "Menu/MenuPopupConfirmExit" and
 // "Menu/MenuPopupNoInternet".
@@ -27,8 +40,13 @@ void buildNoInternetPopup(engine::Node& root);
 void buildPermissionsPopup(engine::Node& root);
 
 // Lets the back key on the main menu open the exit popup and
-// PopupManager::Show("settings") open the settings; both find the popups
+// PopupManager::Show(popup_ids::kSettings) open the settings; both find the popups
 // once they have been instantiated, and log when they are missing.
 void connectMenuPopups(ScreenManager& screens);
+
+UnavailablePopup& buildUnavailablePopup(engine::Node& root, const UnavailableNotice& notice);
+// Builds one stand-in per unavailable notice on nodes of its own under root and
+// registers each under its popup id, so asking for one shows its sentence.
+void buildUnavailablePopups(engine::Node& root);
 
 }  // namespace huebook

@@ -52,21 +52,16 @@ bool hasDailyForToday(engine::Engine& engine) {
         engine::log::info("[PromotionManager] The catalogue is not loaded yet, so no daily banner");
         return false;
     }
-    const auto today = std::chrono::year_month_day(
-        std::chrono::floor<std::chrono::days>(engine.clock().localNow()));
-    return !game->DailyLevels(static_cast<int>(unsigned(today.day())),
-                              static_cast<int>(unsigned(today.month())),
-                              static_cast<int>(today.year()))
-                .empty();
+    const engine::CalendarDate today = engine::calendarDate(engine.clock().localNow());
+    return !game->DailyLevels(today.day, today.month, today.year).empty();
 }
 
 PromotionSources sourcesOfTheGame() {
     engine::Engine* running = engine::Engine::currentOrNull();
     if (!running) {
         engine::log::warning("[PromotionManager] No engine: the offer clock is not kept");
-        return {.utcNowSeconds = std::chrono::duration_cast<std::chrono::seconds>(
-                                     std::chrono::system_clock::now().time_since_epoch())
-                                     .count()};
+        // A clock of its own that nothing pins reads the system's time.
+        return {.utcNowSeconds = nowSeconds(engine::Clock{})};
     }
     return {.preferences = &running->preferences(),
             .utcNowSeconds = nowSeconds(running->clock()),

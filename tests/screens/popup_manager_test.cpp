@@ -8,6 +8,7 @@
 #include "engine/core/log_capture.h"
 #include "engine/core/node.h"
 #include "engine/ui/ui_rect.h"
+#include "game/popup_ids.h"
 #include "screens/popup_state.h"
 
 namespace {
@@ -33,9 +34,10 @@ protected:
         popup_->animType = Popup::AnimType::Fade;
         state_ = &popupNode.addComponent<SettingsLikePopup>();
         state_->popup = popup_;
-        PopupManager::registerState("settings", [] { return SettingsLikePopup::Instance(); });
+        PopupManager::registerState(popup_ids::kSettings,
+                                    [] { return SettingsLikePopup::Instance(); });
     }
-    ~PopupManagerTest() override { PopupManager::unregisterState("settings"); }
+    ~PopupManagerTest() override { PopupManager::unregisterState(popup_ids::kSettings); }
     void frames(int n) { engine_.step(n, 0.1); }
 
     engine::Engine engine_;
@@ -47,7 +49,7 @@ protected:
 };
 
 TEST_F(PopupManagerTest, RegisteredIdPushesItsStateOverTheVisibleScreen) {
-    manager_->Show("settings");
+    manager_->Show(popup_ids::kSettings);
     EXPECT_EQ(machine_->CurrentState(), state_);
     EXPECT_TRUE(menu_->node().isActiveSelf()) << "the screen under a popup stays";
     EXPECT_EQ(popup_->state(), Popup::State::Showing);
@@ -57,20 +59,46 @@ TEST_F(PopupManagerTest, RegisteredIdPushesItsStateOverTheVisibleScreen) {
     EXPECT_EQ(popup_->state(), Popup::State::Hidding);
 }
 
-TEST_F(PopupManagerTest, AnIdWithNothingBehindItLogsAndShowsNothing) {
-    for (const char* id : {"store", "nothing"}) {
+TEST_F(PopupManagerTest, AnIdNothingRegisteredIsABugThatLogsOneLineAndShowsNothing) {
+    for (const char* id : {popup_ids::kStore, "nothing"}) {
         engine::log::Capture log;
-        manager_->Show(id);
-        EXPECT_TRUE(
-            log.contains(std::string("[PopupController] Popup with id ") + id + " does not exist"));
+        EXPECT_DEBUG_DEATH(manager_->Show(id), "nothing registered");
+#ifdef NDEBUG
+        EXPECT_EQ(
+            log.count(std::string("[PopupController] Popup with id ") + id + " does not exist"), 1);
+        EXPECT_EQ(log.lines().size(), 1u) << "one line, nothing else";
+#endif
         EXPECT_EQ(machine_->CurrentState(), menu_);
         EXPECT_EQ(machine_->Count(), 1u);
+        EXPECT_EQ(popup_->state(), Popup::State::Hidden);
     }
+}
+
+TEST_F(PopupManagerTest, APopupWithDataGetsItsDataAndItsCloseCallback) {
+    std::any received;
+    Popup::PopupClosed handed;
+    PopupManager::registerPopup(popup_ids::kCloudLoadPrompt,
+                                [&](std::any data, Popup::PopupClosed closed) {
+                                    received = std::move(data);
+                                    handed = std::move(closed);
+                                });
+    bool cancelled = false;
+    manager_->showWithData(
+        popup_ids::kCloudLoadPrompt, 7,
+        [&](bool wasCancelled, std::vector<std::any>) { cancelled = wasCancelled; });
+    EXPECT_TRUE(PopupManager::isRegistered(popup_ids::kCloudLoadPrompt));
+    PopupManager::unregisterState(popup_ids::kCloudLoadPrompt);
+    EXPECT_FALSE(PopupManager::isRegistered(popup_ids::kCloudLoadPrompt));
+    ASSERT_TRUE(received.has_value());
+    EXPECT_EQ(std::any_cast<int>(received), 7);
+    ASSERT_TRUE(handed);
+    handed(true, {});
+    EXPECT_TRUE(cancelled);
 }
 
 TEST_F(PopupManagerTest, ADirectShowStaysOutOfTheStackAndClosesItselfOnly) {
     bool closed = false;
-    manager_->Show(popup_, "permissions", std::string("Photos"),
+    manager_->Show(popup_, popup_ids::kPermissions, std::string("Photos"),
                    [&](bool, std::vector<std::any>) { closed = true; });
     EXPECT_EQ(popup_->state(), Popup::State::Showing);
     EXPECT_EQ(machine_->Count(), 1u);
@@ -82,7 +110,7 @@ TEST_F(PopupManagerTest, ADirectShowStaysOutOfTheStackAndClosesItselfOnly) {
 
 TEST_F(PopupManagerTest, AMissingPopupObjectLogsItsId) {
     engine::log::Capture log;
-    manager_->Show(nullptr, "permissions", {});
+    manager_->Show(nullptr, popup_ids::kPermissions, {});
     EXPECT_TRUE(log.contains("[PopupController] Popup with id permissions does not exist"));
 }
 

@@ -19,9 +19,10 @@
 #include "game/currency_manager.h"
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
+#include "game/popup_ids.h"
+#include "model/load_manager.h"
 #include "screens/popup_manager.h"
 #include "screens/popup_state.h"
-#include "model/load_manager.h"
 
 namespace {
 using namespace huebook;
@@ -199,20 +200,24 @@ TEST_F(ScreenManagerTest, APopupShownOutsideTheStackIsNotClosedByTheBackKey) {
     EXPECT_EQ(direct->state(), Popup::State::Showing) << "the back key pushed, it did not hide";
 }
 
-TEST_F(ScreenManagerTest, ShowPopupGoesToTheHandlerOfItsIdOrLogs) {
+TEST_F(ScreenManagerTest, ShowPopupOpensThroughThePopupRegistryOrLogsOnce) {
     std::string received;
-    screens().registerPopup("store", [&](std::any data, ScreenManager::PopupClosed closed) {
+    PopupManager::registerPopup(popup_ids::kStore, [&](std::any data, Popup::PopupClosed closed) {
         received = std::any_cast<std::string>(data);
         closed(false, {});
     });
     bool closed = false;
-    screens().ShowPopup("store", std::string("coins"),
+    screens().ShowPopup(popup_ids::kStore, std::string("coins"),
                         [&](bool, std::vector<std::any>) { closed = true; });
+    PopupManager::unregisterState(popup_ids::kStore);
     EXPECT_EQ(received, "coins");
     EXPECT_TRUE(closed);
     engine::log::Capture log;
-    screens().ShowPopup("daily", {}, nullptr);
-    EXPECT_TRUE(log.contains("[PopupController] Popup with id daily does not exist"));
+    EXPECT_DEBUG_DEATH(screens().ShowPopup("daily", {}, nullptr), "nothing registered");
+#ifdef NDEBUG
+    EXPECT_EQ(log.count("[PopupController] Popup with id daily does not exist"), 1);
+    EXPECT_EQ(log.lines().size(), 1u);
+#endif
 }
 
 TEST_F(ScreenManagerTest, BackButtonFadesInLeavingHomeOutReturningAndLeavesTheGame) {

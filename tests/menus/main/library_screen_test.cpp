@@ -8,6 +8,7 @@
 #include "framework/signal_hub.h"
 #include "framework/signals.h"
 #include "library_fixture.h"
+#include "game/popup_ids.h"
 #include "screens/popup_manager.h"
 #include "screens/state_machine.h"
 #include "screens/ui_theme.h"
@@ -209,13 +210,13 @@ TEST_F(LibraryTest, TheGearOpensTheSettingsPopup) {
     engine::Node& popupNode = engine->createNode("Settings");
     auto& settings = popupNode.addComponent<IState>();
     settings.guiMain = &popupNode;
-    PopupManager::registerState("settings", [&settings] { return &settings; });
+    PopupManager::registerState(popup_ids::kSettings, [&settings] { return &settings; });
     engine::Node* gear = screenNode->findChild("TopBar")->findChild("Settings");
     ASSERT_NE(gear, nullptr);
     EXPECT_GE(gear->getComponent<engine::ui::UiRect>()->size().y, theme::kMinTouch);
     tap(*gear);
     EXPECT_EQ(StateMachine::Instance()->CurrentState(), &settings);
-    PopupManager::unregisterState("settings");
+    PopupManager::unregisterState(popup_ids::kSettings);
 }
 
 TEST_F(LibraryTest, ATabWithoutItsCallbackOnlyLogs) {

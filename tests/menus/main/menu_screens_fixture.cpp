@@ -12,9 +12,10 @@
 #include "framework/sound_manager.h"
 #include "game/currency_manager.h"
 #include "game/game_event_manager.h"
+#include "menus/popups/popups_prefabs.h"
+#include "model/load_manager.h"
 #include "screens/popup_manager.h"
 #include "screens/state_machine.h"
-#include "model/load_manager.h"
 
 namespace menustest {
 
@@ -52,11 +53,15 @@ void MenuScreensTest::SetUp() {
         menu = &root.createChild("Menu");
         menu->addComponent<engine::ui::Canvas>(
             engine::ui::CanvasDesc{.referenceSize = {1080, 1920}, .sortOrder = 0});
+        // The game's stand-ins for the popups not built yet, as the scene has them.
+        huebook::buildUnavailablePopups(root);
     });
     frames(2);
 }
 
 void MenuScreensTest::TearDown() {
+    for (const huebook::UnavailableNotice& notice : huebook::unavailableNotices())
+        huebook::PopupManager::unregisterState(notice.popupId);
     UiGlTest::TearDown();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

@@ -10,10 +10,13 @@
 #include "engine/core/node.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
+#include "game/popup_ids.h"
 #include "menu_screens_fixture.h"
-#include "screens/ui_theme.h"
 #include "menus/main/alert_display.h"
 #include "menus/main/gallery_scroller.h"
+#include "menus/popups/unavailable_popup.h"
+#include "screens/state_machine.h"
+#include "screens/ui_theme.h"
 
 namespace menustest {
 namespace {
@@ -119,10 +122,25 @@ TEST_F(MyWorksScreenTest, ShowReadsTheListAgainAndAnEmptyTabSaysWhatWillAppear) 
     EXPECT_EQ(works->emptyText->text(), "Pictures you finish appear here");
 }
 
-TEST_F(MyWorksScreenTest, SyncAsksForTheCloudSavePopup) {
+TEST_F(MyWorksScreenTest, SyncShowsThePlayerThatCloudSaveIsNotAvailableYet) {
+    huebook::StateMachine& states = *huebook::StateMachine::Instance();
+    engine::Node& under = engine->createNode("Under");
+    auto& menuState = under.addComponent<huebook::IState>();
+    menuState.guiMain = &under;
+    states.PushState(menuState, true);
     engine::log::Capture log;
     tap("Menu/MyWorksScreen/TopBar/Sync/Face");
-    EXPECT_TRUE(log.contains("CloudSavePopup"));
+    auto* shown = dynamic_cast<huebook::UnavailablePopup*>(states.CurrentState());
+    ASSERT_NE(shown, nullptr) << "the sync button opened no popup";
+    EXPECT_EQ(shown->popupId, huebook::popup_ids::kCloudSave);
+    EXPECT_TRUE(shown->node().isActiveSelf());
+    EXPECT_EQ(shown->titleText->text(), "Cloud save");
+    EXPECT_EQ(shown->messageText->text(), "Cloud save is not available yet.");
+    EXPECT_EQ(log.count("does not exist"), 0);
+    frames(5);
+    tap("MenuPopupCloudSave/Card/Buttons/OK");
+    EXPECT_EQ(states.CurrentState(), &menuState) << "OK closes it";
+    EXPECT_EQ(shown->popup->state(), huebook::Popup::State::Hidding);
 }
 
 TEST_F(MyWorksScreenTest, TheAchievementsDriveTheBadgeCount) {

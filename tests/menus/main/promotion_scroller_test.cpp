@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
+#include <set>
 
 #include "engine/core/log_capture.h"
 #include "engine/core/node.h"
@@ -153,6 +155,66 @@ TEST_F(PromotionTest, TheStarterOfferCountsDownAndLeavesWhenItsTimeIsUp) {
     const auto& left = carousel->promotionMgr()->Promotions();
     EXPECT_EQ(std::count(left.begin(), left.end(), PromotionID::Starter_Offer), 0);
     EXPECT_EQ(carousel->list->cellCount(), before - 1);
+}
+
+// One view per banner on screen, no view showing two banners, none left over.
+void expectOneViewPerShownBanner(engine::ui::CellList& list) {
+    std::set<int> indexes;
+    std::set<engine::Node*> views;
+    for (const engine::ui::ShownCell& cell : list.shownCells()) {
+        EXPECT_TRUE(indexes.insert(cell.index).second) << "cell " << cell.index << " twice";
+        EXPECT_TRUE(views.insert(cell.view).second) << "a view shows two cells";
+    }
+    int active = 0;
+    engine::Node& cells = list.cellsNode();
+    for (std::size_t i = 0; i < cells.childCount(); ++i)
+        active += cells.child(i).isActiveSelf() ? 1 : 0;
+    EXPECT_EQ(active, static_cast<int>(views.size())) << "no stray view left on screen";
+}
+
+TEST_F(PromotionTest, AnExpiredOfferScrolledBackIntoViewLeavesOnTheNextFrameWithoutDuplicates) {
+    use(promotions(60));
+    ASSERT_EQ(carousel->promotionMgr()->Promotions().front(), PromotionID::Starter_Offer);
+    const int before = carousel->numberOfCells();
+    engine::ui::CellList& list = *carousel->list;
+    list.scrollToIndex(2, engine::ui::Motion::Instant);
+    frames(1, kQuarter);
+    ASSERT_EQ(list.viewOf(0), nullptr) << "the offer is off screen";
+    // It runs out while off screen; scrolling back shows it again, expired.
+    engine->clock().setUtcNow(engine->clock().utcNow() + std::chrono::hours{1});
+    list.scrollToIndex(0, engine::ui::Motion::Instant);
+    EXPECT_EQ(list.cellCount(), before) << "nothing reloads inside the cell callback";
+    expectOneViewPerShownBanner(list);
+    frames(2, kQuarter);
+    EXPECT_EQ(carousel->numberOfCells(), before - 1);
+    EXPECT_EQ(list.cellCount(), before - 1);
+    expectOneViewPerShownBanner(list);
+    for (const engine::ui::ShownCell& cell : list.shownCells())
+        EXPECT_EQ(cell.view->getComponent<GalleryPromotionStarterOffer>(), nullptr)
+            << "the offer's banner is gone";
+}
+
+TEST_F(PromotionTest, ACountdownBeyondItsFieldsIsClampedBeforeItBecomesWholeNumbers) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const auto& [seconds, text] : std::vector<std::pair<float, std::string>>{
+             {360000.0f, "Limited time: 99:59:59"},
+             {1e30f, "Limited time: 99:59:59"},
+             {inf, "Limited time: 99:59:59"},
+             {-inf, "Limited time: 00:00:00"},
+             {std::numeric_limits<float>::quiet_NaN(), "Limited time: 00:00:00"}})
+        EXPECT_EQ(GalleryPromotionStarterOffer::TimeText(seconds), text) << seconds;
+}
+
+TEST_F(PromotionTest, AnOfferStoredAsFirstShownInTheFutureCountsAtMostItsDay) {
+    use(promotions(3600));
+    auto* offer = carousel->list->node().findComponentBelow<GalleryPromotionStarterOffer>();
+    ASSERT_NE(offer, nullptr);
+    for (const std::int64_t openTime : {now() + 3600, std::numeric_limits<std::int64_t>::max()}) {
+        offer->SetData(openTime);
+        EXPECT_TRUE(offer->hasOffer()) << openTime;
+        EXPECT_EQ(offer->remainingSeconds(), 86400.0f) << openTime;
+        EXPECT_EQ(offer->timeLimit->text(), "Limited time: 24:00:00") << openTime;
+    }
 }
 
 TEST_F(PromotionTest, TheStarterOfferBuysThroughTheStoreOnlyWhenTheStoreHasIt) {

@@ -4,6 +4,7 @@
 
 #include "engine/automation/ui_query.h"
 #include "engine/core/log_capture.h"
+#include "game/popup_ids.h"
 #include "screens/popup_manager.h"
 #include "screens/screen_manager.h"
 #include "menus/popups/confirm_exit_popup.h"
@@ -43,7 +44,7 @@ TEST_F(PopupsPrefabsTest, ConnectedBackKeyFindsTheExitPopupOnceItExists) {
     EXPECT_TRUE(log.contains("[PopupController] The exit popup has not been instantiated"));
     instantiate("Menu/MenuPopupConfirmExit");
     EXPECT_EQ(screens.exitConfirmState(), ConfirmExitPopup::Instance());
-    PopupManager::unregisterState("settings");
+    PopupManager::unregisterState(popup_ids::kSettings);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/ui/pressable.h"
 #include "framework/sound_manager.h"
+#include "game/popup_ids.h"
 #include "screens/popup_manager.h"
 #include "screens/screen_manager.h"
 #include "menus/popups/popups_prefabs.h"
@@ -25,11 +26,11 @@ protected:
         instantiate("Menu/MenuPopupSettings");
         screens = &engine->createNode("Screens").addComponent<ScreenManager>();
         connectMenuPopups(*screens);
-        PopupManager::Instance()->Show("settings");
+        PopupManager::Instance()->Show(popup_ids::kSettings);
         frames(5);
     }
     void TearDown() override {
-        PopupManager::unregisterState("settings");
+        PopupManager::unregisterState(popup_ids::kSettings);
         PopupsTest::TearDown();
     }
     SettingsPopup& popup() { return *SettingsPopup::Instance(); }
@@ -56,7 +57,7 @@ TEST_F(SettingsPopupTest, DoneAndTheCloseButtonPopThePopup) {
         tap(button);
         EXPECT_EQ(states->CurrentState(), menu) << button;
         frames(5);
-        PopupManager::Instance()->Show("settings");
+        PopupManager::Instance()->Show(popup_ids::kSettings);
         frames(5);
     }
 }

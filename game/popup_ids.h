@@ -1,0 +1,24 @@
+#pragma once
+// The ids popups are asked for by, declared once. Callers, the scene's
+// registrations and the tests use these constants, never the text.
+//
+// They live in the game layer because it asks for popups too (through
+// ScreensPort::ShowPopup); the screens and menus above include them from here.
+
+namespace huebook::popup_ids {
+
+inline constexpr const char* kSettings = "settings";
+inline constexpr const char* kStore = "store";
+inline constexpr const char* kCloudSave = "CloudSavePopup";
+inline constexpr const char* kCloudLoadPrompt = "CloudLoadPromptPopup";
+inline constexpr const char* kNotEnoughCurrency = "NotEnoughCurrencyPopup";
+
+// Every id the game asks the popup registry for; the assembled scene registers each one.
+inline constexpr const char* kRegistered[] = {kSettings, kStore, kCloudSave, kCloudLoadPrompt,
+                                              kNotEnoughCurrency};
+
+// The permission popup is shown directly (PopupManager::Show(popup, id, ...)),
+// outside the registry; the id only names it in log lines.
+inline constexpr const char* kPermissions = "permissions";
+
+}  // namespace huebook::popup_ids

@@ -6,9 +6,10 @@
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "game/game_manager.h"
-#include "screens/screen_manager.h"
+#include "game/screen_ids.h"
 #include "menus/main/main_screen.h"
 #include "model/catalogue.h"
+#include "screens/screen_manager.h"
 
 namespace huebook {
 
@@ -37,7 +38,8 @@ void StartPicture::onFrame() {
     // The menu is ready once the screen manager has shown it.
     GameManager* game = GameManager::Exists() ? GameManager::Instance() : nullptr;
     ScreenManager* screens = ScreenManager::Exists() ? ScreenManager::Instance() : nullptr;
-    if (!game || !game->isCatalogueLoaded() || !screens || screens->CurrentScreenId() != "main")
+    if (!game || !game->isCatalogueLoaded() || !screens ||
+        screens->CurrentScreenId() != screen_ids::kMain)
         return;
     request().pending = false;
     for (const JsonLevelDataRef& entry : game->GetAllJsonCategoryData()) {

@@ -16,6 +16,7 @@
 #include "game/game_ports.h"
 #include "game/global.h"
 #include "game/level_choice_rule.h"
+#include "game/screen_ids.h"
 #include "game/tesmar_playfab.h"
 #include "model/json_save_file.h"
 #include "model/load_manager.h"
@@ -237,7 +238,7 @@ void GameManager::StartLevel(const std::shared_ptr<LevelData>& levelData, bool a
             OnLevelLoaded(levelData, true);
         }
         if ((screens = PortSlot<ScreensPort>::get()))
-            screens->Show("game");
+            screens->Show(screen_ids::kGame);
 
         std::string name = levelData->Id();
         auto record = levelData->jsonLevelData();
@@ -270,7 +271,7 @@ void GameManager::OnLevelLoaded(const std::shared_ptr<LevelData>&, bool success)
 }
 
 void GameManager::OnSwitchingScreens(const std::string& fromScreen, const std::string&) {
-    if (fromScreen != "game" || !activeLevelData_)
+    if (fromScreen != screen_ids::kGame || !activeLevelData_)
         return;
     cancelPendingLoad();
     activeLevelData_.reset();

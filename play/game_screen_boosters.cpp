@@ -10,6 +10,7 @@
 #include "game/booster_rules.h"
 #include "game/currency_manager.h"
 #include "game/game_manager.h"
+#include "game/popup_ids.h"
 #include "model/level_data.h"
 #include "play/color_list.h"
 #include "play/game_screen.h"
@@ -51,7 +52,7 @@ constexpr float kLaunchDepth = 160.0f;
 
 void GameScreen::openStore() const {
     if (PopupManager* popups = PopupManager::Exists() ? PopupManager::Instance() : nullptr)
-        popups->Show("store");
+        popups->Show(popup_ids::kStore);
     else
         engine::log::warning("[GameScreen] No popup manager to open the store");
 }

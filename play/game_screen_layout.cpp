@@ -21,11 +21,7 @@
 #include "engine/ui/ui_rect.h"
 #include "framework/button_sound.h"
 #include "game/currency_manager.h"
-#include "screens/screen.h"
-#include "screens/screen_manager.h"
-#include "screens/ui_art.h"
-#include "screens/ui_component.h"
-#include "screens/ui_theme.h"
+#include "game/screen_ids.h"
 #include "play/color_list.h"
 #include "play/color_numbers.h"
 #include "play/game_screen.h"
@@ -34,6 +30,11 @@
 #include "play/picture_scroll_area.h"
 #include "play/play_art.h"
 #include "play/projectile.h"
+#include "screens/screen.h"
+#include "screens/screen_manager.h"
+#include "screens/ui_art.h"
+#include "screens/ui_component.h"
+#include "screens/ui_theme.h"
 
 namespace huebook {
 
@@ -478,7 +479,7 @@ GameScreen& buildGameScreen(Node& parent, const GameScreenLayoutDesc& desc) {
     Node& screenNode = root.createChild("Screen");
     stretched(screenNode);
     auto& screen = screenNode.addComponent<Screen>();
-    screen.id = "game";
+    screen.id = screen_ids::kGame;
     // The backdrop runs under the notch; Content below keeps the controls clear of it.
     screen._disableWithContain = true;
     game.screen = &screen;

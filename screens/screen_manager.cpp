@@ -11,6 +11,7 @@
 #include "engine/ui/opacity_group.h"
 #include "engine/ui/pressable.h"
 #include "game/game_manager.h"
+#include "game/screen_ids.h"
 #include "model/load_manager.h"
 #include "screens/popup_manager.h"
 #include "screens/ui_animation.h"
@@ -91,7 +92,7 @@ void ScreenManager::Initialize() {
 }
 
 void ScreenManager::Show(const std::string& screenId) {
-    if (screenId == "game") {
+    if (screenId == screen_ids::kGame) {
         IState* state = game_.state.get();
         Screen* screen = game_.screen.get();
         StateMachine* machine = StateMachine::Instance();

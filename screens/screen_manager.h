@@ -22,6 +22,7 @@
 #include "framework/callback.h"
 #include "framework/singletons.h"
 #include "game/game_ports.h"
+#include "game/screen_ids.h"
 #include "screens/screen.h"
 #include "screens/state_machine.h"
 #include "screens/ui_component.h"
@@ -32,7 +33,7 @@ class ScreenManager : public GameCore::SingletonComponent<ScreenManager>, public
 public:
     using PopupClosed = std::function<void(bool cancelled, std::vector<std::any>)>;
 
-    std::string homeScreenId = "main";
+    std::string homeScreenId = screen_ids::kMain;
     engine::Ref<Screen> currentScreen;
     // (fromScreenId, toScreenId), whenever one screen replaces another.
     GameCore::Event<std::string, std::string> OnSwitchingScreens;

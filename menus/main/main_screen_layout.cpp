@@ -14,15 +14,16 @@
 #include "engine/ui/sprite_graphic.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
-#include "screens/screen.h"
-#include "screens/ui_art.h"
-#include "screens/ui_component.h"
-#include "screens/ui_theme.h"
+#include "game/screen_ids.h"
 #include "menus/main/alert_display.h"
 #include "menus/main/daily_screen.h"
 #include "menus/main/library_screen.h"
 #include "menus/main/main_screen.h"
 #include "menus/main/my_works_screen.h"
+#include "screens/screen.h"
+#include "screens/ui_art.h"
+#include "screens/ui_component.h"
+#include "screens/ui_theme.h"
 
 namespace huebook {
 
@@ -195,7 +196,7 @@ MainScreen& buildMainScreen(Node& parent, const MainScreenParts& parts) {
     stretch(panel);
     panel.addComponent<engine::ui::SpriteGraphic>().setColor(theme::kPaper);
     auto& screen = panel.addComponent<Screen>();
-    screen.id = "main";
+    screen.id = screen_ids::kMain;
     screen._disableWithContain = true;
     screen.showTransition = {.animate = true};
     screen.hideTransition = {.animate = true};

@@ -12,7 +12,7 @@
 #include "game/currency_manager.h"
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
-#include "screens/popup_manager.h"
+#include "game/popup_ids.h"
 #include "model/load_manager.h"
 #include "picture_image_fixture.h"
 #include "play/color_numbers.h"
@@ -20,6 +20,7 @@
 #include "play/picture_area.h"
 #include "play/picture_image.h"
 #include "play/picture_lookup.h"
+#include "screens/popup_manager.h"
 
 namespace playtest {
 
@@ -95,7 +96,8 @@ void GameScreenTest::SetUp() {
     game->Initialize();
     ASSERT_TRUE(game->isInitialized());
     store = StoreProbe::Instance();
-    huebook::PopupManager::registerState("store", [] { return StoreProbe::Instance(); });
+    huebook::PopupManager::registerState(huebook::popup_ids::kStore,
+                                         [] { return StoreProbe::Instance(); });
 
     level = std::make_shared<huebook::LevelData>(huebook::LevelIdentityText{"grid", "grid\ngrid"});
     auto file = std::make_unique<huebook::LevelFileData>();
@@ -110,7 +112,7 @@ void GameScreenTest::SetUp() {
 
 void GameScreenTest::TearDown() {
     huebook::PortSlot<huebook::TutorialPort>::clear(&tutorial);
-    huebook::PopupManager::unregisterState("store");
+    huebook::PopupManager::unregisterState(huebook::popup_ids::kStore);
     huebook::ColorNumbersManager::releaseSharedSet();
     huebook::PictureImage::releaseSharedSet();
     UiGlTest::TearDown();

@@ -2,7 +2,10 @@
 #  - the time of day is read through the engine's clock (engine/core/clock.h),
 #    so tests can pin dates and day changes in one place;
 #  - SDL and OpenGL stay inside the engine, and raw gl* calls inside the
-#    parts of it that own the GL context.
+#    parts of it that own the GL context;
+#  - popups and screens are asked for by their declared ids (game/popup_ids.h,
+#    game/screen_ids.h), never by retyped text, so the registry test that
+#    walks the declared ids sees every id the game asks for.
 # The engine's own tests (tests/engine/) exercise the engine and are exempt
 # from the first two.
 # Run as: cmake -DSOURCE_DIR=<repo> -P source_rules.cmake
@@ -17,6 +20,7 @@ set(header_owners engine/gfx/ engine/platform/ engine/audio/ tests/engine/)
 
 set(clock_pattern "system_clock::now|gmtime|localtime|(^|[^A-Za-z0-9_.>])(std::|::)?time\\( *(nullptr|NULL|0|&)")
 set(include_pattern "#[ \t]*include[ \t]*[<\"](GLES|GL/|SDL|EGL)")
+set(id_text_pattern "(Show|ShowPopup|showWithData|registerState|registerPopup|unregisterState)\\( *\"")
 set(gl_call_pattern "(^|[^A-Za-z0-9_.>])gl[A-Z][A-Za-z0-9_]*\\(")
 
 file(GLOB top LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
@@ -38,6 +42,7 @@ endmacro()
 
 foreach(file ${files})
   string(REGEX MATCH "^(engine|tests/engine)/" in_engine "${file}")
+  string(REGEX MATCH "^tests/" in_tests "${file}")
   set(gl_allowed FALSE)
   foreach(owner ${gl_owners})
     string(FIND "${file}" "${owner}" at)
@@ -52,7 +57,7 @@ foreach(file ${files})
       set(headers_allowed TRUE)
     endif()
   endforeach()
-  if(gl_allowed AND headers_allowed)
+  if(gl_allowed AND headers_allowed AND in_engine)
     continue()
   endif()
   file(STRINGS ${SOURCE_DIR}/${file} lines)
@@ -61,6 +66,9 @@ foreach(file ${files})
     string(REGEX REPLACE "//.*$" "" code "${line}")
     if(NOT in_engine AND code MATCHES "${clock_pattern}")
       report(${file} "${line}" "reads the time outside the engine's clock")
+    endif()
+    if(NOT in_tests AND code MATCHES "${id_text_pattern}")
+      report(${file} "${line}" "asks for a popup or screen by text instead of its declared id")
     endif()
     if(NOT headers_allowed AND code MATCHES "${include_pattern}")
       report(${file} "${line}" "includes an SDL or GL header outside engine/gfx, engine/platform and engine/audio")
@@ -75,4 +83,4 @@ list(LENGTH files scanned)
 if(faults GREATER 0)
   message(FATAL_ERROR "[SourceRules] ${faults} line(s) break the rules above (${scanned} files scanned)")
 endif()
-message("[SourceRules] ${scanned} files keep the clock and the graphics inside the engine")
+message("[SourceRules] ${scanned} files keep the clock and the graphics inside the engine and ask for popups and screens by id")

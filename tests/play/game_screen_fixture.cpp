@@ -12,7 +12,6 @@
 #include "game/currency_manager.h"
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
-#include "screens/popup_manager.h"
 #include "model/load_manager.h"
 #include "picture_image_fixture.h"
 #include "play/color_numbers.h"
@@ -20,6 +19,7 @@
 #include "play/picture_area.h"
 #include "play/picture_image.h"
 #include "play/picture_lookup.h"
+#include "screens/popup_manager.h"
 
 namespace playtest {
 
@@ -136,13 +136,6 @@ void GameScreenTest::frames(int n) {
         engine->step();
         engine->input().endFrame();
     }
-}
-
-void GameScreenTest::tapScreen(float x, float y) {
-    engine->input().pointerDown(1, x, y);
-    frames(1);
-    engine->input().pointerUp(1, x, y);
-    frames(1);
 }
 
 engine::Node* GameScreenTest::find(const std::string& path) {

@@ -8,17 +8,16 @@
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/pointer_router.h"
-#include "engine/ui/ui_rect.h"
 #include "framework/save_manager.h"
 #include "game/currency_manager.h"
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
-#include "screens/popup_manager.h"
-#include "screens/screen.h"
-#include "screens/state_machine.h"
 #include "menus/main/library_screen.h"
 #include "model/json_save_file.h"
 #include "model/load_manager.h"
+#include "screens/popup_manager.h"
+#include "screens/screen.h"
+#include "screens/state_machine.h"
 
 namespace librarytest {
 
@@ -94,33 +93,6 @@ void LibraryTest::build(const JsonCategoryCollections& categories,
     library->Initialize();
     library->Show(true);
     frames(2);
-}
-
-void LibraryTest::tap(engine::Node& node) {
-    const engine::ui::Box box = [&] {
-        const auto placed = node.getComponent<engine::ui::UiRect>()->placement();
-        const auto low = placed.toScreen.apply(placed.rect.min());
-        const auto high = placed.toScreen.apply(placed.rect.max());
-        return engine::ui::Box{low.x, low.y, high.x - low.x, high.y - low.y};
-    }();
-    const float x = box.x + box.width / 2;
-    const float y = box.y + box.height / 2;
-    engine->input().pointerDown(1, x, y);
-    frames(1, 1.0 / 60.0);
-    engine->input().pointerUp(1, x, y);
-    frames(1, 1.0 / 60.0);
-}
-
-void LibraryTest::drag(engine::ui::Vec2 from, engine::ui::Vec2 to, int steps) {
-    engine->input().pointerDown(1, from.x, from.y);
-    frames(1, 1.0 / 60.0);
-    for (int i = 1; i <= steps; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(steps);
-        engine->input().pointerDown(1, from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
-        frames(1, 1.0 / 60.0);
-    }
-    engine->input().pointerUp(1, to.x, to.y);
-    frames(1, 1.0 / 60.0);
 }
 
 }  // namespace librarytest

@@ -4,7 +4,6 @@
 
 #include <chrono>
 
-#include "engine/automation/ui_query.h"
 #include "engine/core/engine.h"
 #include "engine/gfx/png_codec.h"
 #include "engine/net/reachability.h"
@@ -16,12 +15,12 @@
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
 #include "game/tesmar_playfab.h"
-#include "screens/popup_manager.h"
-#include "screens/state_machine.h"
 #include "menus/main/main_screen.h"
 #include "menus/main/main_screen_layout.h"
 #include "menus/popups/popups_prefabs.h"
 #include "menus/rewards/rewards_prefabs.h"
+#include "screens/popup_manager.h"
+#include "screens/state_machine.h"
 #include "services/local_account_service.h"
 
 namespace mainscreentest {
@@ -182,18 +181,6 @@ RecordingScreen& MainScreenTest::standIn(const std::string& objectName) const {
             return dynamic_cast<RecordingScreen&>(*sub.screen);
     }
     throw std::runtime_error("no stand-in " + objectName);
-}
-
-void MainScreenTest::tap(const std::string& path) {
-    const engine::automation::ElementLookup found = engine::automation::findElement(*engine, path);
-    ASSERT_NE(found.node, nullptr) << found.whyNot;
-    const engine::ui::Box box = engine::automation::screenRect(*found.node);
-    const float x = box.x + box.width / 2;
-    const float y = box.y + box.height / 2;
-    engine->input().pointerDown(1, x, y);
-    frames(1);
-    engine->input().pointerUp(1, x, y);
-    frames(1);
 }
 
 void MainScreenTest::giveLineImage(const std::string& name) const {

@@ -4,7 +4,6 @@
 
 #include <chrono>
 
-#include "engine/automation/ui_query.h"
 #include "engine/core/files.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/pointer_router.h"
@@ -12,9 +11,9 @@
 #include "framework/sound_manager.h"
 #include "game/currency_manager.h"
 #include "game/game_event_manager.h"
+#include "model/load_manager.h"
 #include "screens/popup_manager.h"
 #include "screens/state_machine.h"
-#include "model/load_manager.h"
 
 namespace menustest {
 
@@ -76,22 +75,6 @@ void MenuScreensTest::setToday(int year, int month, int day) {
                        std::chrono::day{static_cast<unsigned>(day)}};
     engine->clock().setLocalOffset(seconds{0});
     engine->clock().setUtcNow(date + hours{12});
-}
-
-engine::Node& MenuScreensTest::at(const std::string& path) {
-    engine::automation::ElementLookup found = engine::automation::findElement(*engine, path);
-    EXPECT_NE(found.node, nullptr) << found.whyNot;
-    return *found.node;
-}
-
-void MenuScreensTest::tap(const std::string& path) {
-    const engine::ui::Box box = engine::automation::screenRect(at(path));
-    const float x = box.x + box.width / 2;
-    const float y = box.y + box.height / 2;
-    engine->input().pointerDown(1, x, y);
-    frames(1);
-    engine->input().pointerUp(1, x, y);
-    frames(1);
 }
 
 }  // namespace menustest

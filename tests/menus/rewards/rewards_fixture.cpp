@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include "engine/automation/ui_query.h"
 #include "engine/ui/pointer_router.h"
 #include "engine/ui/text_graphic.h"
 #include "framework/save_manager.h"
@@ -49,29 +48,10 @@ void RewardsTest::TearDown() {
     std::filesystem::remove_all(folder);
 }
 
-engine::Node* RewardsTest::at(const std::string& path) {
-    engine::automation::ElementLookup found = engine::automation::findElement(*engine, path);
-    EXPECT_NE(found.node, nullptr) << found.whyNot;
-    return found.node;
-}
-
 std::string RewardsTest::textAt(const std::string& path) {
     engine::Node* node = at(path);
     auto* text = node ? node->getComponent<engine::ui::TextGraphic>() : nullptr;
     return text ? text->text() : std::string();
-}
-
-void RewardsTest::tap(const std::string& path) {
-    engine::Node* node = at(path);
-    if (!node)
-        return;
-    const engine::ui::Box box = engine::automation::screenRect(*node);
-    const float x = box.x + box.width / 2;
-    const float y = box.y + box.height / 2;
-    engine->input().pointerDown(1, x, y);
-    frames(1);
-    engine->input().pointerUp(1, x, y);
-    frames(1);
 }
 
 }  // namespace rewardstest

@@ -1,8 +1,8 @@
 #pragma once
-// One offscreen GL window for the whole binary, and a fixture with an engine
-// whose screen is a 64 x 64 render target with a stencil buffer, under a
-// canvas whose reference size is the same, so one reference pixel is one
-// pixel and (0, 0) is the lower-left pixel. The engine reads the shipped assets.
+// The GL fixture (tests/support/gl_fixture.h) with an engine whose screen is a
+// 64 x 64 render target with a stencil buffer, under a canvas whose reference
+// size is the same, so one reference pixel is one pixel and (0, 0) is the
+// lower-left pixel. The engine reads the shipped assets.
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,13 @@
 #include "engine/gfx/render_target.h"
 #include "engine/gfx/texture.h"
 #include "engine/ui/canvas.h"
+#include "tests/support/gl_fixture.h"
 
 namespace uitest {
 
 inline constexpr int kSize = 64;
 
-class UiGlTest : public ::testing::Test {
+class UiGlTest : public gfxtest::GfxTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -35,8 +36,7 @@ protected:
     engine::ui::DrawStats stats;
 };
 
-// Whether every channel is within tolerance.
-::testing::AssertionResult near(engine::gfx::Rgba8 actual, engine::gfx::Rgba8 expected,
-                                int tolerance = 2);
+// Whether every channel is within tolerance (2 unless given).
+using gfxtest::near;
 
 }  // namespace uitest

@@ -1,7 +1,5 @@
 #include "game_screen_fixture.h"
 
-#include <unistd.h>
-
 #include <sstream>
 
 #include "engine/core/engine.h"
@@ -69,13 +67,8 @@ void GameScreenTest::SetUp() {
     UiGlTest::SetUp();
     if (HasFatalFailure())
         return;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("huebook-game-screen-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder_);
-    engine.reset();
-    engine = std::make_unique<engine::Engine>(
-        engine::EngineDesc{.dataFolder = folder_, .assetsFolder = HUEBOOK_TEST_ASSETS});
-    engine->setScreen({1080, 1920});
+    folder_ = scratchFolder("huebook-game-screen");
+    usePhoneEngine(folder_);
     engine->createNode("router").addComponent<engine::ui::PointerRouter>();
     engine->buildDeferred(engine->sceneRoot(), [this](engine::Node& root) {
         root.createChild("SaveManager").addComponent<GameCore::SaveManager>();
@@ -114,7 +107,6 @@ void GameScreenTest::TearDown() {
     huebook::ColorNumbersManager::releaseSharedSet();
     huebook::PictureImage::releaseSharedSet();
     UiGlTest::TearDown();
-    std::filesystem::remove_all(folder_);
 }
 
 huebook::GameManager& GameScreenTest::gameManager() {

@@ -1,5 +1,9 @@
 #include "tests/support/ui_gl_fixture.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "engine/core/node.h"
 #include "engine/gfx/gl_state.h"
 #include "engine/ui/ui_rect.h"
@@ -27,6 +31,30 @@ void UiGlTest::SetUp() {
 void UiGlTest::TearDown() {
     GfxTest::TearDown();
     engine.reset();
+    for (const std::filesystem::path& folder : scratch_) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    scratch_.clear();
+}
+
+std::filesystem::path UiGlTest::scratchFolder(const std::string& prefix) {
+    // A parameterised test's name carries a slash; it stays one folder.
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '_');
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         (prefix + "-" + std::to_string(::getpid()) + "-" + test);
+    std::filesystem::remove_all(folder);
+    scratch_.push_back(folder);
+    return folder;
+}
+
+void UiGlTest::usePhoneEngine(const std::filesystem::path& dataFolder) {
+    canvas = nullptr;
+    engine.reset();
+    engine = std::make_unique<engine::Engine>(
+        engine::EngineDesc{.dataFolder = dataFolder, .assetsFolder = assets().folder()});
+    engine->setScreen(kPhoneScreen);
 }
 
 engine::Node& UiGlTest::element(engine::Node& parent, float x, float y, float width, float height) {

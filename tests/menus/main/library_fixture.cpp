@@ -1,9 +1,6 @@
 #include "library_fixture.h"
 
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
 
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
@@ -44,15 +41,8 @@ void LibraryTest::SetUp() {
     UiGlTest::SetUp();
     if (HasFatalFailure())
         return;
-    folder = std::filesystem::temp_directory_path() /
-             ("huebook-library-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    const char* assets = std::getenv("HUEBOOK_ASSETS_DIR");
-    engine.reset();
-    engine = std::make_unique<engine::Engine>(engine::EngineDesc{
-        .dataFolder = folder, .assetsFolder = assets && *assets ? assets : HUEBOOK_TEST_ASSETS});
-    engine->setScreen({1080, 1920});
+    folder = scratchFolder("huebook-library");
+    usePhoneEngine(folder);
     engine->clock().setUtcNow(std::chrono::sys_days{std::chrono::year{2024} / 6 / 15} +
                               std::chrono::hours{12});
     engine->clock().setLocalOffset(std::chrono::seconds{0});
@@ -62,7 +52,6 @@ void LibraryTest::SetUp() {
 void LibraryTest::TearDown() {
     PortSlot<NavigationMemoryPort>::clear(&memory);
     UiGlTest::TearDown();
-    std::filesystem::remove_all(folder);
 }
 
 void LibraryTest::build(const JsonCategoryCollections& categories,

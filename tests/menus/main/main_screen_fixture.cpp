@@ -1,7 +1,5 @@
 #include "main_screen_fixture.h"
 
-#include <unistd.h>
-
 #include <chrono>
 
 #include "engine/core/engine.h"
@@ -41,17 +39,9 @@ void MainScreenTest::SetUp() {
     UiGlTest::SetUp();
     if (HasFatalFailure())
         return;
-    root_ = fs::temp_directory_path() /
-            ("huebook-mainscreen-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
+    root_ = scratchFolder("huebook-mainscreen");
     fs::create_directories(data());
-    // An engine of the test's own, with a data folder.
-    const fs::path assets = engine->resources().folder();
-    engine.reset();
-    engine = std::make_unique<engine::Engine>(
-        engine::EngineDesc{.dataFolder = data(), .assetsFolder = assets});
-    engine->setScreen({1080, 1920});
+    usePhoneEngine(data());
     setDate(2026, 1, 5);
     web = std::make_unique<engine::WebClient>(*engine);
 
@@ -94,8 +84,6 @@ void MainScreenTest::TearDown() {
     engine::setForcedOffline(false);
     web.reset();
     UiGlTest::TearDown();
-    std::error_code error;
-    fs::remove_all(root_, error);
 }
 
 namespace {

@@ -1,7 +1,5 @@
 #include "menu_screens_fixture.h"
 
-#include <unistd.h>
-
 #include <chrono>
 
 #include "engine/core/files.h"
@@ -21,18 +19,9 @@ void MenuScreensTest::SetUp() {
     UiGlTest::SetUp();
     if (HasFatalFailure())
         return;
-    folder = std::filesystem::temp_directory_path() /
-             ("huebook-menus-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
+    folder = scratchFolder("huebook-menus");
     std::filesystem::create_directories(folder / "data" / "data");
-    // An engine of its own, reading the shipped assets and writing to the fresh folder.
-    const engine::EngineDesc desc{.dataFolder = folder / "data",
-                                  .assetsFolder = engine->resources().folder()};
-    canvas = nullptr;
-    engine.reset();
-    engine = std::make_unique<engine::Engine>(desc);
-    engine->setScreen({1080, 1920});
+    usePhoneEngine(folder / "data");
     setToday(2027, 3, 3);
     engine->buildDeferred(engine->sceneRoot(), [this](engine::Node& root) {
         root.createChild("Router").addComponent<engine::ui::PointerRouter>();
@@ -53,12 +42,6 @@ void MenuScreensTest::SetUp() {
             engine::ui::CanvasDesc{.referenceSize = {1080, 1920}, .sortOrder = 0});
     });
     frames(2);
-}
-
-void MenuScreensTest::TearDown() {
-    UiGlTest::TearDown();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 void MenuScreensTest::loadCatalogue(const std::string& categories, const std::string& daily) {

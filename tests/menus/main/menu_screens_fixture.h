@@ -19,7 +19,6 @@ namespace menustest {
 class MenuScreensTest : public uitest::UiGlTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Writes the catalogue files (JSON texts) and loads them into the game manager.
     void loadCatalogue(const std::string& categories, const std::string& daily);

@@ -1,7 +1,5 @@
 #include "rewards_fixture.h"
 
-#include <unistd.h>
-
 #include "engine/ui/pointer_router.h"
 #include "engine/ui/text_graphic.h"
 #include "framework/save_manager.h"
@@ -13,16 +11,8 @@ void RewardsTest::SetUp() {
     UiGlTest::SetUp();
     if (HasFatalFailure())
         return;
-    folder = std::filesystem::temp_directory_path() /
-             ("huebook-rewards-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    const std::filesystem::path assets = engine->resources().folder();
-    canvas = nullptr;
-    engine.reset();
-    engine = std::make_unique<engine::Engine>(
-        engine::EngineDesc{.dataFolder = folder, .assetsFolder = assets});
-    engine->setScreen({1080, 1920});
+    folder = scratchFolder("huebook-rewards");
+    usePhoneEngine(folder);
     huebook::registerRewardPrefabs(engine->resources());
     engine->buildDeferred(engine->sceneRoot(), [this](engine::Node& root) {
         root.createChild("Router").addComponent<engine::ui::PointerRouter>();
@@ -41,11 +31,6 @@ void RewardsTest::SetUp() {
         ASSERT_NE(engine->resources().instantiate(path, engine->sceneRoot()), nullptr) << path;
     frames(1);
     states->PushState(*menu, true);
-}
-
-void RewardsTest::TearDown() {
-    UiGlTest::TearDown();
-    std::filesystem::remove_all(folder);
 }
 
 std::string RewardsTest::textAt(const std::string& path) {

@@ -17,7 +17,6 @@ namespace rewardstest {
 class RewardsTest : public uitest::UiGlTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // The element at an automation path (from its canvas's node); null, failing
     // the test, when missing.

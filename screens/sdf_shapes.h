@@ -19,8 +19,8 @@ namespace huebook::art {
 float circleDistance(float x, float y, float cx, float cy, float radius);
 // A ring of the given width along the circle of the given radius about (cx, cy).
 float ringDistance(float x, float y, float cx, float cy, float radius, float width);
-// The part of that ring between two angles (radians, counter-clockwise from
-// +x, from below to), with round ends.
+// The part of that ring between the angles from and to, with round ends
+// (radians counter-clockwise from +x, -pi <= from < to <= from + 2 pi).
 float arcDistance(float x, float y, float cx, float cy, float radius, float width, float from,
                   float to);
 // A box of half sizes (halfW, halfH) about (cx, cy) whose corners are
@@ -31,8 +31,8 @@ float roundedBoxDistance(int x, int y, float w, float h, float halfW, float half
 // The segment (ax, ay)-(bx, by) drawn with round ends, width wide.
 float segmentDistance(float px, float py, float ax, float ay, float bx, float by, float width);
 
-// How much of a pixel a shape covers at that distance from its centre, 0..1:
-// a one-pixel ramp across the edge.
+// How much of a pixel a shape covers when the pixel's centre lies at that
+// distance, 0..1: a one-pixel ramp across the edge.
 float coverage(float distance);
 // 0..1 to a byte, clamped.
 std::uint8_t toByte(float value);

@@ -1,6 +1,7 @@
 #include "main_screen_fixture.h"
 
 #include <chrono>
+#include <thread>
 
 #include "engine/core/engine.h"
 #include "engine/gfx/png_codec.h"
@@ -140,6 +141,10 @@ bool MainScreenTest::stepUntil(const std::function<bool()>& done) {
         if (done())
             return true;
         frames(1);
+        // Downloads run on the web client's worker thread: on a busy machine a
+        // hundred quick frames can pass before one transfer has, so each frame
+        // leaves the worker a moment.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return done();
 }

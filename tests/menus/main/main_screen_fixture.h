@@ -105,7 +105,8 @@ protected:
     // Builds the menu and runs its Initialize, as the screen manager does.
     void initializeMenu(bool realSubScreens = false);
     void frames(int n) { engine->step(n, kFrameSeconds); }
-    // Steps until done holds, at most 100 frames; false when it never did.
+    // Steps until done holds, at most 100 frames (and a second of waits between
+    // them, for work on other threads); false when it never did.
     bool stepUntil(const std::function<bool()>& done);
     // Sets the local date (the clock keeps running from 10:00 that day).
     void setDate(int year, int month, int day);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/gfx/texture.h"
+#include "screens/sdf_shapes.h"
 #include "screens/ui_art.h"
 
 namespace huebook::play_art {
@@ -34,16 +35,16 @@ struct Sketch {
     // Lays the shape over what is there, in colour (white, or grey for a darker part).
     void fill(const Shape& shape, Rgba8 colour = kWhite, float alpha = 1.0f) {
         each([&](float x, float y, Rgba8& pixel) {
-            const float coverage = std::clamp(0.5f - shape(x, y), 0.0f, 1.0f) * alpha;
-            if (coverage > 0.0f)
-                pixel = art::over(pixel, colour, coverage);
+            const float covered = art::coverage(shape(x, y)) * alpha;
+            if (covered > 0.0f)
+                pixel = art::over(pixel, colour, covered);
         });
     }
     // Lightens what is under the shape by taking alpha away, down to keep of it.
     void cut(const Shape& shape, float keep) {
         each([&](float x, float y, Rgba8& pixel) {
-            const float coverage = std::clamp(0.5f - shape(x, y), 0.0f, 1.0f);
-            pixel.a = art::toByte(float(pixel.a) / 255.0f * (1.0f - coverage * (1.0f - keep)));
+            const float covered = art::coverage(shape(x, y));
+            pixel.a = art::toByte(float(pixel.a) / 255.0f * (1.0f - covered * (1.0f - keep)));
         });
     }
     void each(const std::function<void(float, float, Rgba8&)>& visit) {
@@ -57,28 +58,17 @@ struct Sketch {
 };
 
 Shape circle(float cx, float cy, float r) {
-    return [=](float x, float y) { return std::hypot(x - cx, y - cy) - r; };
+    return [=](float x, float y) { return art::circleDistance(x, y, cx, cy, r); };
 }
 
 Shape ring(float cx, float cy, float r, float width) {
-    return
-        [=](float x, float y) { return std::fabs(std::hypot(x - cx, y - cy) - r) - width * 0.5f; };
+    return [=](float x, float y) { return art::ringDistance(x, y, cx, cy, r, width); };
 }
 
 // The part of a ring between two angles (degrees, counter-clockwise from +x), round-ended.
 Shape arc(float cx, float cy, float r, float width, float fromDegrees, float toDegrees) {
-    const float a0 = fromDegrees * kPi / 180.0f, a1 = toDegrees * kPi / 180.0f;
-    return [=](float x, float y) {
-        float angle = std::atan2(y - cy, x - cx);
-        if (angle < a0)
-            angle += 2.0f * kPi;
-        if (angle >= a0 && angle <= a1)
-            return std::fabs(std::hypot(x - cx, y - cy) - r) - width * 0.5f;
-        const float ends =
-            std::min(std::hypot(x - (cx + r * std::cos(a0)), y - (cy + r * std::sin(a0))),
-                     std::hypot(x - (cx + r * std::cos(a1)), y - (cy + r * std::sin(a1))));
-        return ends - width * 0.5f;
-    };
+    const float from = fromDegrees * kPi / 180.0f, to = toDegrees * kPi / 180.0f;
+    return [=](float x, float y) { return art::arcDistance(x, y, cx, cy, r, width, from, to); };
 }
 
 Shape capsule(float ax, float ay, float bx, float by, float width) {
@@ -90,9 +80,7 @@ Shape box(float cx, float cy, float hw, float hh, float r, float degrees = 0.0f)
     const float c = std::cos(-degrees * kPi / 180.0f), s = std::sin(-degrees * kPi / 180.0f);
     return [=](float x, float y) {
         const float lx = (x - cx) * c - (y - cy) * s, ly = (x - cx) * s + (y - cy) * c;
-        const float qx = std::fabs(lx) - (hw - r), qy = std::fabs(ly) - (hh - r);
-        return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) +
-               std::min(std::max(qx, qy), 0.0f) - r;
+        return art::boxDistance(lx, ly, 0.0f, 0.0f, hw, hh, r);
     };
 }
 

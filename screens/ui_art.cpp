@@ -17,33 +17,6 @@ using engine::gfx::Rgba8;
 using engine::ui::SpriteBorders;
 using engine::ui::SpriteFrame;
 
-float roundedBoxDistance(int x, int y, float w, float h, float halfW, float halfH, float radius) {
-    const float qx = std::fabs(float(x) + 0.5f - w * 0.5f) - (halfW - radius);
-    const float qy = std::fabs(float(y) + 0.5f - h * 0.5f) - (halfH - radius);
-    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-    return outside + std::min(std::max(qx, qy), 0.0f) - radius;
-}
-
-float segmentDistance(float px, float py, float ax, float ay, float bx, float by, float width) {
-    const float dx = bx - ax, dy = by - ay;
-    const float length2 = dx * dx + dy * dy;
-    const float t =
-        length2 > 0.0f ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0f, 1.0f) : 0.0f;
-    return std::hypot(px - (ax + t * dx), py - (ay + t * dy)) - width * 0.5f;
-}
-
-std::uint8_t toByte(float value) {
-    return std::uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
-}
-
-Rgba8 over(Rgba8 base, Rgba8 colour, float coverage) {
-    auto mix = [coverage](std::uint8_t a, std::uint8_t b) {
-        return std::uint8_t(std::lround(float(a) + (float(b) - float(a)) * coverage));
-    };
-    return {mix(base.r, colour.r), mix(base.g, colour.g), mix(base.b, colour.b),
-            std::max(base.a, toByte(coverage * float(colour.a) / 255.0f))};
-}
-
 std::shared_ptr<engine::gfx::TextureSource> cachedTexture(const std::string& name,
                                                           const std::function<Bitmap()>& make,
                                                           engine::gfx::Mipmaps mipmaps) {
@@ -57,31 +30,17 @@ std::shared_ptr<engine::gfx::TextureSource> cachedTexture(const std::string& nam
 
 namespace {
 
-Bitmap paint(int width, int height, const std::function<float(float, float)>& coverage) {
-    Bitmap bitmap = Bitmap::filled(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            bitmap.at(x, y) = {255, 255, 255, toByte(coverage(float(x) + 0.5f, float(y) + 0.5f))};
-    }
-    return bitmap;
-}
-
 Bitmap roundedBox(int width, int height, float radius) {
-    Bitmap bitmap = Bitmap::filled(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const float d = roundedBoxDistance(x, y, float(width), float(height),
-                                               float(width) * 0.5f, float(height) * 0.5f, radius);
-            bitmap.at(x, y) = {255, 255, 255, toByte(0.5f - d)};
-        }
-    }
-    return bitmap;
+    const float halfW = float(width) * 0.5f, halfH = float(height) * 0.5f;
+    return paintCoverage(width, height, [=](float x, float y) {
+        return 0.5f - boxDistance(x, y, halfW, halfH, halfW, halfH, radius);
+    });
 }
 
 // Coverage of a stroke made of segments on a side x side canvas (coordinates 0..1, y up).
 Bitmap strokes(int side, float width, std::initializer_list<std::array<float, 4>> segments) {
     const std::vector<std::array<float, 4>> list(segments);
-    return paint(side, side, [=](float x, float y) {
+    return paintCoverage(side, side, [=](float x, float y) {
         float best = 1e9f;
         for (const auto& s : list)
             best = std::min(best, segmentDistance(x, y, s[0] * side, s[1] * side, s[2] * side,
@@ -155,7 +114,7 @@ SpriteFrame disc() {
 
 SpriteFrame ring() {
     return {.texture = cached("ring", [] {
-                return paint(192, 192, [](float x, float y) {
+                return paintCoverage(192, 192, [](float x, float y) {
                     const float d = std::hypot(x - 96.0f, y - 96.0f);
                     return std::min(95.5f - d, d - 85.5f) + 0.5f;
                 });
@@ -164,7 +123,7 @@ SpriteFrame ring() {
 
 SpriteFrame progressRing() {
     return {.texture = cached("progressRing", [] {
-                return paint(192, 192, [](float x, float y) {
+                return paintCoverage(192, 192, [](float x, float y) {
                     const float d = std::hypot(x - 96.0f, y - 96.0f);
                     return std::min(95.5f - d, d - 80.5f) + 0.5f;
                 });
@@ -173,7 +132,7 @@ SpriteFrame progressRing() {
 
 SpriteFrame glow() {
     return {.texture = cached("glow", [] {
-                return paint(32, 32, [](float x, float y) {
+                return paintCoverage(32, 32, [](float x, float y) {
                     const float a =
                         std::clamp(1.0f - std::hypot(x - 16.0f, y - 16.0f) / 16.0f, 0.0f, 1.0f);
                     return a * a;
@@ -220,7 +179,7 @@ SpriteFrame crown() {
     return {.texture = cached("crown", [] {
                 // A band along the bottom with three spikes rising from it, the
                 // middle one tallest; rows count from the bottom.
-                return paint(96, 96, [](float x, float y) {
+                return paintCoverage(96, 96, [](float x, float y) {
                     const float u = x / 96.0f;
                     const float v = y / 96.0f;
                     const float band =
@@ -246,7 +205,7 @@ SpriteFrame crown() {
 SpriteFrame gear() {
     return {.texture = cached("gear", [] {
                 // Eight square teeth round a ring, a round hole in the middle.
-                return paint(96, 96, [](float x, float y) {
+                return paintCoverage(96, 96, [](float x, float y) {
                     const float dx = x - 48.0f, dy = y - 48.0f;
                     const float r = std::hypot(dx, dy);
                     const float angle = std::atan2(dy, dx);
@@ -265,29 +224,6 @@ SpriteFrame gear() {
 
 namespace {
 
-// Coverage 0..1 of a shape at a signed distance (negative inside).
-float inside(float distance) {
-    return std::clamp(0.5f - distance, 0.0f, 1.0f);
-}
-
-float circleDistance(float x, float y, float cx, float cy, float r) {
-    return std::hypot(x - cx, y - cy) - r;
-}
-
-// The part of a ring between two angles (radians, counter-clockwise from +x).
-float arcDistance(float x, float y, float cx, float cy, float r, float width, float from,
-                  float to) {
-    float angle = std::atan2(y - cy, x - cx);
-    if (angle < from)
-        angle += 6.2831853f;
-    if (angle <= to)
-        return std::fabs(std::hypot(x - cx, y - cy) - r) - width * 0.5f;
-    const float ends =
-        std::min(std::hypot(x - cx - r * std::cos(from), y - cy - r * std::sin(from)),
-                 std::hypot(x - cx - r * std::cos(to), y - cy - r * std::sin(to)));
-    return ends - width * 0.5f;
-}
-
 // Mip levels keep the icons crisp from 48 to 128 reference pixels.
 std::shared_ptr<engine::gfx::TextureSource> cachedIcon(const std::string& name,
                                                        const std::function<Bitmap()>& make) {
@@ -298,14 +234,13 @@ std::shared_ptr<engine::gfx::TextureSource> cachedIcon(const std::string& name,
 
 SpriteFrame findIcon() {
     return {.texture = cachedIcon("findIcon", [] {
-                return paint(128, 128, [](float x, float y) {
-                    const float lens = 0.22f * inside(circleDistance(x, y, 54.0f, 74.0f, 27.0f));
-                    const float rim =
-                        inside(std::fabs(std::hypot(x - 54.0f, y - 74.0f) - 32.0f) - 6.0f);
+                return paintCoverage(128, 128, [](float x, float y) {
+                    const float lens = 0.22f * coverage(circleDistance(x, y, 54.0f, 74.0f, 27.0f));
+                    const float rim = coverage(ringDistance(x, y, 54.0f, 74.0f, 32.0f, 12.0f));
                     const float shine =
-                        0.8f * inside(arcDistance(x, y, 54.0f, 74.0f, 18.0f, 5.0f, 1.83f, 2.88f));
+                        0.8f * coverage(arcDistance(x, y, 54.0f, 74.0f, 18.0f, 5.0f, 1.83f, 2.88f));
                     const float handle =
-                        inside(segmentDistance(x, y, 79.0f, 49.0f, 106.0f, 22.0f, 19.0f));
+                        coverage(segmentDistance(x, y, 79.0f, 49.0f, 106.0f, 22.0f, 19.0f));
                     return std::max({lens, rim, shine, handle});
                 });
             })};
@@ -313,24 +248,24 @@ SpriteFrame findIcon() {
 
 SpriteFrame bombIcon() {
     return {.texture = cachedIcon("bombIcon", [] {
-                return paint(128, 128, [](float x, float y) {
-                    const float body = inside(circleDistance(x, y, 56.0f, 52.0f, 40.0f));
+                return paintCoverage(128, 128, [](float x, float y) {
+                    const float body = coverage(circleDistance(x, y, 56.0f, 52.0f, 40.0f));
                     const float cap =
-                        inside(segmentDistance(x, y, 80.0f, 76.0f, 88.0f, 84.0f, 18.0f));
-                    const float fuse =
-                        std::max(inside(segmentDistance(x, y, 88.0f, 86.0f, 94.0f, 98.0f, 6.0f)),
-                                 inside(segmentDistance(x, y, 94.0f, 98.0f, 104.0f, 104.0f, 6.0f)));
+                        coverage(segmentDistance(x, y, 80.0f, 76.0f, 88.0f, 84.0f, 18.0f));
+                    const float fuse = std::max(
+                        coverage(segmentDistance(x, y, 88.0f, 86.0f, 94.0f, 98.0f, 6.0f)),
+                        coverage(segmentDistance(x, y, 94.0f, 98.0f, 104.0f, 104.0f, 6.0f)));
                     const float sx = 111.0f, sy = 109.0f;
-                    const float spark =
-                        std::max({inside(segmentDistance(x, y, sx - 9.0f, sy, sx + 9.0f, sy, 4.5f)),
-                                  inside(segmentDistance(x, y, sx, sy - 9.0f, sx, sy + 9.0f, 4.5f)),
-                                  inside(segmentDistance(x, y, sx - 6.0f, sy - 6.0f, sx + 6.0f,
-                                                         sy + 6.0f, 3.5f)),
-                                  inside(segmentDistance(x, y, sx - 6.0f, sy + 6.0f, sx + 6.0f,
-                                                         sy - 6.0f, 3.5f))});
+                    const float spark = std::max(
+                        {coverage(segmentDistance(x, y, sx - 9.0f, sy, sx + 9.0f, sy, 4.5f)),
+                         coverage(segmentDistance(x, y, sx, sy - 9.0f, sx, sy + 9.0f, 4.5f)),
+                         coverage(segmentDistance(x, y, sx - 6.0f, sy - 6.0f, sx + 6.0f, sy + 6.0f,
+                                                  3.5f)),
+                         coverage(segmentDistance(x, y, sx - 6.0f, sy + 6.0f, sx + 6.0f, sy - 6.0f,
+                                                  3.5f))});
                     // A shine on the upper left reads as a sphere.
                     const float shine =
-                        inside(arcDistance(x, y, 56.0f, 52.0f, 28.0f, 7.0f, 2.0f, 2.88f));
+                        coverage(arcDistance(x, y, 56.0f, 52.0f, 28.0f, 7.0f, 2.0f, 2.88f));
                     return std::max({body * (1.0f - 0.65f * shine), cap, fuse, spark});
                 });
             })};
@@ -338,22 +273,22 @@ SpriteFrame bombIcon() {
 
 SpriteFrame paintIcon() {
     return {.texture = cachedIcon("paintIcon", [] {
-                return paint(128, 128, [](float x, float y) {
+                return paintCoverage(128, 128, [](float x, float y) {
                     const float handle =
-                        inside(arcDistance(x, y, 64.0f, 84.0f, 36.0f, 6.0f, 0.14f, 3.0f));
+                        coverage(arcDistance(x, y, 64.0f, 84.0f, 36.0f, 6.0f, 0.14f, 3.0f));
                     // The body narrows towards the bottom; drawn light under the paint.
                     const float halfWidth = 26.0f + (y - 16.0f) / 68.0f * 8.0f;
                     const float bodyDistance =
                         std::max({std::fabs(x - 64.0f) - halfWidth, 16.0f - y, y - 84.0f}) - 0.0f;
-                    const float body = inside(bodyDistance);
+                    const float body = coverage(bodyDistance);
                     const float wave = 62.0f + 4.0f * std::sin(x * 0.16f);
-                    const float paintTop = body * inside(y - wave);
-                    const float drips =
-                        std::max({inside(segmentDistance(x, y, 44.0f, 62.0f, 44.0f, 34.0f, 10.0f)),
-                                  inside(segmentDistance(x, y, 62.0f, 62.0f, 62.0f, 48.0f, 9.0f)),
-                                  inside(segmentDistance(x, y, 80.0f, 62.0f, 80.0f, 40.0f, 9.0f))});
-                    const float rim = inside(roundedBoxDistance(int(x), int(y) - 86 + 64, 128.0f,
-                                                                128.0f, 40.0f, 7.0f, 7.0f));
+                    const float paintTop = body * coverage(y - wave);
+                    const float drips = std::max(
+                        {coverage(segmentDistance(x, y, 44.0f, 62.0f, 44.0f, 34.0f, 10.0f)),
+                         coverage(segmentDistance(x, y, 62.0f, 62.0f, 62.0f, 48.0f, 9.0f)),
+                         coverage(segmentDistance(x, y, 80.0f, 62.0f, 80.0f, 40.0f, 9.0f))});
+                    const float rim = coverage(roundedBoxDistance(int(x), int(y) - 86 + 64, 128.0f,
+                                                                  128.0f, 40.0f, 7.0f, 7.0f));
                     return std::max({0.55f * body, paintTop, drips * body, rim, handle});
                 });
             })};
@@ -362,7 +297,7 @@ SpriteFrame paintIcon() {
 SpriteFrame cloud() {
     return {.texture = cached("cloud", [] {
                 // Three puffs on a rounded base; an upward arrow cut through the middle.
-                return paint(96, 96, [](float x, float y) {
+                return paintCoverage(96, 96, [](float x, float y) {
                     const float puffs = std::max({14.0f - std::hypot(x - 34.0f, y - 42.0f),
                                                   20.0f - std::hypot(x - 52.0f, y - 50.0f),
                                                   13.0f - std::hypot(x - 70.0f, y - 40.0f)});
@@ -380,7 +315,7 @@ SpriteFrame playTriangle() {
     return {.texture = cached("playTriangle", [] {
                 // Inside is where all three edges agree; the distance to the
                 // nearest edge gives the antialiased rim.
-                return paint(96, 96, [](float x, float y) {
+                return paintCoverage(96, 96, [](float x, float y) {
                     auto edge = [x, y](float px, float py, float qx, float qy) {
                         const float ex = qx - px, ey = qy - py;
                         return ((x - px) * ey - (y - py) * ex) / std::hypot(ex, ey);

@@ -12,6 +12,7 @@
 #include "engine/gfx/bitmap.h"
 #include "engine/gfx/texture.h"
 #include "engine/ui/sprite_graphic.h"
+#include "screens/sdf_shapes.h"
 
 namespace huebook::art {
 
@@ -54,14 +55,7 @@ engine::ui::SpriteFrame playTriangle();
 std::shared_ptr<engine::gfx::TextureSource> cachedTexture(
     const std::string& name, const std::function<engine::gfx::Bitmap()>& make,
     engine::gfx::Mipmaps mipmaps = engine::gfx::Mipmaps::No);
-// Signed distance from a pixel centre to a rounded box centred in a w x h image.
-float roundedBoxDistance(int x, int y, float w, float h, float halfW, float halfH, float radius);
-// Signed distance from point (px, py) to the segment (ax, ay)-(bx, by), minus half the width.
-float segmentDistance(float px, float py, float ax, float ay, float bx, float by, float width);
-// 0..1 to a byte, clamped.
-std::uint8_t toByte(float value);
-// Lays colour over base by coverage 0..1.
-engine::gfx::Rgba8 over(engine::gfx::Rgba8 base, engine::gfx::Rgba8 colour, float coverage);
+// The signed-distance shapes and pixel steps they are drawn with: screens/sdf_shapes.h.
 
 // --- Booster icons (128 x 128, white, lighter parts in lower alpha) ------------------
 // A magnifying glass: the find booster.

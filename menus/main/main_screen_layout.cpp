@@ -1,9 +1,7 @@
 #include "menus/main/main_screen_layout.h"
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -21,6 +19,7 @@
 #include "menus/main/main_screen.h"
 #include "menus/main/my_works_screen.h"
 #include "screens/screen.h"
+#include "screens/sdf_shapes.h"
 #include "screens/ui_art.h"
 #include "screens/ui_component.h"
 #include "screens/ui_theme.h"
@@ -47,28 +46,12 @@ constexpr float kSpinner = 120.0f;
 
 constexpr int kIconSide = 128;
 
-// Signed distance to a rounded box centred at (cx, cy) with half sizes (hw, hh).
-float box(float x, float y, float cx, float cy, float hw, float hh, float radius) {
-    const float qx = std::fabs(x - cx) - (hw - radius);
-    const float qy = std::fabs(y - cy) - (hh - radius);
-    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) -
-           radius;
-}
-float circle(float x, float y, float cx, float cy, float radius) {
-    return std::hypot(x - cx, y - cy) - radius;
-}
-float coverage(float distance) {
-    return std::clamp(0.5f - distance, 0.0f, 1.0f);
-}
+using art::boxDistance;
+using art::circleDistance;
 
 Bitmap paintIcon(const std::function<float(float x, float y)>& distance) {
-    Bitmap bitmap = Bitmap::filled(kIconSide, kIconSide);
-    for (int y = 0; y < kIconSide; ++y) {
-        for (int x = 0; x < kIconSide; ++x)
-            bitmap.at(x, y) = {255, 255, 255,
-                               art::toByte(coverage(distance(float(x) + 0.5f, float(y) + 0.5f)))};
-    }
-    return bitmap;
+    return art::paintCoverage(kIconSide, kIconSide,
+                              [&](float x, float y) { return art::coverage(distance(x, y)); });
 }
 
 // Four rounded tiles: the library's shelves of pictures.
@@ -77,7 +60,7 @@ Bitmap libraryIcon() {
         float best = 1e9f;
         for (float cx : {38.0f, 90.0f}) {
             for (float cy : {38.0f, 90.0f})
-                best = std::min(best, box(x, y, cx, cy, 24.0f, 24.0f, 9.0f));
+                best = std::min(best, boxDistance(x, y, cx, cy, 24.0f, 24.0f, 9.0f));
         }
         return best;
     });
@@ -86,11 +69,12 @@ Bitmap libraryIcon() {
 // A calendar page: an outlined sheet with a solid header, two rings and today's square.
 Bitmap dailyIcon() {
     return paintIcon([](float x, float y) {
-        const float outer = box(x, y, 64, 58, 50, 46, 14);
-        const float inner = box(x, y, 64, 50, 40, 30, 6);
+        const float outer = boxDistance(x, y, 64, 58, 50, 46, 14);
+        const float inner = boxDistance(x, y, 64, 50, 40, 30, 6);
         const float sheet = std::max(outer, -inner);
-        const float day = box(x, y, 82, 40, 11, 11, 4);
-        const float rings = std::min(box(x, y, 42, 108, 6, 14, 5), box(x, y, 86, 108, 6, 14, 5));
+        const float day = boxDistance(x, y, 82, 40, 11, 11, 4);
+        const float rings =
+            std::min(boxDistance(x, y, 42, 108, 6, 14, 5), boxDistance(x, y, 86, 108, 6, 14, 5));
         return std::min({sheet, day, rings});
     });
 }
@@ -98,23 +82,16 @@ Bitmap dailyIcon() {
 // A painter's palette: a round board with a thumb hole and three wells.
 Bitmap myWorksIcon() {
     return paintIcon([](float x, float y) {
-        float board = circle(x, y, 64, 64, 54);
-        board = std::max(board, -circle(x, y, 84, 42, 13));
+        float board = circleDistance(x, y, 64, 64, 54);
+        board = std::max(board, -circleDistance(x, y, 84, 42, 13));
         for (auto [cx, cy] : {std::pair{42.0f, 80.0f}, {64.0f, 96.0f}, {88.0f, 84.0f}})
-            board = std::max(board, -circle(x, y, cx, cy, 9));
-        return std::max(board, -circle(x, y, 38, 50, 10));
+            board = std::max(board, -circleDistance(x, y, cx, cy, 9));
+        return std::max(board, -circleDistance(x, y, 38, 50, 10));
     });
 }
 
 engine::ui::SpriteFrame icon(const std::string& name, Bitmap (*make)()) {
-    static std::map<std::string, std::weak_ptr<engine::gfx::Texture>> live;
-    auto texture = live[name].lock();
-    if (!texture) {
-        texture = engine::gfx::Texture::fromBitmap(make(), engine::gfx::Filter::Bilinear,
-                                                   engine::gfx::Mipmaps::Yes);
-        live[name] = texture;
-    }
-    return {.texture = texture};
+    return {.texture = art::cachedTexture("main." + name, make, engine::gfx::Mipmaps::Yes)};
 }
 
 // --- Pieces -------------------------------------------------------------------------------------

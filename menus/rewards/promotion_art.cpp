@@ -19,7 +19,7 @@
 #include "engine/ui/text/typeface.h"
 #include "engine/ui/text/typeface_library.h"
 #include "engine/ui/text/utf8.h"
-#include "screens/ui_art.h"
+#include "screens/sdf_shapes.h"
 #include "screens/ui_theme.h"
 
 namespace huebook {
@@ -122,10 +122,6 @@ const BannerLook* lookOf(PromotionID id) {
 
 // --- Painting ------------------------------------------------------------------
 
-float coverageOf(float distance) {
-    return std::clamp(0.5f - distance, 0.0f, 1.0f);
-}
-
 // Lays colour over the pixel by coverage; the canvas stays opaque while drawn.
 void blend(Bitmap& canvas, int x, int y, Rgba8 colour, float coverage) {
     if (coverage <= 0.0f || x < 0 || y < 0 || x >= canvas.width || y >= canvas.height)
@@ -168,8 +164,9 @@ void paintBackground(Bitmap& canvas, const BannerLook& look) {
         const int y1 = std::min(kH - 1, int(glow.y + glow.radius) + 1);
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
-                const float d = std::hypot(float(x) + 0.5f - glow.x, float(y) + 0.5f - glow.y);
-                blend(canvas, x, y, kWhite, glow.alpha * coverageOf(d - glow.radius));
+                const float d = art::circleDistance(float(x) + 0.5f, float(y) + 0.5f, glow.x,
+                                                    glow.y, glow.radius);
+                blend(canvas, x, y, kWhite, glow.alpha * art::coverage(d));
             }
         }
     }
@@ -195,9 +192,7 @@ struct TurnedBox {
     }
     float distance(float lx, float ly, float inset = 0.0f) const {
         const float h = half - inset, r = std::max(0.0f, radius - inset);
-        const float qx = std::fabs(lx) - (h - r), qy = std::fabs(ly) - (h - r);
-        return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) +
-               std::min(std::max(qx, qy), 0.0f) - r;
+        return art::boxDistance(lx, ly, 0.0f, 0.0f, h, h, r);
     }
     // The canvas pixels it may touch, with a margin.
     std::array<int, 4> bounds(float margin) const {
@@ -266,7 +261,7 @@ void paintCard(Bitmap& canvas, const TurnedBox& card, const Bitmap* art) {
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             const auto [lx, ly] = card.local(float(x) + 0.5f, float(y) + 0.5f);
-            const float cover = coverageOf(card.distance(lx, ly));
+            const float cover = art::coverage(card.distance(lx, ly));
             if (cover <= 0.0f)
                 continue;
             Rgba8 surface = theme::kSurface;
@@ -403,13 +398,10 @@ void paintTexts(Bitmap& canvas, const BannerLook& look, const engine::Resources&
     const float chipMid = top - kChipHeight * 0.5f;
     for (int y = int(top - kChipHeight) - 1; y <= int(top) + 1; ++y) {
         for (int x = int(kTextLeft) - 1; x <= int(kTextLeft + chipWidth) + 1; ++x) {
-            const float px = float(x) + 0.5f - (kTextLeft + chipWidth * 0.5f);
-            const float py = float(y) + 0.5f - chipMid;
-            const float hx = chipWidth * 0.5f, hy = kChipHeight * 0.5f;
-            const float qx = std::fabs(px) - (hx - hy), qy = std::fabs(py);
-            const float dist = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) +
-                               std::min(std::max(qx, qy), 0.0f) - hy;
-            blend(canvas, x, y, kWhite, 0.24f * coverageOf(dist));
+            const float dist =
+                art::boxDistance(float(x) + 0.5f, float(y) + 0.5f, kTextLeft + chipWidth * 0.5f,
+                                 chipMid, chipWidth * 0.5f, kChipHeight * 0.5f, kChipHeight * 0.5f);
+            blend(canvas, x, y, kWhite, 0.24f * art::coverage(dist));
         }
     }
     const engine::ui::TypefaceMetrics chipMetrics = bold.face->metrics(kChipSize);
@@ -477,7 +469,7 @@ void cutCorners(Bitmap& canvas) {
                 continue;
             const float d =
                 art::roundedBoxDistance(x, y, float(kW), float(kH), kW * 0.5f, kH * 0.5f, kCorner);
-            canvas.at(x, y).a = art::toByte(coverageOf(d));
+            canvas.at(x, y).a = art::toByte(art::coverage(d));
         }
     }
 }

@@ -18,7 +18,7 @@
 #include "engine/net/web_client.h"
 #include "game/tesmar_playfab.h"
 #include "game_scene.h"
-#include "gl_fixture.h"
+#include "tests/support/gl_fixture.h"
 #include "model/gzip.h"
 #include "model/json_save_file.h"
 #include "services/local_account_service.h"

@@ -11,12 +11,12 @@
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "game/currency_manager.h"
-#include "screens/ui_theme.h"
 #include "model/picture_data.h"
 #include "play/hint_button.h"
 #include "play/play_art.h"
 #include "play/projectile.h"
-#include "ui_gl_fixture.h"
+#include "screens/ui_theme.h"
+#include "tests/support/ui_gl_fixture.h"
 
 namespace playtest {
 namespace {

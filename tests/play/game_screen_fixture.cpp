@@ -1,7 +1,5 @@
 #include "game_screen_fixture.h"
 
-#include <unistd.h>
-
 #include <sstream>
 
 #include "engine/core/engine.h"
@@ -70,13 +68,8 @@ void GameScreenTest::SetUp() {
     UiGlTest::SetUp();
     if (HasFatalFailure())
         return;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("huebook-game-screen-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder_);
-    engine.reset();
-    engine = std::make_unique<engine::Engine>(
-        engine::EngineDesc{.dataFolder = folder_, .assetsFolder = HUEBOOK_TEST_ASSETS});
-    engine->setScreen({1080, 1920});
+    folder_ = scratchFolder("huebook-game-screen");
+    usePhoneEngine(folder_);
     engine->createNode("router").addComponent<engine::ui::PointerRouter>();
     engine->buildDeferred(engine->sceneRoot(), [this](engine::Node& root) {
         root.createChild("SaveManager").addComponent<GameCore::SaveManager>();
@@ -116,7 +109,6 @@ void GameScreenTest::TearDown() {
     huebook::ColorNumbersManager::releaseSharedSet();
     huebook::PictureImage::releaseSharedSet();
     UiGlTest::TearDown();
-    std::filesystem::remove_all(folder_);
 }
 
 huebook::GameManager& GameScreenTest::gameManager() {
@@ -138,13 +130,6 @@ void GameScreenTest::frames(int n) {
         engine->step();
         engine->input().endFrame();
     }
-}
-
-void GameScreenTest::tapScreen(float x, float y) {
-    engine->input().pointerDown(1, x, y);
-    frames(1);
-    engine->input().pointerUp(1, x, y);
-    frames(1);
 }
 
 engine::Node* GameScreenTest::find(const std::string& path) {

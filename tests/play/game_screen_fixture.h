@@ -17,10 +17,11 @@
 
 #include "engine/core/node.h"
 #include "game/game_ports.h"
-#include "screens/state_machine.h"
 #include "model/level_data.h"
 #include "play/game_screen.h"
-#include "ui_gl_fixture.h"
+#include "screens/state_machine.h"
+#include "tests/support/ui_driving.h"
+#include "tests/support/ui_gl_fixture.h"
 
 namespace huebook {
 class GameManager;
@@ -63,7 +64,7 @@ protected:
     // Steps frames of 1/60 s, ending each input frame.
     void frames(int n);
     // A tap on the screen at (x, y), down in one frame and up in the next.
-    void tapScreen(float x, float y);
+    void tapScreen(float x, float y) { uitest::tapAt(*engine, {x, y}, 1.0 / 60.0); }
     // The centre of a named node (a path under the game screen) on the screen.
     engine::ui::Vec2 centreOf(const std::string& path);
     engine::Node* find(const std::string& path);

@@ -12,7 +12,7 @@
 #include "engine/core/node.h"
 #include "engine/ui/sprite_graphic.h"
 #include "play/picture_image.h"
-#include "ui_gl_fixture.h"
+#include "tests/support/ui_gl_fixture.h"
 
 namespace playtest {
 

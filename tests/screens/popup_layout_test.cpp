@@ -7,7 +7,7 @@
 #include "engine/ui/pointer_router.h"
 #include "engine/ui/pressable.h"
 #include "engine/ui/text_graphic.h"
-#include "ui_gl_fixture.h"
+#include "tests/support/ui_gl_fixture.h"
 
 namespace {
 using namespace huebook;

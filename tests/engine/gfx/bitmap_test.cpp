@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gl_fixture.h"
+#include "tests/support/gl_fixture.h"
 
 namespace {
 using engine::gfx::Bitmap;

@@ -13,7 +13,7 @@
 #include "engine/core/log_capture.h"
 #include "engine/core/resources.h"
 #include "engine/gfx/render_target.h"
-#include "gl_fixture.h"
+#include "tests/support/gl_fixture.h"
 
 namespace {
 namespace fs = std::filesystem;

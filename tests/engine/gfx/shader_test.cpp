@@ -9,7 +9,7 @@
 
 #include "engine/core/log_capture.h"
 #include "engine/gfx/gl_state.h"
-#include "gl_fixture.h"
+#include "tests/support/gl_fixture.h"
 
 namespace {
 namespace fs = std::filesystem;

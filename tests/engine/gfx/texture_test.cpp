@@ -5,7 +5,7 @@
 #include "engine/core/log_capture.h"
 #include "engine/gfx/blit.h"
 #include "engine/gfx/render_target.h"
-#include "gl_fixture.h"
+#include "tests/support/gl_fixture.h"
 
 namespace {
 using namespace engine::gfx;

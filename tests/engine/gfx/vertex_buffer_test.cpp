@@ -9,7 +9,7 @@
 #include "engine/gfx/draw_state.h"
 #include "engine/gfx/render_target.h"
 #include "engine/gfx/shader.h"
-#include "gl_fixture.h"
+#include "tests/support/gl_fixture.h"
 
 namespace {
 using namespace engine::gfx;

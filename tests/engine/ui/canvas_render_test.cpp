@@ -8,7 +8,7 @@
 #include "engine/ui/clip_mask.h"
 #include "engine/ui/opacity_group.h"
 #include "engine/ui/sprite_graphic.h"
-#include "ui_gl_fixture.h"
+#include "tests/support/ui_gl_fixture.h"
 
 namespace {
 

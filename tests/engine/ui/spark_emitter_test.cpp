@@ -6,7 +6,7 @@
 #include "engine/core/log_capture.h"
 #include "engine/core/node.h"
 #include "engine/ui/canvas.h"
-#include "ui_gl_fixture.h"
+#include "tests/support/ui_gl_fixture.h"
 
 namespace {
 

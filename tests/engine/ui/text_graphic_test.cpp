@@ -9,7 +9,7 @@
 #include "engine/core/node.h"
 #include "engine/gfx/render_target.h"
 #include "engine/ui/ui_layouts.h"
-#include "ui_gl_fixture.h"
+#include "tests/support/ui_gl_fixture.h"
 
 namespace {
 

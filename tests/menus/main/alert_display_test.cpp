@@ -6,7 +6,7 @@
 
 #include "engine/core/node.h"
 #include "engine/ui/text_graphic.h"
-#include "ui_gl_fixture.h"
+#include "tests/support/ui_gl_fixture.h"
 
 namespace {
 

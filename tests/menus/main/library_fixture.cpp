@@ -1,24 +1,20 @@
 #include "library_fixture.h"
 
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
 
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/pointer_router.h"
-#include "engine/ui/ui_rect.h"
 #include "framework/save_manager.h"
 #include "game/currency_manager.h"
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
-#include "screens/popup_manager.h"
-#include "screens/screen.h"
-#include "screens/state_machine.h"
 #include "menus/main/library_screen.h"
 #include "model/json_save_file.h"
 #include "model/load_manager.h"
+#include "screens/popup_manager.h"
+#include "screens/screen.h"
+#include "screens/state_machine.h"
 
 namespace librarytest {
 
@@ -45,15 +41,8 @@ void LibraryTest::SetUp() {
     UiGlTest::SetUp();
     if (HasFatalFailure())
         return;
-    folder = std::filesystem::temp_directory_path() /
-             ("huebook-library-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    const char* assets = std::getenv("HUEBOOK_ASSETS_DIR");
-    engine.reset();
-    engine = std::make_unique<engine::Engine>(engine::EngineDesc{
-        .dataFolder = folder, .assetsFolder = assets && *assets ? assets : HUEBOOK_TEST_ASSETS});
-    engine->setScreen({1080, 1920});
+    folder = scratchFolder("huebook-library");
+    usePhoneEngine(folder);
     engine->clock().setUtcNow(std::chrono::sys_days{std::chrono::year{2024} / 6 / 15} +
                               std::chrono::hours{12});
     engine->clock().setLocalOffset(std::chrono::seconds{0});
@@ -63,7 +52,6 @@ void LibraryTest::SetUp() {
 void LibraryTest::TearDown() {
     PortSlot<NavigationMemoryPort>::clear(&memory);
     UiGlTest::TearDown();
-    std::filesystem::remove_all(folder);
 }
 
 void LibraryTest::build(const JsonCategoryCollections& categories,
@@ -94,33 +82,6 @@ void LibraryTest::build(const JsonCategoryCollections& categories,
     library->Initialize();
     library->Show(true);
     frames(2);
-}
-
-void LibraryTest::tap(engine::Node& node) {
-    const engine::ui::Box box = [&] {
-        const auto placed = node.getComponent<engine::ui::UiRect>()->placement();
-        const auto low = placed.toScreen.apply(placed.rect.min());
-        const auto high = placed.toScreen.apply(placed.rect.max());
-        return engine::ui::Box{low.x, low.y, high.x - low.x, high.y - low.y};
-    }();
-    const float x = box.x + box.width / 2;
-    const float y = box.y + box.height / 2;
-    engine->input().pointerDown(1, x, y);
-    frames(1, 1.0 / 60.0);
-    engine->input().pointerUp(1, x, y);
-    frames(1, 1.0 / 60.0);
-}
-
-void LibraryTest::drag(engine::ui::Vec2 from, engine::ui::Vec2 to, int steps) {
-    engine->input().pointerDown(1, from.x, from.y);
-    frames(1, 1.0 / 60.0);
-    for (int i = 1; i <= steps; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(steps);
-        engine->input().pointerDown(1, from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
-        frames(1, 1.0 / 60.0);
-    }
-    engine->input().pointerUp(1, to.x, to.y);
-    frames(1, 1.0 / 60.0);
 }
 
 }  // namespace librarytest

@@ -12,7 +12,8 @@
 #include "engine/ui/ui_geometry.h"
 #include "game/game_ports.h"
 #include "model/catalogue.h"
-#include "ui_gl_fixture.h"
+#include "tests/support/ui_driving.h"
+#include "tests/support/ui_gl_fixture.h"
 
 namespace huebook {
 class GalleryPromotionScroller;
@@ -47,10 +48,14 @@ protected:
     void build(const huebook::JsonCategoryCollections& categories,
                const huebook::JsonDailyCollections& daily = {});
     void frames(int n, double seconds = 0.1) { engine->step(n, seconds); }
-    // Presses and releases one finger on the middle of the node.
-    void tap(engine::Node& node);
-    // A finger dragged along a straight line in steps, one per frame.
-    void drag(engine::ui::Vec2 from, engine::ui::Vec2 to, int steps = 8);
+    // Presses and releases one finger on the middle of the node, in frames of 1/60 s.
+    void tap(engine::Node& node) { uitest::tap(*engine, node, kGestureFrameSeconds); }
+    // A finger dragged along a straight line in steps, one per frame of 1/60 s.
+    void drag(engine::ui::Vec2 from, engine::ui::Vec2 to, int steps = 8) {
+        uitest::drag(*engine, from, to, steps, kGestureFrameSeconds);
+    }
+
+    static constexpr double kGestureFrameSeconds = 1.0 / 60.0;
 
     std::filesystem::path folder;
     FakeMemory memory;

@@ -1,10 +1,8 @@
 #include "main_screen_fixture.h"
 
-#include <unistd.h>
-
 #include <chrono>
+#include <thread>
 
-#include "engine/automation/ui_query.h"
 #include "engine/core/engine.h"
 #include "engine/gfx/png_codec.h"
 #include "engine/net/reachability.h"
@@ -16,12 +14,12 @@
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
 #include "game/tesmar_playfab.h"
-#include "screens/popup_manager.h"
-#include "screens/state_machine.h"
 #include "menus/main/main_screen.h"
 #include "menus/main/main_screen_layout.h"
 #include "menus/popups/popups_prefabs.h"
 #include "menus/rewards/rewards_prefabs.h"
+#include "screens/popup_manager.h"
+#include "screens/state_machine.h"
 #include "services/local_account_service.h"
 
 namespace mainscreentest {
@@ -42,17 +40,9 @@ void MainScreenTest::SetUp() {
     UiGlTest::SetUp();
     if (HasFatalFailure())
         return;
-    root_ = fs::temp_directory_path() /
-            ("huebook-mainscreen-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
+    root_ = scratchFolder("huebook-mainscreen");
     fs::create_directories(data());
-    // An engine of the test's own, with a data folder.
-    const fs::path assets = engine->resources().folder();
-    engine.reset();
-    engine = std::make_unique<engine::Engine>(
-        engine::EngineDesc{.dataFolder = data(), .assetsFolder = assets});
-    engine->setScreen({1080, 1920});
+    usePhoneEngine(data());
     setDate(2026, 1, 5);
     web = std::make_unique<engine::WebClient>(*engine);
 
@@ -95,8 +85,6 @@ void MainScreenTest::TearDown() {
     engine::setForcedOffline(false);
     web.reset();
     UiGlTest::TearDown();
-    std::error_code error;
-    fs::remove_all(root_, error);
 }
 
 namespace {
@@ -153,6 +141,10 @@ bool MainScreenTest::stepUntil(const std::function<bool()>& done) {
         if (done())
             return true;
         frames(1);
+        // Downloads run on the web client's worker thread: on a busy machine a
+        // hundred quick frames can pass before one transfer has, so each frame
+        // leaves the worker a moment.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return done();
 }
@@ -182,18 +174,6 @@ RecordingScreen& MainScreenTest::standIn(const std::string& objectName) const {
             return dynamic_cast<RecordingScreen&>(*sub.screen);
     }
     throw std::runtime_error("no stand-in " + objectName);
-}
-
-void MainScreenTest::tap(const std::string& path) {
-    const engine::automation::ElementLookup found = engine::automation::findElement(*engine, path);
-    ASSERT_NE(found.node, nullptr) << found.whyNot;
-    const engine::ui::Box box = engine::automation::screenRect(*found.node);
-    const float x = box.x + box.width / 2;
-    const float y = box.y + box.height / 2;
-    engine->input().pointerDown(1, x, y);
-    frames(1);
-    engine->input().pointerUp(1, x, y);
-    frames(1);
 }
 
 void MainScreenTest::giveLineImage(const std::string& name) const {

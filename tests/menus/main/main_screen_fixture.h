@@ -17,9 +17,10 @@
 
 #include "engine/core/node.h"
 #include "game/game_ports.h"
-#include "screens/screen.h"
 #include "model/catalogue.h"
-#include "ui_gl_fixture.h"
+#include "screens/screen.h"
+#include "tests/support/ui_driving.h"
+#include "tests/support/ui_gl_fixture.h"
 
 namespace engine {
 class WebClient;
@@ -103,8 +104,9 @@ protected:
     void buildMenu(bool realSubScreens = false);
     // Builds the menu and runs its Initialize, as the screen manager does.
     void initializeMenu(bool realSubScreens = false);
-    void frames(int n) { engine->step(n, 0.1); }
-    // Steps until done holds, at most 100 frames; false when it never did.
+    void frames(int n) { engine->step(n, kFrameSeconds); }
+    // Steps until done holds, at most 100 frames (and a second of waits between
+    // them, for work on other threads); false when it never did.
     bool stepUntil(const std::function<bool()>& done);
     // Sets the local date (the clock keeps running from 10:00 that day).
     void setDate(int year, int month, int day);
@@ -115,7 +117,7 @@ protected:
     // The sub-screen stand-in of that object name.
     RecordingScreen& standIn(const std::string& objectName) const;
     // Taps the middle of the element at an automation path.
-    void tap(const std::string& path);
+    void tap(const std::string& path) { uitest::tap(*engine, path, kFrameSeconds); }
 
     std::filesystem::path data() const { return root_ / "data"; }
     // A line image in the data folder, as if it had been downloaded.
@@ -128,6 +130,8 @@ protected:
     huebook::StateMachine* states = nullptr;
     huebook::services::LocalAccountService* service = nullptr;
     std::unique_ptr<engine::WebClient> web;
+
+    static constexpr double kFrameSeconds = 0.1;
 
 private:
     std::filesystem::path root_;

@@ -1,10 +1,7 @@
 #include "menu_screens_fixture.h"
 
-#include <unistd.h>
-
 #include <chrono>
 
-#include "engine/automation/ui_query.h"
 #include "engine/core/files.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/pointer_router.h"
@@ -23,18 +20,9 @@ void MenuScreensTest::SetUp() {
     UiGlTest::SetUp();
     if (HasFatalFailure())
         return;
-    folder = std::filesystem::temp_directory_path() /
-             ("huebook-menus-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
+    folder = scratchFolder("huebook-menus");
     std::filesystem::create_directories(folder / "data" / "data");
-    // An engine of its own, reading the shipped assets and writing to the fresh folder.
-    const engine::EngineDesc desc{.dataFolder = folder / "data",
-                                  .assetsFolder = engine->resources().folder()};
-    canvas = nullptr;
-    engine.reset();
-    engine = std::make_unique<engine::Engine>(desc);
-    engine->setScreen({1080, 1920});
+    usePhoneEngine(folder / "data");
     setToday(2027, 3, 3);
     engine->buildDeferred(engine->sceneRoot(), [this](engine::Node& root) {
         root.createChild("Router").addComponent<engine::ui::PointerRouter>();
@@ -63,8 +51,6 @@ void MenuScreensTest::TearDown() {
     for (const huebook::UnavailableNotice& notice : huebook::unavailableNotices())
         huebook::PopupManager::unregisterState(notice.popupId);
     UiGlTest::TearDown();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 void MenuScreensTest::loadCatalogue(const std::string& categories, const std::string& daily) {
@@ -81,22 +67,6 @@ void MenuScreensTest::setToday(int year, int month, int day) {
                        std::chrono::day{static_cast<unsigned>(day)}};
     engine->clock().setLocalOffset(seconds{0});
     engine->clock().setUtcNow(date + hours{12});
-}
-
-engine::Node& MenuScreensTest::at(const std::string& path) {
-    engine::automation::ElementLookup found = engine::automation::findElement(*engine, path);
-    EXPECT_NE(found.node, nullptr) << found.whyNot;
-    return *found.node;
-}
-
-void MenuScreensTest::tap(const std::string& path) {
-    const engine::ui::Box box = engine::automation::screenRect(at(path));
-    const float x = box.x + box.width / 2;
-    const float y = box.y + box.height / 2;
-    engine->input().pointerDown(1, x, y);
-    frames(1);
-    engine->input().pointerUp(1, x, y);
-    frames(1);
 }
 
 }  // namespace menustest

@@ -11,7 +11,8 @@
 #include "engine/core/node.h"
 #include "game/game_manager.h"
 #include "menus/main/main_screen.h"
-#include "ui_gl_fixture.h"
+#include "tests/support/ui_driving.h"
+#include "tests/support/ui_gl_fixture.h"
 
 namespace menustest {
 
@@ -24,11 +25,13 @@ protected:
     void loadCatalogue(const std::string& categories, const std::string& daily);
     // Pins the local and UTC clocks to noon of that day.
     void setToday(int year, int month, int day);
-    void frames(int n) { engine->step(n, 0.1); }
-    // The element at an automation path from the menu canvas; fails the test when missing.
-    engine::Node& at(const std::string& path);
+    void frames(int n) { engine->step(n, kFrameSeconds); }
+    // The element at an automation path from the menu canvas; fails and ends the test when missing.
+    engine::Node& at(const std::string& path) { return uitest::requireElementAt(*engine, path); }
     // Presses and releases one finger on the middle of the element.
-    void tap(const std::string& path);
+    void tap(const std::string& path) { uitest::tap(*engine, path, kFrameSeconds); }
+
+    static constexpr double kFrameSeconds = 0.1;
 
     huebook::GameManager& game() { return *huebook::GameManager::Instance(); }
 

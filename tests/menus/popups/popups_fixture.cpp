@@ -1,11 +1,10 @@
 #include "popups_fixture.h"
 
-#include "engine/automation/ui_query.h"
 #include "engine/ui/pointer_router.h"
 #include "framework/save_manager.h"
 #include "framework/sound_manager.h"
-#include "screens/popup_manager.h"
 #include "menus/popups/popups_prefabs.h"
+#include "screens/popup_manager.h"
 
 namespace popupstest {
 
@@ -36,22 +35,6 @@ engine::Node& PopupsTest::instantiate(const std::string& path) {
     EXPECT_NE(node, nullptr) << path;
     frames(1);
     return *node;
-}
-
-engine::Node& PopupsTest::at(const std::string& path) {
-    engine::automation::ElementLookup found = engine::automation::findElement(*engine, path);
-    EXPECT_NE(found.node, nullptr) << found.whyNot;
-    return *found.node;
-}
-
-void PopupsTest::tap(const std::string& path) {
-    const engine::ui::Box box = engine::automation::screenRect(at(path));
-    const float x = box.x + box.width / 2;
-    const float y = box.y + box.height / 2;
-    engine->input().pointerDown(1, x, y);
-    frames(1);
-    engine->input().pointerUp(1, x, y);
-    frames(1);
 }
 
 }  // namespace popupstest

@@ -6,7 +6,7 @@
 
 #include "engine/gfx/texture.h"
 #include "menus/rewards/promotion_manager.h"
-#include "ui_gl_fixture.h"
+#include "tests/support/ui_gl_fixture.h"
 
 namespace {
 using namespace huebook;

@@ -1,8 +1,5 @@
 #include "rewards_fixture.h"
 
-#include <unistd.h>
-
-#include "engine/automation/ui_query.h"
 #include "engine/ui/pointer_router.h"
 #include "engine/ui/text_graphic.h"
 #include "framework/save_manager.h"
@@ -14,16 +11,8 @@ void RewardsTest::SetUp() {
     UiGlTest::SetUp();
     if (HasFatalFailure())
         return;
-    folder = std::filesystem::temp_directory_path() /
-             ("huebook-rewards-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    const std::filesystem::path assets = engine->resources().folder();
-    canvas = nullptr;
-    engine.reset();
-    engine = std::make_unique<engine::Engine>(
-        engine::EngineDesc{.dataFolder = folder, .assetsFolder = assets});
-    engine->setScreen({1080, 1920});
+    folder = scratchFolder("huebook-rewards");
+    usePhoneEngine(folder);
     huebook::registerRewardPrefabs(engine->resources());
     engine->buildDeferred(engine->sceneRoot(), [this](engine::Node& root) {
         root.createChild("Router").addComponent<engine::ui::PointerRouter>();
@@ -44,34 +33,10 @@ void RewardsTest::SetUp() {
     states->PushState(*menu, true);
 }
 
-void RewardsTest::TearDown() {
-    UiGlTest::TearDown();
-    std::filesystem::remove_all(folder);
-}
-
-engine::Node* RewardsTest::at(const std::string& path) {
-    engine::automation::ElementLookup found = engine::automation::findElement(*engine, path);
-    EXPECT_NE(found.node, nullptr) << found.whyNot;
-    return found.node;
-}
-
 std::string RewardsTest::textAt(const std::string& path) {
     engine::Node* node = at(path);
     auto* text = node ? node->getComponent<engine::ui::TextGraphic>() : nullptr;
     return text ? text->text() : std::string();
-}
-
-void RewardsTest::tap(const std::string& path) {
-    engine::Node* node = at(path);
-    if (!node)
-        return;
-    const engine::ui::Box box = engine::automation::screenRect(*node);
-    const float x = box.x + box.width / 2;
-    const float y = box.y + box.height / 2;
-    engine->input().pointerDown(1, x, y);
-    frames(1);
-    engine->input().pointerUp(1, x, y);
-    frames(1);
 }
 
 }  // namespace rewardstest

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "../ui_gl_fixture.h"
 #include "engine/core/node.h"
 #include "engine/ui/list/cell_list.h"
 #include "engine/ui/sprite_graphic.h"
+#include "tests/support/ui_gl_fixture.h"
 
 namespace {
 

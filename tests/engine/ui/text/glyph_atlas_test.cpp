@@ -4,8 +4,8 @@
 
 #include "engine/core/log_capture.h"
 #include "engine/gfx/texture.h"
-#include "gl_fixture.h"
 #include "test_fonts.h"
+#include "tests/support/gl_fixture.h"
 
 namespace {
 using namespace engine::ui;

@@ -1,8 +1,10 @@
-#include "gl_fixture.h"
+#include "tests/support/gl_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "engine/gfx/gl_state.h"
 #include "engine/gfx/render_target.h"
@@ -15,10 +17,13 @@ namespace {
 class GlEnvironment : public ::testing::Environment {
 public:
     void TearDown() override {
+        for (void (*release)() : releases)
+            release();
         engine::gfx::releaseSharedObjects();
         window.reset();
     }
     std::unique_ptr<engine::Window> window;
+    std::vector<void (*)()> releases;
     std::string whyNot;
     bool tried = false;
 };
@@ -32,8 +37,7 @@ void GfxTest::SetUp() {
     if (!environment->tried) {
         environment->tried = true;
         environment->window = engine::Window::open(
-            {.title = "gfx tests", .width = 64, .height = 64, .resizable = false},
-            environment->whyNot);
+            {.title = "tests", .width = 64, .height = 64, .resizable = false}, environment->whyNot);
     }
     ASSERT_TRUE(environment->window) << "no GL context: " << environment->whyNot;
     engine::gfx::setActiveTarget(nullptr);
@@ -44,6 +48,12 @@ void GfxTest::TearDown() {
     if (environment->window) {
         EXPECT_TRUE(engine::gfx::checkGlErrors("the test")) << "the test left a GL error";
     }
+}
+
+void GfxTest::releaseBeforeWindowCloses(void (*release)()) {
+    auto& releases = environment->releases;
+    if (std::find(releases.begin(), releases.end(), release) == releases.end())
+        releases.push_back(release);
 }
 
 engine::Resources GfxTest::assets() {

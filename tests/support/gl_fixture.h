@@ -1,6 +1,7 @@
 #pragma once
 // One offscreen GL ES window for the whole test binary, and a fixture that
-// fails a test which leaves a GL error behind.
+// fails a test which leaves a GL error behind. Every GL test stands on it,
+// through this fixture or one derived from it (tests/support/ui_gl_fixture.h).
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,10 @@ protected:
     void TearDown() override;
     // The shipped assets folder (HUEBOOK_ASSETS_DIR, set by the build).
     static engine::Resources assets();
+    // Runs release when the binary ends, before the shared GL objects and the
+    // window go: for a layer's own GL objects. Once per function, however
+    // often it is asked.
+    static void releaseBeforeWindowCloses(void (*release)());
 };
 
 // Pixels from rows given top row first, as they would be drawn on paper.
@@ -28,7 +33,7 @@ engine::gfx::Bitmap bitmapFromRowsTopFirst(
 
 // Whether every channel is within tolerance.
 ::testing::AssertionResult near(engine::gfx::Rgba8 actual, engine::gfx::Rgba8 expected,
-                                int tolerance);
+                                int tolerance = 2);
 
 std::string describe(engine::gfx::Rgba8 colour);
 

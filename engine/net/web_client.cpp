@@ -564,6 +564,7 @@ WebClient* WebClient::currentOrNull() {
 
 std::shared_ptr<WebRequest> WebClient::send(WebRequestDesc desc) {
     auto request = std::make_shared<WebRequest>(WebRequest::Key{}, std::move(desc), nextId_++);
+    underway_.push_back(request);
     if (auto refused = refusalOf(request->desc_)) {
         if (refused->error == RequestError::Refused) {
             log::warning(str("[WebClient] Refused a request to ", describeUrl(request->url()), ": ",
@@ -599,12 +600,26 @@ std::shared_ptr<WebRequest> WebClient::download(std::string url, fs::path destin
                  .onComplete = std::move(onComplete)});
 }
 
+std::size_t WebClient::requestsUnderway() {
+    forgetDelivered();
+    return underway_.size();
+}
+
+void WebClient::forgetDelivered() {
+    std::erase_if(underway_, [](const std::weak_ptr<WebRequest>& sent) {
+        const std::shared_ptr<WebRequest> request = sent.lock();
+        return !request || request->isDone();
+    });
+}
+
 void WebClient::deliver() {
     std::vector<detail::WebOutcome> ready = std::exchange(refused_, {});
     for (auto& outcome : worker_->takeFinished())
         ready.push_back(std::move(outcome));
     for (auto& outcome : ready)
         complete(outcome);
+    if (!ready.empty())
+        forgetDelivered();
 }
 
 void WebClient::complete(detail::WebOutcome& outcome) {

@@ -68,13 +68,19 @@ public:
     std::shared_ptr<WebRequest> download(std::string url, std::filesystem::path destination,
                                          std::function<void(WebRequest&)> onComplete = {});
 
+    // Requests sent whose answer has not been delivered yet (waiting, on the
+    // wire, or finished but not handed back); tests settle on zero.
+    std::size_t requestsUnderway();
+
 private:
     void deliver();
+    void forgetDelivered();
     void complete(detail::WebOutcome& outcome);
 
     Engine& engine_;
     std::shared_ptr<detail::WebWorker> worker_;
     std::vector<detail::WebOutcome> refused_;  // delivered in the next frame
+    std::vector<std::weak_ptr<WebRequest>> underway_;
     std::uint64_t nextId_ = 1;
     int frameHookId_ = 0;
 };

@@ -223,6 +223,19 @@ TEST_F(WebClientTest, NoAnswerWithinTheTimeOutFailsAsTimeout) {
     EXPECT_TRUE(request->text().empty());
 }
 
+TEST_F(WebClientTest, RequestsCountAsUnderwayUntilDeliveredOrCancelled) {
+    EXPECT_EQ(client.requestsUnderway(), 0u);
+    auto answered = client.get(server.url("/hello"));
+    auto cancelled = client.get(server.url("/slow"));
+    auto refused = client.get("ftp://example.invalid/file");
+    EXPECT_EQ(client.requestsUnderway(), 3u) << "counted from the moment they are sent";
+    cancelled->cancel();
+    EXPECT_EQ(client.requestsUnderway(), 2u);
+    ASSERT_TRUE(stepUntilDone(engine, *answered));
+    ASSERT_TRUE(stepUntilDone(engine, *refused));
+    EXPECT_EQ(client.requestsUnderway(), 0u);
+}
+
 TEST_F(WebClientTest, CancelStopsAtOnceRunsNoCallbackAndLeavesNoFile) {
     int callbacks = 0;
     fs::path destination = scratch.path / "slow.bin";

@@ -149,6 +149,22 @@ bool MainScreenTest::stepUntil(const std::function<bool()>& done) {
     return done();
 }
 
+void MainScreenTest::settle() {
+    constexpr int kQuietFrames = 10;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int quiet = 0;
+    while (quiet < kQuietFrames) {
+        frames(1);
+        quiet = web->requestsUnderway() == 0 ? quiet + 1 : 0;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << web->requestsUnderway() << " web requests still underway";
+            return;
+        }
+        if (quiet == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 void MainScreenTest::setDate(int year, int month, int day) {
     using namespace std::chrono;
     const sys_days date =

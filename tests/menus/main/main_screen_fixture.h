@@ -108,6 +108,10 @@ protected:
     // Steps until done holds, at most 100 frames (and a second of waits between
     // them, for work on other threads); false when it never did.
     bool stepUntil(const std::function<bool()>& done);
+    // Steps until the web client has delivered every request and a few frames
+    // more (for the account service's answers on later frames), however long
+    // the transfers take on a busy machine; fails the test after ten seconds.
+    void settle();
     // Sets the local date (the clock keeps running from 10:00 that day).
     void setDate(int year, int month, int day);
 

@@ -213,7 +213,7 @@ TEST_P(MainScreenLineTest, ShippedPictureWithoutLineFetchesOnlyTheLineAndOpensWh
     EXPECT_TRUE(screens.opened.empty());
     EXPECT_TRUE(main->isWaitShown());
     ASSERT_TRUE(stepUntil([this] { return !screens.opened.empty(); }));
-    frames(5);
+    settle();
     EXPECT_EQ(screens.opened, std::vector<std::string>{kShipped});
     EXPECT_EQ(MainScreen::ExistsSmoothLineData(kShipped), GetParam().lineArrives);
     EXPECT_EQ(contentRequests(*service), 0) << "the data file is the game's own";
@@ -233,7 +233,7 @@ TEST_F(MainScreenTest, PictureNeedingBothDownloadsOpensExactlyOnceAfterBoth) {
     EXPECT_TRUE(screens.opened.empty());
     EXPECT_EQ(ads.forced, 1) << "a free picture shows an interstitial while it downloads";
     ASSERT_TRUE(stepUntil([this] { return !screens.opened.empty(); }));
-    frames(10);
+    settle();
     EXPECT_EQ(screens.opened, std::vector<std::string>{kStoreOnly});
     EXPECT_EQ(screens.completeWhenOpened, std::vector<bool>{true});
     EXPECT_TRUE(isGzipFile(data() / "pictures" / (std::string(kStoreOnly) + ".txt")));
@@ -258,7 +258,7 @@ TEST_P(MainScreenDataFailureTest, FailedDataDownloadOpensNothingAndLiftsTheWait)
     main->OnTapPicture(entry(GetParam().category, kStoreOnly, true));
     EXPECT_EQ(ads.forced, 0) << "premium pictures show no interstitial";
     ASSERT_TRUE(stepUntil([this] { return !main->isWaitShown(); }));
-    frames(20);
+    settle();
     EXPECT_TRUE(screens.opened.empty());
     EXPECT_FALSE(MainScreen::ExistsPictureData(kStoreOnly));
     EXPECT_TRUE(MainScreen::ExistsSmoothLineData(kStoreOnly)) << "the line image still came";
@@ -275,7 +275,7 @@ TEST_F(MainScreenTest, PictureNeedingDataWithoutConnectionShowsNoInternet) {
     main->OnTapPicture(entry("Animals", kStoreOnly));
     EXPECT_FALSE(main->isWaitShown());
     EXPECT_NE(dynamic_cast<huebook::NoInternetPopup*>(states->CurrentState()), nullptr);
-    frames(20);
+    settle();
     EXPECT_TRUE(screens.opened.empty());
     EXPECT_EQ(contentRequests(*service), 0);
     EXPECT_TRUE(MainScreen::ExistsSmoothLineData(kStoreOnly)) << "the line download still runs";
@@ -286,7 +286,7 @@ TEST_F(MainScreenTest, ALaterTapWinsOverDownloadsStillRunning) {
     giveLineImage(kShipped);
     main->OnTapPicture(entry("Animals", kStoreOnly));
     main->OnTapPicture(entry("Flowers", kShipped));
-    frames(30);
+    settle();
     EXPECT_EQ(screens.opened, std::vector<std::string>{kShipped});
     EXPECT_TRUE(MainScreen::ExistsPictureData(kStoreOnly)) << "the download itself is kept";
 }

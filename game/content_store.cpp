@@ -120,9 +120,7 @@ engine::Routine nextFrame(std::function<void()> then) {
 // --- Names and paths -------------------------------------------------------------------------
 
 bool ContentStore::isSafeName(std::string_view name) {
-    const bool safe = !name.empty() && name != "." && name != ".." &&
-                      name.size() <= kMaxNameLength &&
-                      name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+    const bool safe = isSafePictureName(name);
     if (!safe)
         engine::log::error(engine::str(kTag, "The picture name \"", name, "\" cannot name a file"));
     return safe;
@@ -131,16 +129,7 @@ bool ContentStore::isSafeName(std::string_view name) {
 fs::path ContentStore::pathIn(const fs::path& folder, ContentKind kind, std::string_view name) {
     if (folder.empty() || !isSafeName(name))
         return {};
-    const std::string file(name);
-    switch (kind) {
-        case ContentKind::PictureData:
-            return folder / "pictures" / (file + ".txt");
-        case ContentKind::LineImage:
-            return folder / "lines" / (file + "_line.png");
-        case ContentKind::Thumbnail:
-            return folder / "thumbnails" / (file + ".png");
-    }
-    return {};
+    return contentPath(folder, kind, name);
 }
 
 fs::path ContentStore::dataPath(ContentKind kind, std::string_view name) {

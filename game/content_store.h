@@ -3,9 +3,8 @@
 // downloads and the thumbnails shown for them. The menus, the play screen and
 // the share code ask here; nothing else builds these paths.
 //
-//   pictures/{name}.txt      a downloaded picture data file (gzip level file)
-//   lines/{name}_line.png    the picture's line image
-//   thumbnails/{name}.png    the player's coloured copy or a downloaded thumbnail
+// The paths and the name rule themselves are model/content_paths.h, which the
+// level loader reads the downloaded data through.
 //
 // Names come from downloaded catalogues: every path is made only after
 // isSafeName accepted the name, and a refused name is logged once, here.
@@ -36,6 +35,7 @@
 
 #include "engine/core/object.h"
 #include "model/catalogue.h"
+#include "model/content_paths.h"
 
 namespace engine::gfx {
 class Texture;
@@ -44,15 +44,10 @@ class TextureSource;
 
 namespace huebook {
 
-enum class ContentKind { PictureData, LineImage, Thumbnail };
-
 class ContentStore : public engine::Object {
 public:
-    // Longer names are refused, so every file name stays within what file systems take.
-    static constexpr std::size_t kMaxNameLength = 200;
-
-    // Whether the name can become one file in these folders: not empty, not
-    // "." or "..", no '/', '\\' or NUL, at most kMaxNameLength bytes. Logs a refusal.
+    // Whether the name can become one file in these folders (isSafePictureName);
+    // logs a refusal.
     static bool isSafeName(std::string_view name);
     // The file of that kind for the name under folder; empty when the folder is
     // empty or the name refused.

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/text.h"
+#include "model/content_paths.h"
 #include "model/json_save_file.h"
 
 namespace huebook::catalogue_json {
@@ -92,7 +93,7 @@ JsonDailyCollections dailyFromJson(const OrderedJson& object) {
         daily.year = json::get(entry, "year", 0);
         daily.day = json::get(entry, "day", 0);
         daily.name = json::get(entry, "name", std::string());
-        if (!JsonSaveFile::IsSafePictureName(daily.name)) {
+        if (!isSafePictureName(daily.name)) {
             engine::log::error(engine::str("[JsonSaveFile] Skipped the daily picture \"",
                                            daily.name, "\": its name cannot be a file name"));
             continue;

@@ -6,6 +6,7 @@
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
+#include "model/content_paths.h"
 #include "model/json_save_file.h"
 
 namespace huebook {
@@ -37,7 +38,7 @@ std::vector<json::Json> artworkItems(const json::Json& payload) {
 
 // A record whose name could not safely become a file name is not offered.
 bool offerable(const std::string& name, const std::string& key) {
-    if (JsonSaveFile::IsSafePictureName(name))
+    if (isSafePictureName(name))
         return true;
     engine::log::error(engine::str("[TesmarPlayfab] The picture name \"", name, "\" in \"", key,
                                    "\" cannot be a file name; the picture is not offered"));

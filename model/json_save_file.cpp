@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "model/catalogue_json.h"
+#include "model/content_paths.h"
 
 namespace huebook {
 namespace fs = std::filesystem;
@@ -53,7 +54,7 @@ JsonCategoryCollections JsonSaveFile::LoadCatergory() {
                 return result;
             }
             JsonLevelDataRef record = catalogue_json::levelFromJson(entry);
-            if (!IsSafePictureName(record->name)) {
+            if (!isSafePictureName(record->name)) {
                 engine::log::error(engine::str("[JsonSaveFile] Skipped the picture \"",
                                                record->name, "\": its name cannot be a file name"));
                 continue;

@@ -37,10 +37,6 @@ public:
     // The daily file when it exists, otherwise the built-in resource.
     static JsonDailyCollections LoadDaily();
 
-    // Whether a picture name can safely become a file name: not empty, no path
-    // separators, no "." or "..", no NUL. Names come from downloaded catalogues.
-    static bool IsSafePictureName(std::string_view name);
-
     // A picture's level file: the downloaded {data}/pictures/<name>.txt (gzip)
     // when present, else the shipped resource "Data/<name>". Nothing when
     // neither exists, the download does not decompress, or the name could

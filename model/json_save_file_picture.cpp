@@ -2,24 +2,19 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
+#include "model/content_paths.h"
 #include "model/gzip.h"
 #include "model/json_save_file.h"
 
 namespace huebook {
 
-bool JsonSaveFile::IsSafePictureName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
-}
-
 std::optional<std::vector<std::uint8_t>> JsonSaveFile::LoadPicture(std::string_view name) {
-    if (!IsSafePictureName(name)) {
+    if (!isSafePictureName(name)) {
         engine::log::error(engine::str("[JsonSaveFile] Refused the picture name \"", name, "\""));
         return std::nullopt;
     }
     engine::Engine& engine = engine::Engine::current();
-    auto downloaded = engine.dataFolder() / "pictures" / (std::string(name) + ".txt");
+    const auto downloaded = contentPath(engine.dataFolder(), ContentKind::PictureData, name);
     if (auto packed = engine::files::readBytes(downloaded)) {
         if (auto bytes = gunzip(*packed, kMaxLevelFileBytes))
             return bytes;

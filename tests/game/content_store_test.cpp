@@ -18,10 +18,10 @@
 #include "engine/net/web_client.h"
 #include "game/tesmar_playfab.h"
 #include "game_scene.h"
-#include "tests/support/gl_fixture.h"
 #include "model/gzip.h"
 #include "model/json_save_file.h"
 #include "services/local_account_service.h"
+#include "tests/support/gl_fixture.h"
 
 namespace {
 
@@ -218,7 +218,7 @@ TEST_F(ContentStoreTest, EveryUnsafeNameIsRefusedForEveryKindAndLogged) {
                                   "/etc/passwd",
                                   "C:\\x",
                                   std::string("a\0b", 3),
-                                  std::string(ContentStore::kMaxNameLength + 1, 'n')};
+                                  std::string(huebook::kMaxPictureNameLength + 1, 'n')};
     for (const KindCase& c : kKinds) {
         for (const std::string& name : unsafe) {
             engine::log::Capture log;
@@ -231,7 +231,7 @@ TEST_F(ContentStoreTest, EveryUnsafeNameIsRefusedForEveryKindAndLogged) {
         EXPECT_FALSE(ContentStore::hasLineImage(name)) << name;
         EXPECT_EQ(ContentStore::lineImageUrl("https://cdn.example", name), "") << name;
     }
-    EXPECT_TRUE(ContentStore::isSafeName(std::string(ContentStore::kMaxNameLength, 'n')));
+    EXPECT_TRUE(ContentStore::isSafeName(std::string(huebook::kMaxPictureNameLength, 'n')));
     EXPECT_FALSE(fs::exists(root_ / "escape"));
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/files.h"
 #include "engine/core/log_capture.h"
 #include "model/catalogue_refresh.h"
+#include "model/content_paths.h"
 #include "model/json_save_file.h"
 
 namespace {
@@ -169,9 +170,9 @@ TEST_F(CatalogueTest, NamesThatCouldLeaveTheirFolderAreNeverOffered) {
     ASSERT_EQ(loaded.categories.size(), 1u);
     EXPECT_EQ(names(loaded.categories[0]), "cake");
     for (const char* name : {"ok_name", "Forest Calling 3"})
-        EXPECT_TRUE(JsonSaveFile::IsSafePictureName(name));
+        EXPECT_TRUE(isSafePictureName(name));
     for (const char* name : {"a\\b", ".", "..", "x/y"})
-        EXPECT_FALSE(JsonSaveFile::IsSafePictureName(name));
+        EXPECT_FALSE(isSafePictureName(name));
 }
 
 }  // namespace

@@ -116,8 +116,9 @@ SaveData SoundManager::Save() {
 }
 
 void SoundManager::LoadSaveData(bool exists, const SaveData& saveData) {
-    IsMusicOn = exists ? engine::json::get(saveData, "is_music_on", true) : true;
-    IsSoundEffectsOn = exists ? engine::json::get(saveData, "is_sound_effects_on", true) : true;
+    IsMusicOn = exists ? engine::json::get(saveData, "is_music_on", true, "SoundManager") : true;
+    IsSoundEffectsOn =
+        exists ? engine::json::get(saveData, "is_sound_effects_on", true, "SoundManager") : true;
 }
 
 }  // namespace GameCore

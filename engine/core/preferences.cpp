@@ -13,6 +13,24 @@ namespace fs = std::filesystem;
 // File layout: {"ints": {...}, "floats": {...}, "strings": {...}}, so a value
 // keeps its type across runs and a getInt on a string key gets the fallback.
 
+// Reads one section into values_; false when it is not an object or a value in
+// it does not read exactly as the section's type (1e300 in "ints", say).
+template <class T>
+bool Preferences::readSection(const json::Json& root, const char* name) {
+    auto section = root.find(name);
+    if (section == root.end())
+        return true;
+    if (!section->is_object())
+        return false;
+    for (const auto& [key, value] : section->items()) {
+        auto read = json::read<T>(value);
+        if (!read)
+            return false;
+        values_[key] = std::move(*read);
+    }
+    return true;
+}
+
 Preferences::Preferences(fs::path file) : file_(std::move(file)) {
     load();
 }
@@ -24,21 +42,8 @@ void Preferences::load() {
     auto parsed = json::parse(*text, "Preferences");
     bool ok = parsed && parsed->is_object();
     if (ok) {
-        try {
-            const json::Json none = json::Json::object();
-            const json::Json& ints = parsed->contains("ints") ? (*parsed)["ints"] : none;
-            const json::Json& floats = parsed->contains("floats") ? (*parsed)["floats"] : none;
-            const json::Json& strings = parsed->contains("strings") ? (*parsed)["strings"] : none;
-            for (const auto& [key, value] : ints.items())
-                values_[key] = value.get<int>();
-            for (const auto& [key, value] : floats.items())
-                values_[key] = value.get<float>();
-            for (const auto& [key, value] : strings.items()) {
-                values_[key] = value.get<std::string>();
-            }
-        } catch (const nlohmann::json::exception&) {
-            ok = false;
-        }
+        ok = readSection<int>(*parsed, "ints") && readSection<float>(*parsed, "floats") &&
+             readSection<std::string>(*parsed, "strings");
     }
     if (!ok) {
         values_.clear();

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -38,6 +39,8 @@ public:
 private:
     using Value = std::variant<int, float, std::string>;
     void load();
+    template <class T>
+    bool readSection(const nlohmann::json& root, const char* name);
     template <class T>
     T read(std::string_view key, T fallback) const;
 

@@ -36,10 +36,19 @@ Preferences::Preferences(fs::path file) : file_(std::move(file)) {
 }
 
 void Preferences::load() {
-    auto text = files::readText(file_);
-    if (!text)
+    files::ReadResult file = files::readTextChecked(file_);
+    if (file.status == files::ReadResult::Status::Missing)
         return;
-    auto parsed = json::parse(*text, "Preferences");
+    if (file.status == files::ReadResult::Status::Failed) {
+        // The values may be fine and only out of reach for now: keep the file
+        // as it is and never write over it during this run.
+        keepFile_ = true;
+        log::error(str("[Preferences] Could not read ", file_.string(), " (", file.error,
+                       "); starting with no stored values, and values changed in this run are "
+                       "not stored"));
+        return;
+    }
+    auto parsed = json::parse(file.text, "Preferences");
     bool ok = parsed && parsed->is_object();
     if (ok) {
         ok = readSection<int>(*parsed, "ints") && readSection<float>(*parsed, "floats") &&
@@ -47,13 +56,18 @@ void Preferences::load() {
     }
     if (!ok) {
         values_.clear();
-        fs::path aside = file_;
-        aside += ".corrupt";
         std::error_code ec;
-        fs::rename(file_, aside, ec);
-        log::error(str("[Preferences] ", file_.string(),
-                       " is unreadable; starting with no stored values (the file was kept as ",
-                       aside.string(), ")"));
+        if (auto aside = files::setAside(file_, ".corrupt", ec)) {
+            log::error(str("[Preferences] ", file_.string(),
+                           " is unreadable; starting with no stored values (the file was kept as ",
+                           aside->string(), ")"));
+        } else {
+            // It could not be moved: keep it where it is rather than write over it.
+            keepFile_ = true;
+            log::error(str("[Preferences] ", file_.string(),
+                           " is unreadable and could not be set aside (", ec.message(),
+                           "); starting with no stored values, which are not stored in this run"));
+        }
     }
 }
 
@@ -113,6 +127,8 @@ void Preferences::deleteAll() {
 bool Preferences::save() {
     if (!dirty_ || file_.empty())
         return true;
+    if (keepFile_)
+        return false;
     json::Json ints = json::Json::object(), floats = json::Json::object(),
                strings = json::Json::object();
     for (const auto& [key, value] : values_) {

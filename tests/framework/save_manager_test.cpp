@@ -86,11 +86,15 @@ public:
         registerClient(*this);
     }
     bool IsCloudSaveAvailable() const override { return available; }
-    huebook::services::AccountService& accountService() override { return service_; }
+    huebook::services::AccountService& accountService() override {
+        ++serviceUses;
+        return service_;
+    }
     void ShowCloudLoadPrompt(int serverVersion) override { prompts.push_back(serverVersion); }
 
     bool available = false;
     std::vector<int> prompts;
+    int serviceUses = 0;  // every call the save manager makes through this client
 
 private:
     LocalAccountService& service_;
@@ -521,6 +525,35 @@ TEST_F(SaveManagerTest, ABrokenOrFailedDownloadLeavesTheLocalFilesAlone) {
         }
         service_.setFailing(Op::GetUserData, false);
     }
+}
+
+TEST_F(SaveManagerTest, TheLastSavesVersionCheckAnsweredAfterTheManagerIsGoneCallsNothingOnIt) {
+    logInWithAccount();
+    putOnServer({{"progress", R"({"coins":1})"}});
+    setLocalVersion(1);  // not behind: a living manager would upload on the answer
+    SaveManager& manager = loadScene();
+    Progress::Instance()->coins = 6;
+    service_.clearCalls();
+    engine::log::Capture log;
+
+    // The scene goes: the manager's last save asks for the cloud version, and
+    // the service answers on a later frame, when the manager is already freed.
+    manager.node().destroy();
+    Progress::Instance()->node().destroy();
+    engine_.step();
+    ASSERT_FALSE(SaveManager::Exists());
+    ASSERT_TRUE(called(Op::GetUserData));
+    EXPECT_FALSE(log.contains("Save data version from server is"))
+        << "the answer must come after the manager is gone";
+    const int usesAfterDestroy = cloud_.serviceUses;
+    engine_.step(3);
+
+    EXPECT_TRUE(log.contains("Save data version from server is 1 vs local 1"));
+    EXPECT_EQ(cloud_.serviceUses, usesAfterDestroy) << "the dead manager went on to upload";
+    EXPECT_FALSE(called(Op::UpdateUserData));
+    EXPECT_FALSE(log.contains("Saving to server..."));
+    EXPECT_EQ(localVersion(), 1);
+    EXPECT_EQ(readOr(saveFile("progress")), R"({"coins":6})") << "the local save was written";
 }
 
 }  // namespace

@@ -119,28 +119,38 @@ std::optional<SaveData> SaveManager::LoadSave(std::string_view saveId) {
     if (engine().dataFolder().empty())
         return std::nullopt;
     fs::path path = GetSaveFilePath(saveId);
-    std::error_code ec;
-    if (!fs::exists(path, ec))
+    engine::files::ReadResult file = engine::files::readTextChecked(path);
+    if (file.status == engine::files::ReadResult::Status::Missing)
         return std::nullopt;
-    auto text = engine::files::readText(path);
-    auto parsed = text ? engine::json::parseOrdered(*text, "SaveManager") : std::nullopt;
-    if (!parsed || !parsed->is_object()) {
-        // Keep what the player made where it can still be recovered; the next
-        // save then writes a fresh file beside it.
+    if (file.status == engine::files::ReadResult::Status::Failed) {
+        // The file may be whole and only out of reach: it is neither set aside
+        // nor written over while this manager lives.
         savedDataCache_.erase(std::string(saveId));
-        fs::path aside = path;
-        aside += ".corrupt";
-        fs::rename(path, aside, ec);
-        if (ec) {
-            error(engine::str("The save file ", path.string(), " is corrupt and could not be set",
-                              " aside (", ec.message(), "); '", saveId, "' starts from defaults"));
-        } else {
+        keptFiles_.insert(std::string(saveId));
+        error(engine::str("Could not read the save file ", path.string(), " (", file.error, "); '",
+                          saveId, "' starts from defaults for this run and its file is ",
+                          "left as it is"));
+        return std::nullopt;
+    }
+    auto parsed = engine::json::parseOrdered(file.text, "SaveManager");
+    if (!parsed || !parsed->is_object()) {
+        // Keep what the player made where it can still be recovered, beside any
+        // copy set aside before; the next save then writes a fresh file.
+        savedDataCache_.erase(std::string(saveId));
+        std::error_code ec;
+        if (auto aside = engine::files::setAside(path, ".corrupt", ec)) {
             error(engine::str("The save file ", path.string(), " is corrupt; kept as ",
-                              aside.string(), ", '", saveId, "' starts from defaults"));
+                              aside->string(), ", '", saveId, "' starts from defaults"));
+        } else {
+            keptFiles_.insert(std::string(saveId));
+            error(engine::str("The save file ", path.string(), " is corrupt and could not be set",
+                              " aside (", ec.message(), "); '", saveId,
+                              "' starts from defaults and its file is left as it is"));
         }
         return std::nullopt;
     }
-    savedDataCache_.insert_or_assign(std::string(saveId), std::move(*text));
+    keptFiles_.erase(std::string(saveId));
+    savedDataCache_.insert_or_assign(std::string(saveId), std::move(file.text));
     return parsed;
 }
 
@@ -149,6 +159,8 @@ bool SaveManager::saveOne(ISaveable& saveable) {
     std::string failure;
     try {
         saveId = saveable.SaveId();
+        if (keptFiles_.contains(saveId))
+            return false;  // its file could not be read; said so when loading
         SaveData data = saveable.Save();
         if (!data.is_object()) {
             failure = "Save() did not return a dictionary";
@@ -326,6 +338,10 @@ void SaveManager::LoadFromServer(std::function<void(bool)> resultCallback) {
                 auto parsed = engine::json::parseOrdered(record->second.Value, "SaveManager");
                 if (!parsed || !parsed->is_object())
                     return failed("the cloud copy of '" + saveId + "' is not a valid save");
+                // A local file that could not be read is not replaced either.
+                if (manager->keptFiles_.contains(saveId))
+                    return failed("the local file of '" + saveId +
+                                  "' could not be read, so it is not replaced");
                 downloads.emplace_back(saveId, &record->second.Value);
             }
             bool written = true;

@@ -7,7 +7,11 @@
 // or less), when the application is paused, and when the manager is destroyed
 // unless `SkipSaving` is set. A file is written atomically, so a crash leaves
 // the old file or the new one. A file that cannot be parsed is logged and set
-// aside as "{SaveId}.json.corrupt"; its saveable starts from defaults.
+// aside as "{SaveId}.json.corrupt" (or ".corrupt.1", ".corrupt.2", ... beside
+// older copies, never replacing one); its saveable starts from defaults. A file
+// that is there but cannot be read (permission, I/O error) is logged and left
+// alone: its saveable starts from defaults, and neither a save nor a download
+// writes over that file while this manager lives.
 //
 // After a successful download from the cloud the downloaded files wait for the
 // scene reload: no save of any cause rewrites them while this manager lives.
@@ -22,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +94,8 @@ private:
     bool isLoadingFromServer_ = false;
     bool downloadAwaitsReload_ = false;
     std::map<std::string, std::string, std::less<>> savedDataCache_;
+    // SaveIds whose file could not be read or set aside: never written over.
+    std::set<std::string, std::less<>> keptFiles_;
 };
 
 }  // namespace GameCore

@@ -93,6 +93,13 @@ void SoundManager::Stop(SoundType type) {
     stopWhere([&](const SoundInfo& info) { return info.type == type; });
 }
 
+void SoundManager::onDestroy() {
+    // A looping voice lives in the mixer, not in this object: left playing, it
+    // would go on under the music of every scene loaded after this one.
+    stopWhere([](const SoundInfo&) { return true; });
+    SaveableManager::onDestroy();
+}
+
 void SoundManager::SetSoundTypeOnOff(SoundType type, bool isOn) {
     bool& flag = type == SoundType::Music ? IsMusicOn : IsSoundEffectsOn;
     if (flag == isOn)
@@ -116,8 +123,9 @@ SaveData SoundManager::Save() {
 }
 
 void SoundManager::LoadSaveData(bool exists, const SaveData& saveData) {
-    IsMusicOn = exists ? engine::json::get(saveData, "is_music_on", true) : true;
-    IsSoundEffectsOn = exists ? engine::json::get(saveData, "is_sound_effects_on", true) : true;
+    IsMusicOn = exists ? engine::json::get(saveData, "is_music_on", true, "SoundManager") : true;
+    IsSoundEffectsOn =
+        exists ? engine::json::get(saveData, "is_sound_effects_on", true, "SoundManager") : true;
 }
 
 }  // namespace GameCore

@@ -6,7 +6,8 @@
 //
 // Sounds are decoded once when the manager is created, from the resource paths
 // of the configured list. Without an audio output (tests, tools) playbacks are
-// recorded and end at once. Main thread only.
+// recorded and end at once. Every voice the manager started stops when it is
+// destroyed, so a scene reload never stacks the music. Main thread only.
 
 #include <memory>
 #include <string>
@@ -62,6 +63,8 @@ protected:
     void onCreate() override;
     void onFirstFrame() override;
     void onFrame() override;
+    // Stops every voice this manager started: the next scene's manager starts its own music.
+    void onDestroy() override;
 
 private:
     struct PlayingSound {

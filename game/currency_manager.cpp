@@ -1,6 +1,8 @@
 #include "game/currency_manager.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "engine/core/json.h"
 #include "engine/core/log.h"
@@ -68,7 +70,7 @@ bool CurrencyManager::TrySpend(std::string_view currencyId, std::int32_t amount)
     if (!exists(currencyId))
         return false;
     if (*balance(currencyId) >= amount) {
-        ChangeCurrency(std::string(currencyId), -amount);
+        ChangeCurrency(std::string(currencyId), -std::int64_t{amount});
         return true;
     }
     const Settings& settings = find(currencyId)->settings;
@@ -121,8 +123,12 @@ void CurrencyManager::GiveReward(const RewardData& reward) {
     Give(Currencies::Paints, reward.PaintAmount);
 }
 
-void CurrencyManager::ChangeCurrency(const std::string& id, std::int32_t delta) {
-    *balance(id) += delta;
+void CurrencyManager::ChangeCurrency(const std::string& id, std::int64_t delta) {
+    // Balances stop at the type's limits instead of wrapping round.
+    std::int32_t& amount = *balance(id);
+    amount = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        std::int64_t{amount} + delta, std::numeric_limits<std::int32_t>::min(),
+        std::numeric_limits<std::int32_t>::max()));
     OnCurrencyChanged.invoke("CurrencyManager", id);
 }
 
@@ -145,12 +151,22 @@ void CurrencyManager::LoadSaveData(bool exists, const GameCore::SaveData& saveDa
         return;
     }
     for (const auto& [key, value] : saveData["amounts"].items()) {
-        if (!find(key) || !value.is_number_integer())
+        if (!find(key))
             continue;
+        auto stored = engine::json::read<std::int32_t>(value);
+        if (!stored) {
+            // Not a balance this manager could have written: the currency starts
+            // from its starting amount, not from a wrapped or truncated number.
+            stored = find(key)->startingAmount;
+            engine::log::error(engine::formatIndexed(
+                "[CurrencyManager] The saved amount of \"{0}\" is not a whole number in range "
+                "({1}); it starts from {2}",
+                key, value.dump(), *stored));
+        }
         if (std::int32_t* amount = balance(key)) {
-            *amount = value.get<std::int32_t>();
+            *amount = *stored;
         } else {
-            currencyAmounts_.emplace_back(key, value.get<std::int32_t>());
+            currencyAmounts_.emplace_back(key, *stored);
         }
     }
 }

@@ -5,7 +5,8 @@
 //
 // A currency exists when it is configured and has a balance; calls naming any
 // other log a warning and change nothing. Balances have no lower or upper
-// bound. Main thread only.
+// bound of their own; they stop at the limits of std::int32_t rather than wrap.
+// Main thread only.
 
 #include <cstdint>
 #include <string>
@@ -106,7 +107,8 @@ private:
     const CurrencyInfo* find(std::string_view currencyId) const;
     bool exists(std::string_view currencyId) const;
     void SetStartingValues();
-    void ChangeCurrency(const std::string& id, std::int32_t delta);
+    // Adds delta, saturating at the limits of std::int32_t; wide so that -INT32_MIN fits.
+    void ChangeCurrency(const std::string& id, std::int64_t delta);
 
     std::int32_t* balance(std::string_view currencyId);
     // In insertion order, which is the order the save lists them in.

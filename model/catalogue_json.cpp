@@ -9,6 +9,9 @@ namespace huebook::catalogue_json {
 
 namespace json = engine::json;
 
+// The catalogue files are what these records are read from.
+constexpr std::string_view kTag = "JsonSaveFile";
+
 OrderedJson toJson(const JsonLevelData& r) {
     OrderedJson o = OrderedJson::object();
     o["id"] = r.id;
@@ -65,13 +68,13 @@ OrderedJson toJson(const JsonDailyCollections& collections) {
 
 JsonLevelDataRef levelFromJson(const OrderedJson& o) {
     auto r = std::make_shared<JsonLevelData>();
-    r->id = json::get(o, "id", 0);
-    r->isActive = json::get(o, "isActive", false);
-    r->year = json::get(o, "year", 0);
-    r->month = json::get(o, "month", 0);
-    r->day = json::get(o, "day", 0);
-    r->premium = json::get(o, "premium", false);
-    r->dailyPicture = json::get(o, "dailyPicture", false);
+    r->id = json::get(o, "id", 0, kTag);
+    r->isActive = json::get(o, "isActive", false, kTag);
+    r->year = json::get(o, "year", 0, kTag);
+    r->month = json::get(o, "month", 0, kTag);
+    r->day = json::get(o, "day", 0, kTag);
+    r->premium = json::get(o, "premium", false, kTag);
+    r->dailyPicture = json::get(o, "dailyPicture", false, kTag);
     r->category = json::get(o, "category", std::string());
     r->name = json::get(o, "name", std::string());
     r->date_int = json::get(o, "date_int", std::string("0"));
@@ -89,9 +92,9 @@ JsonDailyCollections dailyFromJson(const OrderedJson& object) {
     }
     for (const auto& entry : object["levels"]) {
         JsonDailyData daily;
-        daily.month = json::get(entry, "month", 0);
-        daily.year = json::get(entry, "year", 0);
-        daily.day = json::get(entry, "day", 0);
+        daily.month = json::get(entry, "month", 0, kTag);
+        daily.year = json::get(entry, "year", 0, kTag);
+        daily.day = json::get(entry, "day", 0, kTag);
         daily.name = json::get(entry, "name", std::string());
         if (!isSafePictureName(daily.name)) {
             engine::log::error(engine::str("[JsonSaveFile] Skipped the daily picture \"",

@@ -12,6 +12,8 @@
 namespace huebook {
 namespace json = engine::json;
 
+constexpr std::string_view kTag = "TesmarPlayfab";
+
 namespace {
 
 std::optional<json::Json> parseValue(const std::string& key, const std::string& value) {
@@ -51,7 +53,7 @@ JsonLevelDataRef artworkRecord(const json::Json& item) {
     record->name = json::get(item, "name", std::string());
     record->category = json::get(item, "category", std::string());
     record->date_int = json::get(item, "dateInt", std::string("0"));
-    record->premium = json::get(item, "premium", false);
+    record->premium = json::get(item, "premium", false, kTag);
     return record;
 }
 
@@ -62,9 +64,9 @@ void applyDaily(const std::string& key, const json::Json& payload) {
             if (!entry.is_object())
                 continue;
             JsonDailyData day;
-            day.day = json::get(entry, "day", 0);
-            day.month = json::get(entry, "month", 0);
-            day.year = json::get(entry, "year", 0);
+            day.day = json::get(entry, "day", 0, kTag);
+            day.month = json::get(entry, "month", 0, kTag);
+            day.year = json::get(entry, "year", 0, kTag);
             day.name = json::get(entry, "name", std::string());
             if (!offerable(day.name, key))
                 continue;

@@ -171,6 +171,13 @@ bool AudioOutput::isPlaying(VoiceId voice) const {
     return impl_->mixer->isPlaying(voice);
 }
 
+int AudioOutput::activeVoices() const {
+    if (!impl_->mixer)
+        return 0;
+    Impl::Lock lock(*impl_);
+    return impl_->mixer->activeVoices();
+}
+
 void AudioOutput::setMasterVolume(float volume) {
     if (!impl_->mixer) {
         impl_->masterVolume = volume > 0.0f ? std::min(volume, 1.0f) : 0.0f;  // as the mixer would

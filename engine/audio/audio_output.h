@@ -67,6 +67,8 @@ public:
     void stop(VoiceId voice);
     void stopAll();
     bool isPlaying(VoiceId voice) const;
+    // How many playbacks are running or waiting for their delay; 0 while silent.
+    int activeVoices() const;
     // In [0, 1]; kept and read back even while silent.
     void setMasterVolume(float volume);
     float masterVolume() const;

@@ -24,6 +24,76 @@ std::optional<std::string> readText(const fs::path& path) {
     return text;
 }
 
+ReadResult readTextChecked(const fs::path& path) {
+    ReadResult result;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            result.status = ReadResult::Status::Missing;
+        } else {
+            result.status = ReadResult::Status::Failed;
+            result.error = std::strerror(errno);
+        }
+        return result;
+    }
+    char buffer[1 << 16];
+    while (true) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            result.status = ReadResult::Status::Failed;
+            result.error = std::strerror(errno);
+            result.text.clear();
+            break;
+        }
+        if (n == 0) {
+            result.status = ReadResult::Status::Read;
+            break;
+        }
+        result.text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return result;
+}
+
+std::optional<fs::path> setAside(const fs::path& path, std::string_view suffix,
+                                 std::error_code& ec) {
+    ec.clear();
+    for (int number = 0; number < 10000; ++number) {
+        fs::path aside = path;
+        aside += suffix;
+        if (number > 0)
+            aside += "." + std::to_string(number);
+        // link() fails when the name is taken, so an older copy is never replaced;
+        // the original name is removed only once the new one holds the data.
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            if (::unlink(path.c_str()) == 0)
+                return aside;
+            ec.assign(errno, std::generic_category());
+            ::unlink(aside.c_str());
+            return std::nullopt;
+        }
+        if (errno == EEXIST)
+            continue;
+        // Where hard links are not supported, a checked rename does the same job.
+        if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) {
+            if (fs::exists(aside, ec))
+                continue;
+            if (ec)
+                return std::nullopt;
+            fs::rename(path, aside, ec);
+            if (ec)
+                return std::nullopt;
+            return aside;
+        }
+        ec.assign(errno, std::generic_category());
+        return std::nullopt;
+    }
+    ec = std::make_error_code(std::errc::file_exists);
+    return std::nullopt;
+}
+
 std::optional<std::vector<std::uint8_t>> readBytes(const fs::path& path) {
     auto text = readText(path);
     if (!text)

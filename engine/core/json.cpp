@@ -35,4 +35,9 @@ bool writeFile(const std::filesystem::path& path, const Json& value, int indent)
     return files::writeTextAtomically(path, value.dump(indent));
 }
 
+void logUnreadableMember(std::string_view what, std::string_view key) {
+    log::error(str("[", what, "] The member \"", key,
+                   "\" is out of range or of the wrong type; it reads as its default"));
+}
+
 }  // namespace engine::json

@@ -13,42 +13,61 @@ namespace fs = std::filesystem;
 // File layout: {"ints": {...}, "floats": {...}, "strings": {...}}, so a value
 // keeps its type across runs and a getInt on a string key gets the fallback.
 
+// Reads one section into values_; false when it is not an object or a value in
+// it does not read exactly as the section's type (1e300 in "ints", say).
+template <class T>
+bool Preferences::readSection(const json::Json& root, const char* name) {
+    auto section = root.find(name);
+    if (section == root.end())
+        return true;
+    if (!section->is_object())
+        return false;
+    for (const auto& [key, value] : section->items()) {
+        auto read = json::read<T>(value);
+        if (!read)
+            return false;
+        values_[key] = std::move(*read);
+    }
+    return true;
+}
+
 Preferences::Preferences(fs::path file) : file_(std::move(file)) {
     load();
 }
 
 void Preferences::load() {
-    auto text = files::readText(file_);
-    if (!text)
+    files::ReadResult file = files::readTextChecked(file_);
+    if (file.status == files::ReadResult::Status::Missing)
         return;
-    auto parsed = json::parse(*text, "Preferences");
+    if (file.status == files::ReadResult::Status::Failed) {
+        // The values may be fine and only out of reach for now: keep the file
+        // as it is and never write over it during this run.
+        keepFile_ = true;
+        log::error(str("[Preferences] Could not read ", file_.string(), " (", file.error,
+                       "); starting with no stored values, and values changed in this run are "
+                       "not stored"));
+        return;
+    }
+    auto parsed = json::parse(file.text, "Preferences");
     bool ok = parsed && parsed->is_object();
     if (ok) {
-        try {
-            const json::Json none = json::Json::object();
-            const json::Json& ints = parsed->contains("ints") ? (*parsed)["ints"] : none;
-            const json::Json& floats = parsed->contains("floats") ? (*parsed)["floats"] : none;
-            const json::Json& strings = parsed->contains("strings") ? (*parsed)["strings"] : none;
-            for (const auto& [key, value] : ints.items())
-                values_[key] = value.get<int>();
-            for (const auto& [key, value] : floats.items())
-                values_[key] = value.get<float>();
-            for (const auto& [key, value] : strings.items()) {
-                values_[key] = value.get<std::string>();
-            }
-        } catch (const nlohmann::json::exception&) {
-            ok = false;
-        }
+        ok = readSection<int>(*parsed, "ints") && readSection<float>(*parsed, "floats") &&
+             readSection<std::string>(*parsed, "strings");
     }
     if (!ok) {
         values_.clear();
-        fs::path aside = file_;
-        aside += ".corrupt";
         std::error_code ec;
-        fs::rename(file_, aside, ec);
-        log::error(str("[Preferences] ", file_.string(),
-                       " is unreadable; starting with no stored values (the file was kept as ",
-                       aside.string(), ")"));
+        if (auto aside = files::setAside(file_, ".corrupt", ec)) {
+            log::error(str("[Preferences] ", file_.string(),
+                           " is unreadable; starting with no stored values (the file was kept as ",
+                           aside->string(), ")"));
+        } else {
+            // It could not be moved: keep it where it is rather than write over it.
+            keepFile_ = true;
+            log::error(str("[Preferences] ", file_.string(),
+                           " is unreadable and could not be set aside (", ec.message(),
+                           "); starting with no stored values, which are not stored in this run"));
+        }
     }
 }
 
@@ -108,6 +127,8 @@ void Preferences::deleteAll() {
 bool Preferences::save() {
     if (!dirty_ || file_.empty())
         return true;
+    if (keepFile_)
+        return false;
     json::Json ints = json::Json::object(), floats = json::Json::object(),
                strings = json::Json::object();
     for (const auto& [key, value] : values_) {

@@ -4,11 +4,15 @@
 // All of them live in one file, "preferences.json" in the data folder. Changes
 // stay in memory until save(), which writes the whole file atomically; the
 // engine saves once more when the program ends. A missing file means no values;
-// an unreadable one is logged, set aside as "preferences.json.corrupt" and
-// replaced by an empty set, so a bad file never stops the game.
+// a corrupt one is logged, set aside as "preferences.json.corrupt" (".corrupt.1",
+// ... when older copies are there) and replaced by an empty set, so a bad file
+// never stops the game. A file that is there but cannot be read (permission,
+// I/O error) is logged and left alone: the run starts with no values and
+// save() never writes over it.
 
 #include <filesystem>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -31,7 +35,8 @@ public:
     void deleteKey(std::string_view key);
     void deleteAll();
 
-    // Writes the file if anything changed since the last save; false on a write error.
+    // Writes the file if anything changed since the last save; false on a write
+    // error, and (writing nothing) while an unreadable file is kept as it was.
     bool save();
     const std::filesystem::path& file() const { return file_; }
 
@@ -39,11 +44,14 @@ private:
     using Value = std::variant<int, float, std::string>;
     void load();
     template <class T>
+    bool readSection(const nlohmann::json& root, const char* name);
+    template <class T>
     T read(std::string_view key, T fallback) const;
 
     std::filesystem::path file_;
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
+    bool keepFile_ = false;  // the file could not be read: never write over it
 };
 
 }  // namespace engine

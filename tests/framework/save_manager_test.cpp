@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>  // mkdtemp
+#include <unistd.h>  // seteuid
 
 #include <algorithm>
 #include <filesystem>
@@ -85,11 +86,15 @@ public:
         registerClient(*this);
     }
     bool IsCloudSaveAvailable() const override { return available; }
-    huebook::services::AccountService& accountService() override { return service_; }
+    huebook::services::AccountService& accountService() override {
+        ++serviceUses;
+        return service_;
+    }
     void ShowCloudLoadPrompt(int serverVersion) override { prompts.push_back(serverVersion); }
 
     bool available = false;
     std::vector<int> prompts;
+    int serviceUses = 0;  // every call the save manager makes through this client
 
 private:
     LocalAccountService& service_;
@@ -224,18 +229,81 @@ TEST_F(SaveManagerTest, ASaveableThatFailsIsLoggedAndTheOthersAreStillWritten) {
     EXPECT_EQ(manager.savedDataCache().at("last"), R"({"n":1})");
 }
 
-TEST_F(SaveManagerTest, ACorruptFileIsSetAsideAndItsManagerStartsFromDefaults) {
-    for (const char* text : {R"({"coins":)", "[1,2]", "", "\"just text\""}) {
+TEST_F(SaveManagerTest, EveryCorruptFileIsSetAsideBesideTheEarlierOnesAndStartsFromDefaults) {
+    const char* texts[] = {R"({"coins":)", "[1,2]", "", "\"just text\""};
+    const char* asides[] = {".corrupt", ".corrupt.1", ".corrupt.2", ".corrupt.3"};
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        const char* text = texts[i];
         dropScene();
         put("progress", text);
         engine::log::Capture log;
         SaveManager& manager = loadScene();
         EXPECT_FALSE(Progress::Instance()->existed) << text;
         EXPECT_TRUE(log.contains("is corrupt")) << text;
-        EXPECT_EQ(readOr(fs::path(saveFile("progress")) += ".corrupt"), text);
+        EXPECT_TRUE(log.contains(engine::str("kept as ", saveFile("progress").string(), asides[i])))
+            << text;
+        for (std::size_t earlier = 0; earlier <= i; ++earlier)
+            EXPECT_EQ(readOr(fs::path(saveFile("progress")) += asides[earlier]), texts[earlier]);
         EXPECT_TRUE(manager.savedDataCache().empty());
         manager.Save();
         EXPECT_EQ(readOr(saveFile("progress")), R"({"coins":0})");
+    }
+}
+
+// Runs `body` while `file` is there but cannot be opened: its mode is 000, and a
+// root process, which may open anything, runs the body as the user "nobody".
+template <class Body>
+void whileUnreadable(const fs::path& file, Body body) {
+    fs::permissions(file, fs::perms::none);
+    const bool root = ::geteuid() == 0;
+    ASSERT_TRUE(!root || ::seteuid(65534) == 0);
+    body();
+    ASSERT_TRUE(!root || ::seteuid(0) == 0);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(SaveManagerTest, AFileThatCannotBeReadIsLeftAsItIsAndNothingWritesOverItThatRun) {
+    for (bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder in its place" : "no permission to read it");
+        logInWithAccount(folder ? "folder" : "permission");
+        putOnServer({{"progress", R"({"coins":99})"}});
+        dropScene();
+        fs::remove_all(saveFile("progress").parent_path());
+        if (folder)
+            fs::create_directories(saveFile("progress") / "inside");
+        else
+            put("progress", R"({"coins":12})");
+        engine::log::Capture log;
+        SaveManager* manager = nullptr;
+        whileUnreadable(folder ? saveFile("progress") / "inside" : saveFile("progress"),
+                        [&] { manager = &loadScene(); });
+        ASSERT_TRUE(manager);
+        EXPECT_FALSE(Progress::Instance()->existed);
+        EXPECT_TRUE(log.contains("[SaveManager] Could not read the save file "));
+        EXPECT_FALSE(log.contains("corrupt"));
+
+        Progress::Instance()->coins = 5;
+        manager->Save();
+        engine_.notifyPause(true);
+        std::optional<bool> downloaded;
+        manager->LoadFromServer([&](bool ok) { downloaded = ok; });
+        engine_.step(3);
+        EXPECT_EQ(downloaded, false);
+        EXPECT_TRUE(log.contains("could not be read, so it is not replaced"));
+        EXPECT_FALSE(log.contains("Failed to save 'progress'"));
+        for (const auto& entry : fs::directory_iterator(saveFile("progress").parent_path()))
+            EXPECT_EQ(entry.path(), saveFile("progress")) << "nothing set aside beside it";
+        if (folder) {
+            EXPECT_TRUE(fs::is_directory(saveFile("progress")));
+            continue;
+        }
+        EXPECT_EQ(readOr(saveFile("progress")), R"({"coins":12})");
+        // Readable again, the next scene takes the coins the player had.
+        SaveManager& next = loadScene();
+        EXPECT_EQ(Progress::Instance()->coins, 12);
+        Progress::Instance()->coins = 13;
+        next.Save();
+        EXPECT_EQ(readOr(saveFile("progress")), R"({"coins":13})");
     }
 }
 
@@ -457,6 +525,35 @@ TEST_F(SaveManagerTest, ABrokenOrFailedDownloadLeavesTheLocalFilesAlone) {
         }
         service_.setFailing(Op::GetUserData, false);
     }
+}
+
+TEST_F(SaveManagerTest, TheLastSavesVersionCheckAnsweredAfterTheManagerIsGoneCallsNothingOnIt) {
+    logInWithAccount();
+    putOnServer({{"progress", R"({"coins":1})"}});
+    setLocalVersion(1);  // not behind: a living manager would upload on the answer
+    SaveManager& manager = loadScene();
+    Progress::Instance()->coins = 6;
+    service_.clearCalls();
+    engine::log::Capture log;
+
+    // The scene goes: the manager's last save asks for the cloud version, and
+    // the service answers on a later frame, when the manager is already freed.
+    manager.node().destroy();
+    Progress::Instance()->node().destroy();
+    engine_.step();
+    ASSERT_FALSE(SaveManager::Exists());
+    ASSERT_TRUE(called(Op::GetUserData));
+    EXPECT_FALSE(log.contains("Save data version from server is"))
+        << "the answer must come after the manager is gone";
+    const int usesAfterDestroy = cloud_.serviceUses;
+    engine_.step(3);
+
+    EXPECT_TRUE(log.contains("Save data version from server is 1 vs local 1"));
+    EXPECT_EQ(cloud_.serviceUses, usesAfterDestroy) << "the dead manager went on to upload";
+    EXPECT_FALSE(called(Op::UpdateUserData));
+    EXPECT_FALSE(log.contains("Saving to server..."));
+    EXPECT_EQ(localVersion(), 1);
+    EXPECT_EQ(readOr(saveFile("progress")), R"({"coins":6})") << "the local save was written";
 }
 
 }  // namespace

@@ -79,6 +79,33 @@ TEST_F(SoundManagerTest, SwitchesStopAndRestartOnlyTheirOwnTypeAndAreSaved) {
     EXPECT_TRUE(sounds().IsSoundEffectsOn);
 }
 
+TEST(SoundManager, ItsVoicesStopWhenItIsDestroyedSoReloadsNeverStackTheMusic) {
+    auto output = engine::AudioOutput::open({.sink = engine::AudioSink::Pulled});
+    engine::Engine engine({.assetsFolder = HUEBOOK_TEST_ASSETS});
+    engine.registerScene("main", [](engine::Node& root) {
+        root.createChild("SaveManager").addComponent<SaveManager>();
+        root.createChild("SoundManager").addComponent<SoundManager>().soundInfos = {
+            {.id = "pop", .audioClip = "sounds/region-colored"},
+            {.id = "music",
+             .audioClip = "sounds/music",
+             .type = SoundType::Music,
+             .playAndLoopOnStart = true},
+        };
+    });
+    engine.loadSceneNow("main");
+    engine.step();
+    SoundManager::Instance()->Play("pop", false, 30.0f);  // still waiting when the scene goes
+    ASSERT_EQ(output->activeVoices(), 2);
+    for (int reload = 1; reload <= 3; ++reload) {
+        engine.reloadScene();
+        engine.step(2);
+        EXPECT_EQ(output->activeVoices(), 1) << "the new scene's music alone, reload " << reload;
+    }
+    SoundManager::Instance()->node().destroy();
+    engine.step();
+    EXPECT_EQ(output->activeVoices(), 0);
+}
+
 TEST_F(SoundManagerTest, ButtonWithASoundPlaysItWhenClicked) {
     engine::Node& node = engine_.createNode("button");
     auto& button = node.addComponent<engine::ui::PushButton>();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/core/files.h"
 #include "engine/core/json.h"
 #include "engine/core/log_capture.h"
@@ -81,6 +84,76 @@ TEST_F(CurrencyManagerTest, GiveTextIsTrimmedSplitAndChecked) {
     EXPECT_EQ(currencies.GetAmount("finds"), 5);
     currencies.GiveReward({.FindAmount = 1, .BombAmount = 2, .PaintAmount = 3});
     EXPECT_EQ(currencies.GetAmount("paints"), 6);
+}
+
+TEST_F(CurrencyManagerTest, ChangesStopAtTheLimitsOfTheBalanceInsteadOfWrapping) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        std::int32_t start;
+        bool spend;  // TrySpend instead of Give
+        std::int32_t amount;
+        bool succeeds;
+        std::int32_t after;
+    };
+    const Case cases[] = {
+        {50, false, 70, true, 120},        {kMax - 1, false, 1, true, kMax},
+        {kMax, false, 1, true, kMax},      {kMax, false, kMax, true, kMax},
+        {kMin + 1, false, -1, true, kMin}, {kMin, false, -1, true, kMin},
+        {kMin, false, kMin, true, kMin},   {-5, false, kMax, true, kMax - 5},
+        {kMax, true, -1, true, kMax},      {0, true, kMin, true, kMax},
+        {kMin, true, kMax, false, kMin},   {kMax, true, kMax, true, 0},
+        {kMin, true, kMin, true, 0},       {10, true, kMin, true, kMax},
+    };
+    CurrencyManager& currencies = build();
+    int notified = 0;
+    GameCore::Callback<const std::string&> listener([&](const std::string&) { ++notified; });
+    currencies.OnCurrencyChanged.add(listener);
+    for (const Case& c : cases) {
+        currencies.LoadSaveData(true, GameCore::SaveData{{"amounts", {{"coins", c.start}}}});
+        ASSERT_EQ(currencies.GetAmount("coins"), c.start);
+        notified = 0;
+        if (c.spend)
+            EXPECT_EQ(currencies.TrySpend("coins", c.amount), c.succeeds) << c.start;
+        else
+            currencies.Give("coins", c.amount);
+        EXPECT_EQ(currencies.GetAmount("coins"), c.after)
+            << c.start << (c.spend ? " spend " : " give ") << c.amount;
+        EXPECT_EQ(notified, c.succeeds ? 1 : 0) << c.start << " " << c.amount;
+    }
+}
+
+TEST_F(CurrencyManagerTest, ASavedAmountThatIsNoBalanceIsLoggedAndStartsFromTheStartingAmount) {
+    struct Case {
+        const char* stored;
+        std::int32_t coins;
+    };
+    const Case cases[] = {{"1e300", 50},
+                          {"-1e300", 50},
+                          {"2147483648", 50},
+                          {"-2147483649", 50},
+                          {"1.5", 50},
+                          {"\"12\"", 50},
+                          {"null", 50},
+                          {"12", 12},
+                          {"-2147483648", -2147483647 - 1},
+                          {"2147483647", 2147483647},
+                          {"7.0", 7}};
+    const fs::path file = root_ / "data" / "SaveFiles" / "currency_manager.json";
+    for (const Case& c : cases) {
+        engine::files::writeTextAtomically(
+            file, std::string(R"({"amounts":{"coins":)") + c.stored + R"(,"finds":4}})");
+        engine::log::Capture log;
+        CurrencyManager& currencies = build();
+        EXPECT_EQ(currencies.GetAmount("coins"), c.coins) << c.stored;
+        EXPECT_EQ(currencies.GetAmount("finds"), 4) << c.stored;
+        EXPECT_EQ(log.contains("[CurrencyManager] The saved amount of \"coins\""), c.coins == 50)
+            << c.stored;
+        currencies.node().destroy();
+        GameCore::SaveManager::Instance()->SkipSaving = true;
+        GameCore::SaveManager::Instance()->node().destroy();
+        engine_.step();
+    }
 }
 
 }  // namespace

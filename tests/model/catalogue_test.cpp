@@ -112,6 +112,52 @@ TEST_F(CatalogueTest, LoadedRecordsGoUnderTheirOwnCategoryAndABrokenFileKeepsWha
     EXPECT_TRUE(JsonSaveFile::LoadCatergory().categories.empty());
 }
 
+TEST_F(CatalogueTest, NumbersOutOfRangeInTheCatalogueFilesReadAsDefaultsAndAreLogged) {
+    struct Case {
+        const char* number;
+        int reads;  // 0: the default
+    };
+    const Case cases[] = {{"1e300", 0}, {"-1e300", 0}, {"2147483648", 0},
+                          {"1.5", 0},   {"\"12\"", 0}, {"null", 0},
+                          {"12", 12},   {"12.0", 12},  {"-2147483648", -2147483647 - 1}};
+    fs::create_directories(JsonSaveFile::folder());
+    for (const Case& c : cases) {
+        const std::string n = c.number;
+        std::ofstream(JsonSaveFile::folder() / "catergory.txt")
+            << R"({"categories":[{"levels":[{"id":)" + n + R"(,"year":)" + n +
+                   R"(,"category":"Food","name":"pie"}]}]})";
+        std::ofstream(JsonSaveFile::folder() / "daily.txt")
+            << R"({"levels":[{"day":)" + n + R"(,"month":)" + n +
+                   R"(,"year":2026,"name":"tree","jsonLevelData":{"name":"tree","month":)" + n +
+                   "}}]}";
+        engine::log::Capture log;
+        JsonCategoryCollections categories = JsonSaveFile::LoadCatergory();
+        ASSERT_EQ(categories.categories.size(), 1u) << n;
+        const JsonLevelData& pie = *categories.categories[0].levels.at(0);
+        EXPECT_EQ(pie.id, c.reads) << n;
+        EXPECT_EQ(pie.year, c.reads) << n;
+        EXPECT_EQ(pie.name, "pie") << n;
+        JsonDailyCollections daily = JsonSaveFile::LoadDaily();
+        ASSERT_EQ(daily.levels.size(), 1u) << n;
+        EXPECT_EQ(daily.levels[0].day, c.reads) << n;
+        EXPECT_EQ(daily.levels[0].month, c.reads) << n;
+        EXPECT_EQ(daily.levels[0].year, 2026) << n;
+        EXPECT_EQ(daily.levels[0].jsonLevelData->month, c.reads) << n;
+        EXPECT_EQ(log.contains("[JsonSaveFile] The member \"id\""), c.reads == 0) << n;
+        EXPECT_EQ(log.contains("[JsonSaveFile] The member \"day\""), c.reads == 0) << n;
+    }
+
+    engine::log::Capture log;
+    ApplyTitleData({{"artwork_daily",
+                     R"({"Data":[{"day":1e300,"month":2147483648,"year":2026,"name":"tree"}]})"}});
+    JsonDailyCollections daily = JsonSaveFile::LoadDaily();
+    ASSERT_EQ(daily.levels.size(), 1u);
+    EXPECT_EQ(daily.levels[0].day, 0);
+    EXPECT_EQ(daily.levels[0].month, 0);
+    EXPECT_EQ(daily.levels[0].year, 2026);
+    EXPECT_TRUE(log.contains("[TesmarPlayfab] The member \"day\""));
+}
+
 TEST_F(CatalogueTest, DailyKeyRewritesTheDailyFileEvenWhenEmptyAndTheBuiltInStandsInOtherwise) {
     EXPECT_EQ(JsonSaveFile::LoadDaily().levels.at(0).name, "built_in");
 

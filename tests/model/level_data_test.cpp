@@ -121,6 +121,40 @@ TEST(LevelSaveData, RoundTripKeepsOrderAndStartTimeAndReadingReplaces) {
     EXPECT_EQ(read.startTime, 0.0) << "a missing start time reads as not recorded";
 }
 
+TEST(LevelSaveData, RegionIndexesThatAreNoInt32AreSkippedAndLoggedAndTheRestIsKept) {
+    struct Case {
+        const char* index;
+        bool kept;
+    };
+    const Case cases[] = {{"1e300", false},       {"-1e300", false},    {"2147483648", false},
+                          {"-2147483649", false}, {"1.5", false},       {"\"12\"", false},
+                          {"null", false},        {"12", true},         {"4.0", true},
+                          {"2147483647", true},   {"-2147483648", true}};
+    for (const Case& c : cases) {
+        const std::string text = std::string(R"({"colored_regions":[3,)") + c.index +
+                                 R"(,5],"is_completed":true,"start_time":1e300})";
+        engine::log::Capture log;
+        LevelSaveData record;
+        record.FromJson(nlohmann::ordered_json::parse(text));
+        const auto value = nlohmann::json::parse(c.index);
+        std::vector<std::int32_t> expected{3};
+        if (c.kept)
+            expected.push_back(static_cast<std::int32_t>(value.get<double>()));
+        expected.push_back(5);
+        EXPECT_EQ(record.coloredRegions, expected) << c.index;
+        EXPECT_EQ(log.contains("[LevelSaveData] Skipped 1 coloured region"), !c.kept) << c.index;
+        EXPECT_TRUE(record.isCompleted) << c.index;
+        EXPECT_EQ(record.startTime, 1e300) << c.index;
+    }
+    engine::log::Capture log;
+    LevelSaveData record;
+    record.FromJson(nlohmann::json::parse(R"({"is_completed":1,"start_time":"soon"})"));
+    EXPECT_FALSE(record.isCompleted);
+    EXPECT_EQ(record.startTime, 0.0);
+    EXPECT_TRUE(log.contains("[LevelSaveData] The member \"is_completed\""));
+    EXPECT_TRUE(log.contains("[LevelSaveData] The member \"start_time\""));
+}
+
 TEST(LevelSaveData, IndexesOutsideThePictureAreSkippedAndTheRestApplied) {
     auto data = twoColours();
     LevelSaveData record{.coloredRegions = {7, 2, -1, 3, 0}};

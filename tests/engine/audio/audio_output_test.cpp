@@ -50,11 +50,14 @@ TEST(AudioOutput, DummyDriverGivesARealDeviceThatPlaysAndStopsVoices) {
     auto pop = output->play(tone(output->sampleRate()), {.delaySeconds = 60});
     EXPECT_TRUE(output->isPlaying(music));
     EXPECT_TRUE(output->isPlaying(pop));
+    EXPECT_EQ(output->activeVoices(), 2);
     output->stop(music);
     EXPECT_FALSE(output->isPlaying(music));
     EXPECT_TRUE(output->isPlaying(pop));
+    EXPECT_EQ(output->activeVoices(), 1);
     output->stopAll();
     EXPECT_FALSE(output->isPlaying(pop));
+    EXPECT_EQ(output->activeVoices(), 0);
 
     output.reset();
     EXPECT_EQ(AudioOutput::currentOrNull(), nullptr);
@@ -73,6 +76,7 @@ TEST(AudioOutput, WithoutAUsableDriverItIsSilentSaysSoOnceAndIgnoresPlays) {
     auto voice = output->play(tone(44100), {.repeat = Repeat::Loop});
     EXPECT_FALSE(voice);
     EXPECT_FALSE(output->isPlaying(voice));
+    EXPECT_EQ(output->activeVoices(), 0);
     output->stop(voice);
     output->stopAll();
     output->setMasterVolume(0.5f);

@@ -75,4 +75,49 @@ TEST_F(PreferencesTest, UnreadableFileIsSetAsideAndStartsEmpty) {
     EXPECT_EQ(engine::Preferences(file()).getInt("fresh"), 1);
 }
 
+TEST_F(PreferencesTest, EveryUnreadableFileIsKeptBesideTheOnesSetAsideBefore) {
+    const char* texts[] = {"not json at all",
+                           R"({"ints":{"coins":1e300}})",
+                           R"({"ints":{"coins":2147483648}})",
+                           R"({"ints":{"coins":1.5}})",
+                           R"({"floats":{"volume":1e300}})",
+                           R"({"strings":{"name":12}})",
+                           R"({"ints":[1]})"};
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        ASSERT_TRUE(engine::files::writeTextAtomically(file(), texts[i]));
+        engine::log::Capture log;
+        engine::Preferences prefs(file());
+        EXPECT_FALSE(prefs.hasKey("coins")) << texts[i];
+        EXPECT_TRUE(log.contains("[Preferences]")) << texts[i];
+    }
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        const std::string aside =
+            file().string() + ".corrupt" + (i > 0 ? "." + std::to_string(i) : "");
+        EXPECT_EQ(engine::files::readText(aside).value_or("<none>"), texts[i]) << aside;
+    }
+}
+
+TEST_F(PreferencesTest, AFileThatCannotBeReadIsLeftAloneAndNeverWrittenOverThatRun) {
+    const std::string stored = R"({"ints":{"coins":12}})";
+    ASSERT_TRUE(engine::files::writeTextAtomically(file(), stored));
+    fs::permissions(file(), fs::perms::none);
+    // Root opens anything: read as "nobody", for whom the folder is closed too.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        fs::permissions(folder_, fs::perms::owner_all);
+    ASSERT_TRUE(!root || ::seteuid(65534) == 0);
+    engine::log::Capture log;
+    engine::Preferences prefs(file());
+    ASSERT_TRUE(!root || ::seteuid(0) == 0);
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+
+    EXPECT_FALSE(prefs.hasKey("coins"));
+    EXPECT_TRUE(log.contains("[Preferences] Could not read "));
+    prefs.setInt("coins", 1);
+    EXPECT_FALSE(prefs.save());
+    EXPECT_EQ(engine::files::readText(file()).value_or("<none>"), stored);
+    EXPECT_FALSE(fs::exists(file().string() + ".corrupt"));
+    EXPECT_EQ(engine::Preferences(file()).getInt("coins"), 12);
+}
+
 }  // namespace

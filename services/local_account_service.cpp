@@ -69,11 +69,13 @@ std::optional<PlayerRecords> readPlayerFile(const fs::path& path, std::string& e
         return records;
     auto text = engine::files::readText(path);
     auto parsed = text ? engine::json::parse(*text, "LocalAccountService") : std::nullopt;
-    bool valid = parsed && parsed->is_object() && parsed->contains("DataVersion") &&
-                 (*parsed)["DataVersion"].is_number_unsigned() && parsed->contains("Data") &&
-                 (*parsed)["Data"].is_object();
+    // A version past what the field holds is a broken file, not one to wrap round.
+    const std::optional<std::uint32_t> version =
+        parsed && parsed->is_object() ? engine::json::read<std::uint32_t>(*parsed, "DataVersion")
+                                      : std::nullopt;
+    bool valid = version && parsed->contains("Data") && (*parsed)["Data"].is_object();
     if (valid) {
-        records.version = (*parsed)["DataVersion"].get<std::uint32_t>();
+        records.version = *version;
         for (const auto& [key, value] : (*parsed)["Data"].items()) {
             if (!value.is_string()) {
                 valid = false;

@@ -161,12 +161,21 @@ TEST_F(LocalAccountServiceTest, PlayerDataKeepsRecordsAndItsVersionGrowsByOneAcr
 TEST_F(LocalAccountServiceTest, AnUnreadablePlayerFileFailsAndIsLeftAsItWas) {
     std::string id = loginWithFacebook(service_, "token");
     fs::path file = data() / "account" / (id + ".json");
-    write(file, "{\"DataVersion\":");
-    Answer<UpdateUserDataResult> answer;
-    service_.UpdateUserData({.Data = {{"a", "1"}}}, answer.ok(), answer.failed());
-    engine_.step();
-    EXPECT_TRUE(answer.error);
-    EXPECT_EQ(*engine::files::readText(file), "{\"DataVersion\":");
+    const std::string broken[] = {
+        "{\"DataVersion\":",
+        R"({"DataVersion":4294967296,"Data":{}})",  // past what the version holds
+        R"({"DataVersion":-1,"Data":{}})",
+        R"({"DataVersion":1.5,"Data":{}})",
+        R"({"DataVersion":1,"Data":{"a":1}})",
+    };
+    for (const std::string& text : broken) {
+        write(file, text);
+        Answer<UpdateUserDataResult> answer;
+        service_.UpdateUserData({.Data = {{"a", "1"}}}, answer.ok(), answer.failed());
+        engine_.step();
+        EXPECT_TRUE(answer.error) << text;
+        EXPECT_EQ(*engine::files::readText(file), text);
+    }
 }
 
 TEST_F(LocalAccountServiceTest, EveryOperationCanBeSwitchedToFailAndIsRecorded) {

@@ -16,10 +16,12 @@
 #include "engine/ui/ui_rect.h"
 #include "game/game_manager.h"
 #include "game/game_ports.h"
+#include "game/popup_ids.h"
 #include "menus/main/library_layout.h"
 #include "menus/main/main_screen.h"
 #include "menus/main/month_names.h"
 #include "model/level_data.h"
+#include "screens/popup_manager.h"
 #include "screens/ui_art.h"
 #include "screens/ui_theme.h"
 
@@ -188,11 +190,14 @@ void GalleryPromotionStarterOffer::endOffer() {
 
 void GalleryPromotionStarterOffer::OnClick() {
     StoreServicePort* store = PortSlot<StoreServicePort>::get();
-    if (!store || !store->HasPackage(kProductId)) {
-        engine::log::info("[GalleryPromotionStarterOffer] The store has no starter offer package");
+    if (store && store->HasPackage(kProductId)) {
+        store->RequestPurchaseIAPPackage(kProductId);
         return;
     }
-    store->RequestPurchaseIAPPackage(kProductId);
+    // The button never does nothing: the store says what it has (or that it is not there yet).
+    engine::log::info("[GalleryPromotionStarterOffer] The store has no starter offer package");
+    if (PopupManager* popups = PopupManager::Exists() ? PopupManager::Instance() : nullptr)
+        popups->Show(popup_ids::kStore);
 }
 
 // --- Carousel ---------------------------------------------------------------------------

@@ -13,8 +13,10 @@
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "framework/signal_hub.h"
+#include "game/popup_ids.h"
 #include "library_fixture.h"
 #include "menus/main/library_screen.h"
+#include "screens/popup_manager.h"
 
 namespace librarytest {
 namespace {
@@ -223,14 +225,21 @@ TEST_F(PromotionTest, TheStarterOfferBuysThroughTheStoreOnlyWhenTheStoreHasIt) {
     use(promotions(3600));
     auto* offer = carousel->list->node().findComponentBelow<GalleryPromotionStarterOffer>();
     ASSERT_NE(offer, nullptr);
+    int storeOpened = 0;
+    huebook::PopupManager::registerPopup(
+        huebook::popup_ids::kStore, [&](std::any, huebook::Popup::PopupClosed) { ++storeOpened; });
     offer->OnClick();
     EXPECT_TRUE(store.bought.empty());
+    EXPECT_EQ(storeOpened, 1) << "without the package the store opens instead";
     store.has = true;
     offer->OnClick();
     EXPECT_EQ(store.bought, (std::vector<std::string>{"tesmar.studio.art.games.starteroffer"}));
+    EXPECT_EQ(storeOpened, 1);
     PortSlot<StoreServicePort>::clear(&store);
     offer->OnClick();
-    EXPECT_EQ(store.bought.size(), 1u) << "no store registered: nothing";
+    EXPECT_EQ(store.bought.size(), 1u);
+    EXPECT_EQ(storeOpened, 2) << "no store yet: the store popup says what it can";
+    huebook::PopupManager::unregisterState(huebook::popup_ids::kStore);
 }
 
 TEST_F(PromotionTest, AStoryBannerOpensItsCategoryInTheLibrary) {

@@ -34,9 +34,13 @@ function(huebook_library target)
     message(FATAL_ERROR "huebook_library(${target}): FOLDER '${ARG_FOLDER}' is not a folder of the "
                         "source tree; it names the folder the library's headers are included from")
   endif()
-  set_property(GLOBAL APPEND PROPERTY HUEBOOK_LIBRARIES ${target})
-  set_property(GLOBAL PROPERTY HUEBOOK_LIBRARY_FOLDER_${target} ${ARG_FOLDER})
-  set_property(GLOBAL PROPERTY HUEBOOK_LIBRARY_DEPS_${target} ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
+  # The layer table covers the game's folders; the tests' shared support is
+  # built only with the tests, so it stays out of the graph every build checks.
+  if(NOT ARG_FOLDER MATCHES "^tests/")
+    set_property(GLOBAL APPEND PROPERTY HUEBOOK_LIBRARIES ${target})
+    set_property(GLOBAL PROPERTY HUEBOOK_LIBRARY_FOLDER_${target} ${ARG_FOLDER})
+    set_property(GLOBAL PROPERTY HUEBOOK_LIBRARY_DEPS_${target} ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
+  endif()
   add_library(${target} STATIC ${ARG_SOURCES})
   set(root ${HUEBOOK_INCLUDE_ROOTS}/${target})
   get_filename_component(parent ${root}/${ARG_FOLDER} DIRECTORY)

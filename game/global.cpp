@@ -20,7 +20,7 @@ std::shared_ptr<Config> Config::LoadSettings(const std::string& text) {
 
 void Global::Init() {
     if (SessionServicesPort* services = PortSlot<SessionServicesPort>::get())
-        services->InitStore();
+        services->initStore();
 }
 
 }  // namespace huebook

@@ -58,7 +58,7 @@ public:
     const std::optional<std::string>& lineBaseUrl() const { return lineBaseUrl_; }
 
     // The device's stable id (the platform's, kept in the stored preferences).
-    static std::string DeviceUniqueIdentifier();
+    static std::string deviceUniqueIdentifier();
 
 protected:
     void onCreate() override;

@@ -182,16 +182,16 @@ public:
     void OnHintButtonClicked();
 
     // --- PlayScreenPort.
-    void ActivateRoot() override;
+    void activateRoot() override;
     void ColorRegion(Region& region) override;
-    bool IsCurrentPictureComplete() override { return _isLevelComplete; }
+    bool isCurrentPictureComplete() override { return _isLevelComplete; }
     // Writes the current colouring as the picture's 512 x 512 thumbnail.
     void OnSaveThumbnailToDevice() override;
     void ReleaseRenderTexture() override;
-    void HideBombButton() override;
-    void HidePaintButton() override;
-    void SetBombHintNotification(bool on) override;
-    void SetPaintHintNotification(bool on) override;
+    void hideBombButton() override;
+    void hidePaintButton() override;
+    void setBombHintNotification(bool on) override;
+    void setPaintHintNotification(bool on) override;
 
     // --- Read access.
     ColorList* GetColorList() const { return colorList; }

@@ -205,7 +205,7 @@ protected:
         if (currencies) {
             engine::Ref<CoinBalance> self(this);
             listener_ = GameCore::Callback<const std::string&>([self](const std::string& id) {
-                if (self && id == Currencies::Coins)
+                if (self && id == currency::kCoins)
                     self->show();
             });
             currencies->OnCurrencyChanged.add(listener_);
@@ -222,7 +222,7 @@ private:
         CurrencyManager* currencies = currencies_.get();
         if (amountText)
             amountText->setText(
-                std::to_string(currencies ? currencies->GetAmount(Currencies::Coins) : 0));
+                std::to_string(currencies ? currencies->GetAmount(currency::kCoins) : 0));
     }
     engine::Ref<CurrencyManager> currencies_;
     GameCore::Callback<const std::string&> listener_;
@@ -292,9 +292,9 @@ void buildGameplay(Node& content, GameScreen& game) {
         float x;
     };
     const Booster row[] = {
-        {"FindButton", play_art::magnifier(), Currencies::Finds, -kBoosterSpacing},
-        {"BombButton", play_art::bomb(), Currencies::Bombs, 0.0f},
-        {"PaintButton", play_art::paintBucket(), Currencies::Paints, kBoosterSpacing}};
+        {"FindButton", play_art::magnifier(), currency::kFinds, -kBoosterSpacing},
+        {"BombButton", play_art::bomb(), currency::kBombs, 0.0f},
+        {"PaintButton", play_art::paintBucket(), currency::kPaints, kBoosterSpacing}};
     for (const Booster& booster : row) {
         BoosterButtonParts parts =
             buildBoosterButton(boosters, booster.name, booster.icon, booster.currency);

@@ -172,17 +172,17 @@ void ScreenManager::Back() {
 
 // --- ScreensPort -------------------------------------------------------------------
 
-void ScreenManager::ShowMenuWait(bool show) {
-    if (showMenuWait)
-        showMenuWait(show);
+void ScreenManager::showMenuWait(bool show) {
+    if (showMenuWaitHook)
+        showMenuWaitHook(show);
 }
 
-void ScreenManager::ReleaseMenusForPlay() {
-    if (releaseMenusForPlay)
-        releaseMenusForPlay();
+void ScreenManager::releaseMenusForPlay() {
+    if (releaseMenusForPlayHook)
+        releaseMenusForPlayHook();
 }
 
-void ScreenManager::ShowPopup(const std::string& popupId, std::any data, PopupClosed onClosed) {
+void ScreenManager::showPopup(const std::string& popupId, std::any data, PopupClosed onClosed) {
     PopupManager* popups = PopupManager::Exists() ? PopupManager::Instance() : nullptr;
     if (!popups) {
         engine::log::error("[ScreenManager] No popup manager to open " + popupId);

@@ -188,7 +188,7 @@ void GalleryPromotionStarterOffer::endOffer() {
 
 void GalleryPromotionStarterOffer::OnClick() {
     StoreServicePort* store = PortSlot<StoreServicePort>::get();
-    if (!store || !store->HasPackage(kProductId)) {
+    if (!store || !store->hasPackage(kProductId)) {
         engine::log::info("[GalleryPromotionStarterOffer] The store has no starter offer package");
         return;
     }

@@ -11,11 +11,11 @@
 #include "game/game_manager.h"
 #include "game/game_ports.h"
 #include "game/popup_ids.h"
-#include "screens/popup_manager.h"
 #include "menus/main/category_list_item.h"
 #include "menus/main/gallery_promotion_scroller.h"
 #include "menus/main/gallery_scroller.h"
 #include "menus/main/header_shift_follower.h"
+#include "screens/popup_manager.h"
 
 namespace huebook {
 
@@ -25,9 +25,9 @@ GameManager* gameManager() {
     return GameManager::Exists() ? GameManager::Instance() : nullptr;
 }
 
-constexpr const char* kLevelEvents[] = {GameEvents::LevelPlayed, GameEvents::LevelCompleted,
-                                        GameEvents::LevelProgressDeleted,
-                                        GameEvents::LevelUnlocked};
+constexpr const char* kLevelEvents[] = {gameevents::kLevelPlayed, gameevents::kLevelCompleted,
+                                        gameevents::kLevelProgressDeleted,
+                                        gameevents::kLevelUnlocked};
 
 }  // namespace
 

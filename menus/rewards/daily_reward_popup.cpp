@@ -81,10 +81,10 @@ void DailyRewardPopup::Show() {
         setActive(_iconPaintAmount, true);
     }
 
-    currencies->Give(Currencies::Finds, gift.finds + kBonusFinds);
-    currencies->Give(Currencies::Bombs, gift.bombs + kBonusBombs);
+    currencies->Give(currency::kFinds, gift.finds + kBonusFinds);
+    currencies->Give(currency::kBombs, gift.bombs + kBonusBombs);
     if (gift.paints > 0)
-        currencies->Give(Currencies::Paints, gift.paints);
+        currencies->Give(currency::kPaints, gift.paints);
 
     StateMachine* machine = StateMachine::Instance();
     if (!machine) {

@@ -166,7 +166,7 @@ TEST_F(GalleryTest, AProgressEventRefreshesTheMarksOnScreen) {
     GalleryPictureItem* card = row(*gallery, 0)->Item1;
     ASSERT_EQ(card->progressMark(), PictureProgressMark::None);
     picture->levelData->LevelSaveData()->coloredRegions = {2};
-    GameEventManager::Instance()->SendEvent(GameEvents::LevelPlayed,
+    GameEventManager::Instance()->SendEvent(gameevents::kLevelPlayed,
                                             {std::shared_ptr<LevelData>(picture->levelData)});
     EXPECT_EQ(row(*gallery, 0)->Item1->progressMark(), PictureProgressMark::InProgress);
 }

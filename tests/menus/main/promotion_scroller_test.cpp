@@ -27,7 +27,7 @@ constexpr double kQuarter = 0.25;
 struct FakeStore : StoreServicePort {
     bool has = false;
     std::vector<std::string> bought;
-    bool HasPackage(const std::string& id) override { return has && !id.empty(); }
+    bool hasPackage(const std::string& id) override { return has && !id.empty(); }
     void RequestPurchaseIAPPackage(const std::string& id) override { bought.push_back(id); }
 };
 

@@ -134,7 +134,7 @@ protected:
         engine_.registerScene("main", test::buildGameScene);
         engine_.loadSceneNow("main");
         engine_.step();
-        GameManager::Instance()->LoadCatalogue();
+        GameManager::Instance()->loadCatalogue();
     }
     // Sets the wall clock (UTC and local alike) to an hour of a day in March 2026.
     static std::chrono::sys_seconds at(int day, int hour) {
@@ -167,7 +167,7 @@ TEST_F(PromotionManagerInGameTest, TheSceneKeepsOneListUntilItReloads) {
     EXPECT_EQ(PromotionManager::ForScene(), first);
     engine_.reloadScene();
     engine_.step();
-    GameManager::Instance()->LoadCatalogue();
+    GameManager::Instance()->loadCatalogue();
     auto rebuilt = PromotionManager::ForScene();
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_NE(rebuilt, first);

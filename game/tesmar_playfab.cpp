@@ -151,7 +151,7 @@ void TesmarPlayfab::RefreshIAPItems() {
         });
 }
 
-void TesmarPlayfab::ShowCloudLoadPrompt(int serverVersion) {
+void TesmarPlayfab::showCloudLoadPrompt(int serverVersion) {
     if (ScreensPort* screens = PortSlot<ScreensPort>::get()) {
         screens->showPopup(popup_ids::kCloudLoadPrompt, serverVersion, {});
     }

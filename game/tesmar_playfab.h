@@ -53,7 +53,7 @@ public:
     bool IsCloudSaveAvailable() const override {
         return currentLoginStatus_ == LoginStatus::LoggedInWithAccount;
     }
-    void ShowCloudLoadPrompt(int serverVersion) override;
+    void showCloudLoadPrompt(int serverVersion) override;
     // The base address of line-image downloads, when the title data names one.
     const std::optional<std::string>& lineBaseUrl() const { return lineBaseUrl_; }
 

@@ -86,7 +86,7 @@ public:
     }
     bool IsCloudSaveAvailable() const override { return available; }
     huebook::services::AccountService& accountService() override { return service_; }
-    void ShowCloudLoadPrompt(int serverVersion) override { prompts.push_back(serverVersion); }
+    void showCloudLoadPrompt(int serverVersion) override { prompts.push_back(serverVersion); }
 
     bool available = false;
     std::vector<int> prompts;

@@ -194,7 +194,7 @@ protected:
         disc_ = discTexture(96, 0.0f);
         ring_ = discTexture(96, 7.0f);
         engine::Ref<PictureScene> self(this);
-        rule->OnColored.add([self](std::int32_t colour, bool completed) {
+        rule->onColored.add([self](std::int32_t colour, bool completed) {
             if (PictureScene* scene = self.get())
                 scene->colored(colour, completed);
         });

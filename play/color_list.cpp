@@ -19,10 +19,10 @@
 #include "framework/button_sound.h"
 #include "game/game_manager.h"
 #include "game/game_ports.h"
-#include "screens/ui_art.h"
-#include "screens/ui_theme.h"
 #include "model/level_data.h"
 #include "play/play_art.h"
+#include "screens/ui_art.h"
+#include "screens/ui_theme.h"
 
 namespace huebook {
 
@@ -363,7 +363,7 @@ void ColorList::Setup(std::int32_t selectedColorIndex) {
         }
     }
     // A resumed picture opens with its selection in view, without a glide.
-    ScrollIntoView(SelectedColorIndex);
+    scrollIntoView(SelectedColorIndex);
     if (motion_.isAnimating())
         motion_.animateTo(motion_.animationTarget(), 0.0f);
     layOut(false);
@@ -386,7 +386,7 @@ void ColorList::OnColorListItemClicked(std::int32_t index, const std::any&) {
         old->SetSelected(false);
     picked->SetSelected(true);
     SelectedColorIndex = index;
-    ScrollIntoView(index);
+    scrollIntoView(index);
     OnColorSelected.invoke("ColorList", index);
     const std::string name = gameManager() ? gameManager()->CurrentImage : std::string();
     track([&](TrackingPort& t) { t.LogEventFirstChoseNumber(name); });
@@ -547,7 +547,7 @@ std::optional<float> ColorList::itemViewportX(std::int32_t colorIndex) const {
     return colorListContainer->anchoredPosition().x + rect->anchoredPosition().x;
 }
 
-void ColorList::ScrollIntoView(std::int32_t colorIndex) {
+void ColorList::scrollIntoView(std::int32_t colorIndex) {
     const float max = maxScrollPosition();
     const UiRect* view = viewport();
     if (max <= 0.0f || !view)

@@ -151,7 +151,7 @@ public:
     float scrollPosition() const { return motion_.position(); }
     float maxScrollPosition() const;
     // Eases the row (0.25 s) so the item is inside the viewport; a no-op when it is.
-    void ScrollIntoView(std::int32_t colorIndex);
+    void scrollIntoView(std::int32_t colorIndex);
     // The centre of an item in the viewport's local space, x from its left edge.
     std::optional<float> itemViewportX(std::int32_t colorIndex) const;
 

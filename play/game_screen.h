@@ -194,8 +194,8 @@ public:
     void setPaintHintNotification(bool on) override;
 
     // --- Read access.
-    ColorList* GetColorList() const { return colorList; }
-    PictureArea* GetPictureArea() const { return pictureArea; }
+    ColorList* getColorList() const { return colorList; }
+    PictureArea* getPictureArea() const { return pictureArea; }
     engine::Node* Wait() const { return wait; }
     bool IsLevelComplete() const { return _isLevelComplete; }
     // Growth feedbacks started and not finished, projectiles in flight.

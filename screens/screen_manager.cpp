@@ -59,7 +59,7 @@ void ScreenManager::onDestroy() {
 
 void ScreenManager::onFrame() {
     if (engine().input().wasPressed(engine::Key::Back))
-        HandleBackKey();
+        handleBackKey();
 }
 
 // --- Registration ----------------------------------------------------------------
@@ -135,7 +135,7 @@ std::string ScreenManager::CurrentScreenId() const {
 
 // --- Back ------------------------------------------------------------------------
 
-void ScreenManager::HandleBackKey() {
+void ScreenManager::handleBackKey() {
     StateMachine* machine = StateMachine::Instance();
     if (leaving_ || !machine)
         return;

@@ -66,7 +66,7 @@ public:
     void Back() override;
     void CompleteLevelAndBack() { Back(); }
     // Handles a back key press as if it had come this frame.
-    void HandleBackKey();
+    void handleBackKey();
 
     // --- ScreensPort ----------------------------------------------------------
     void initializeScreens() override { Initialize(); }

@@ -409,7 +409,7 @@ void MainScreen::unbindThumbnailView(engine::Object& owner) {
     store_.unbindThumbnailView(owner);
 }
 
-void MainScreen::ResetThumbnail(const std::string& name) {
+void MainScreen::resetThumbnail(const std::string& name) {
     store_.resetThumbnail(name);
 }
 

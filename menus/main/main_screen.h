@@ -127,7 +127,7 @@ public:
     // ContentStore::bindThumbnailView, unbindThumbnailView and resetThumbnail.
     void bindThumbnailView(const std::string& name, engine::Object& owner, ThumbnailView view);
     void unbindThumbnailView(engine::Object& owner);
-    void ResetThumbnail(const std::string& name);
+    void resetThumbnail(const std::string& name);
 
     // The store's files and addresses under the names callers know:
     // ContentStore::loadLineImage, loadThumbnailFile, saveLineImage,

@@ -139,8 +139,8 @@ TEST_F(GalleryTest, CardsShowTheBadgesAndProgressOfTheirPicture) {
         SCOPED_TRACE(item->entry()->name);
         EXPECT_EQ(item->showsPremium(), e.premium);
         EXPECT_EQ(item->progressMark(), e.mark);
-        EXPECT_EQ(item->IconInProgress->isActiveSelf(), e.mark == PictureProgressMark::InProgress);
-        EXPECT_EQ(item->IconCompleted->isActiveSelf(), e.mark == PictureProgressMark::Completed);
+        EXPECT_EQ(item->iconInProgress->isActiveSelf(), e.mark == PictureProgressMark::InProgress);
+        EXPECT_EQ(item->iconCompleted->isActiveSelf(), e.mark == PictureProgressMark::Completed);
         EXPECT_EQ(item->dailyText(), "");
         EXPECT_TRUE(item->entry()->levelData) << "a LevelData is attached on first show";
     }
@@ -175,7 +175,7 @@ TEST_F(GalleryTest, AThumbnailKeepsItsAspectAndGetsMipLevels) {
     show(entries(2));
     GalleryPictureItem* card = row(*gallery, 0)->Item1;
     auto wide = engine::gfx::Texture::fromBitmap(engine::gfx::Bitmap::filled(200, 100));
-    card->SetPicture(wide);
+    card->setPicture(wide);
     frames(1);
     const engine::ui::Box frame = screenBox(*card->MaskImg);
     const engine::ui::Box picture = screenBox(card->PictureImg->node());

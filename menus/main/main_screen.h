@@ -22,6 +22,7 @@
 #include "engine/gfx/bitmap.h"
 #include "game/content_store.h"
 #include "model/catalogue.h"
+#include "screens/motion.h"
 #include "screens/state_machine.h"
 
 namespace engine {
@@ -149,7 +150,7 @@ protected:
     void onFrame() override;
 
 private:
-    void runSubScreenAction(SubScreen& subScreen, bool immediate);
+    void runSubScreenAction(SubScreen& subScreen, Immediate immediate);
     bool isConnected() const;
     void onDataDownloaded(bool ok);
     void onLineDownloaded();

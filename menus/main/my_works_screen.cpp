@@ -24,7 +24,7 @@ using engine::Node;
 using engine::ui::UiRect;
 
 void MyWorksScreen::Initialize() {
-    applyTabLook(false);
+    applyTabLook(Animate::No);
 }
 
 void MyWorksScreen::Show() {
@@ -45,7 +45,7 @@ void MyWorksScreen::Show() {
 
 void MyWorksScreen::OnTabButtonClicked() {
     _showInProgress = !_showInProgress;
-    applyTabLook(true);
+    applyTabLook(Animate::Yes);
     Show();
 }
 
@@ -54,10 +54,10 @@ void MyWorksScreen::onSegmentTapped(bool inProgress) {
         OnTabButtonClicked();
 }
 
-void MyWorksScreen::applyTabLook(bool animate) {
+void MyWorksScreen::applyTabLook(Animate animate) {
     const float x = _showInProgress ? -kTabOffset : kTabOffset;
     if (tabBG) {
-        if (animate) {
+        if (animate == Animate::Yes) {
             UIAnimation& slide = UIAnimation::PositionX(*tabBG, x, theme::kFadeDuration);
             slide.style = UIAnimation::Style::EaseOut;
             slide.Play();

@@ -15,6 +15,7 @@
 #include "engine/core/object.h"
 #include "framework/singletons.h"
 #include "model/catalogue.h"
+#include "screens/motion.h"
 
 namespace engine {
 class Node;
@@ -71,7 +72,7 @@ public:
     const std::vector<JsonLevelDataRef>& pictures() const { return pictures_; }
 
 private:
-    void applyTabLook(bool animate);
+    void applyTabLook(Animate animate);
 
     bool _showInProgress = true;
     std::vector<JsonLevelDataRef> pictures_;

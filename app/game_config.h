@@ -23,13 +23,13 @@ inline constexpr int kMaxLoadedLevels = 25;
 inline std::vector<CurrencyManager::CurrencyInfo> currencies() {
     return {
         // Unlocking a picture without enough coins says so instead of doing nothing.
-        {.id = Currencies::Coins,
+        {.id = currency::kCoins,
          .startingAmount = 100,
          .settings = {.showNotEnoughCurrencyPopup = true,
                       .notEnoughCurrencyPopupId = popup_ids::kNotEnoughCurrency}},
-        {.id = Currencies::Finds, .startingAmount = 5},
-        {.id = Currencies::Bombs, .startingAmount = 3},
-        {.id = Currencies::Paints, .startingAmount = 3},
+        {.id = currency::kFinds, .startingAmount = 5},
+        {.id = currency::kBombs, .startingAmount = 3},
+        {.id = currency::kPaints, .startingAmount = 3},
     };
 }
 

@@ -145,7 +145,7 @@ constexpr float kSwatchPitch = 70.0f;
 class PictureDrawing : public PlayScreenPort {
 public:
     PictureArea* area = nullptr;
-    void ActivateRoot() override {}
+    void activateRoot() override {}
     void ColorRegion(Region& region) override {
         PictureImage* image =
             area && area->pictureCreator() ? area->pictureCreator()->pictureImage : nullptr;
@@ -154,13 +154,13 @@ public:
             image->ColorRegionPreview(region);
     }
     void ShowWait(bool, bool) override {}
-    bool IsCurrentPictureComplete() override { return false; }
+    bool isCurrentPictureComplete() override { return false; }
     void OnSaveThumbnailToDevice() override {}
     void ReleaseRenderTexture() override {}
-    void HideBombButton() override {}
-    void HidePaintButton() override {}
-    void SetBombHintNotification(bool) override {}
-    void SetPaintHintNotification(bool) override {}
+    void hideBombButton() override {}
+    void hidePaintButton() override {}
+    void setBombHintNotification(bool) override {}
+    void setPaintHintNotification(bool) override {}
 };
 
 // A disc with a soft edge, white, for tinting.
@@ -194,7 +194,7 @@ protected:
         disc_ = discTexture(96, 0.0f);
         ring_ = discTexture(96, 7.0f);
         engine::Ref<PictureScene> self(this);
-        rule->OnColored.add([self](std::int32_t colour, bool completed) {
+        rule->onColored.add([self](std::int32_t colour, bool completed) {
             if (PictureScene* scene = self.get())
                 scene->colored(colour, completed);
         });

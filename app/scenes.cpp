@@ -18,10 +18,6 @@
 #include "game/global.h"
 #include "game/tesmar_playfab.h"
 #include "gameops/tesmar_game_ops_wrapper.h"
-#include "screens/popup_manager.h"
-#include "screens/screen.h"
-#include "screens/screen_manager.h"
-#include "screens/state_machine.h"
 #include "menus/main/main_screen.h"
 #include "menus/main/main_screen_layout.h"
 #include "menus/popups/popups_prefabs.h"
@@ -29,6 +25,10 @@
 #include "model/load_manager.h"
 #include "play/game_screen_layout.h"
 #include "play/select_level_popup.h"
+#include "screens/popup_manager.h"
+#include "screens/screen.h"
+#include "screens/screen_manager.h"
+#include "screens/state_machine.h"
 
 namespace huebook {
 
@@ -104,15 +104,15 @@ void buildMainScene(engine::Node& root) {
     buildPermissionsPopup(root.createChild("PermissionsPopup"));
     buildUnavailablePopups(root);
     connectMenuPopups(screens);
-    screens.showMenuWait = [menuRef](bool show) {
+    screens.showMenuWaitHook = [menuRef](bool show) {
         if (menuRef)
             menuRef->ShowWait(show);
     };
     managers.createChild("StartPicture").addComponent<StartPicture>();
     // A picture holds the memory now; the menus come back with the scene reload.
-    screens.releaseMenusForPlay = [&root = root] {
-        for (const char* name :
-             {"MainScreen", "MenuPopupSelectedLevel", "MenuPopupSettings", "MenuPopupConfirmExit"}) {
+    screens.releaseMenusForPlayHook = [&root = root] {
+        for (const char* name : {"MainScreen", "MenuPopupSelectedLevel", "MenuPopupSettings",
+                                 "MenuPopupConfirmExit"}) {
             if (engine::Node* node = root.findChild(name))
                 node->destroy();
         }

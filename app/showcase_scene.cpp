@@ -27,6 +27,7 @@
 #include "engine/ui/streak_trail.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_layouts.h"
+#include "screens/ui_art.h"
 
 namespace huebook {
 namespace {
@@ -130,22 +131,6 @@ Rgba8 hue(float h) {
     return {soft(r), soft(g), soft(b), 255};
 }
 
-// A switch: a pill track with a white knob at one end.
-Bitmap switchArt(Rgba8 track, bool knobRight) {
-    constexpr int kW = 240, kH = 120;
-    return paint(kW, kH, [=](int x, int y) {
-        const float body = 0.5f - roundedBoxDistance(x, y, kW, kH, kW * 0.5f, kH * 0.5f, 60.0f);
-        Rgba8 pixel{track.r, track.g, track.b, toByte(body)};
-        const float cx = knobRight ? kW - 60.0f : 60.0f;
-        const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - 57.0f);
-        const float shade = std::clamp((52.0f - d) / 6.0f, 0.0f, 1.0f) * 0.18f;
-        pixel = over(pixel, {40, 30, 50, 255}, shade);
-        const float knob = std::clamp(
-            48.5f - std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - 60.0f), 0.0f, 1.0f);
-        return over(pixel, kWhite, knob);
-    });
-}
-
 Art makeArt() {
     Art art;
     art.card = {.texture = texture(roundedBox(64, 64, 0.0f, 22.0f)), .borders = {24, 24, 24, 24}};
@@ -184,8 +169,9 @@ Art makeArt() {
         }
         return over(kIndigo, kGold, gold);
     }));
-    art.switchOff = {.texture = texture(switchArt({206, 200, 214, 255}, false))};
-    art.switchOn = {.texture = texture(switchArt(kTeal, true))};
+    // The game's own switch art: the same track colours and knob.
+    art.switchOff = huebook::art::switchOff();
+    art.switchOn = huebook::art::switchOn();
     return art;
 }
 

@@ -22,7 +22,7 @@ public:
     // The service that holds the player's data.
     virtual huebook::services::AccountService& accountService() = 0;
     // Offers to replace the local progress with the cloud's, which has this version.
-    virtual void ShowCloudLoadPrompt(int serverVersion) = 0;
+    virtual void showCloudLoadPrompt(int serverVersion) = 0;
 
     // The client in use, or null.
     static CloudSaveClient* registered() { return registered_; }

@@ -38,7 +38,8 @@ public:
     // Removes one occurrence of the handler, if any.
     void UnRegisterEventHandler(const std::string& eventId, const EventHandler& handler) {
         auto it = eventHandlers.find(eventId);
-        if (it == eventHandlers.end()) return;
+        if (it == eventHandlers.end())
+            return;
         auto& list = it->second;
         for (auto h = list.begin(); h != list.end(); ++h) {
             if (*h == handler) {
@@ -49,8 +50,10 @@ public:
     }
     // Publishes an event after checking its data.
     void SendEvent(const std::string& eventId, EventData data = {}) {
-        if (!eventHandlers.contains(eventId)) return;
-        if (!CheckData(eventId, data)) return;
+        if (!eventHandlers.contains(eventId))
+            return;
+        if (!checkData(eventId, data))
+            return;
         if (!updateLoopStarted) {
             earlyEvents.push_back({eventId, std::move(data)});
             return;
@@ -58,9 +61,11 @@ public:
         auto handlers = eventHandlers[eventId];  // handlers may (un)register meanwhile
         for (const auto& handler : handlers) {
             try {
-                if (handler) handler(eventId, data);
+                if (handler)
+                    handler(eventId, data);
             } catch (const std::exception& e) {
-                engine::log::error("[EventManager] A handler of " + eventId + " failed: " + e.what());
+                engine::log::error("[EventManager] A handler of " + eventId +
+                                   " failed: " + e.what());
             }
         }
     }
@@ -79,7 +84,8 @@ protected:
         updateLoopStarted = true;
         auto queued = std::move(earlyEvents);
         earlyEvents.clear();
-        for (auto& event : queued) SendEvent(event.eventId, std::move(event.data));
+        for (auto& event : queued)
+            SendEvent(event.eventId, std::move(event.data));
     }
 
 private:
@@ -88,7 +94,7 @@ private:
         EventData data;
     };
 
-    bool CheckData(const std::string& eventId, const EventData& data) const {
+    bool checkData(const std::string& eventId, const EventData& data) const {
         auto declared = eventDataTypes.find(eventId);
         if (declared == eventDataTypes.end()) {
             engine::log::error(

@@ -62,7 +62,7 @@ void callBack(const std::function<void(bool)>& callback, bool result) {
 
 }  // namespace
 
-void InitSaveable(ISaveable& saveable, engine::Ref<SaveManager>& registeredWith,
+void initSaveable(ISaveable& saveable, engine::Ref<SaveManager>& registeredWith,
                   void (*load)(ISaveable& saveable, bool exists, const SaveData& saveData)) {
     std::optional<SaveData> data;
     if (SaveManager* manager = SaveManager::Instance()) {
@@ -271,7 +271,7 @@ void SaveManager::CheckCloudSaveVersion() {
         if (local >= server)
             return;
         if (CloudSaveClient* client = CloudSaveClient::registered())
-            client->ShowCloudLoadPrompt(static_cast<int>(std::min<std::uint32_t>(server, INT_MAX)));
+            client->showCloudLoadPrompt(static_cast<int>(std::min<std::uint32_t>(server, INT_MAX)));
     });
 }
 

@@ -12,7 +12,7 @@
 namespace GameCore {
 
 // Registers with the scene's save manager and hands the saved data to `load`.
-void InitSaveable(ISaveable& saveable, engine::Ref<SaveManager>& registeredWith,
+void initSaveable(ISaveable& saveable, engine::Ref<SaveManager>& registeredWith,
                   void (*load)(ISaveable& saveable, bool exists, const SaveData& saveData));
 
 template <class T>
@@ -28,7 +28,7 @@ public:
 protected:
     // Register with the save manager, read the file and load it.
     void InitSave() {
-        InitSaveable(*this, saveManager_, [](ISaveable& self, bool exists, const SaveData& data) {
+        initSaveable(*this, saveManager_, [](ISaveable& self, bool exists, const SaveData& data) {
             static_cast<SaveableManager&>(self).LoadSaveData(exists, data);
         });
     }

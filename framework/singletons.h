@@ -135,7 +135,7 @@ private:
 };
 
 // T is a plain settings type with a static
-//   std::shared_ptr<T> LoadSettings(const std::string& text)
+//   std::shared_ptr<T> loadSettings(const std::string& text)
 // that parses the resource's text (null when unusable, after logging why).
 template <class T>
 class SingletonSettingsAsset {
@@ -147,7 +147,7 @@ public:
         const std::string name = engine::typeName<T>();
         if (engine::Engine* running = engine::Engine::currentOrNull()) {
             if (auto text = running->resources().loadText(name)) {
-                if (auto loaded = T::LoadSettings(*text)) {
+                if (auto loaded = T::loadSettings(*text)) {
                     instance = std::move(loaded);
                     return instance;
                 }
@@ -157,7 +157,7 @@ public:
         return std::make_shared<T>();
     }
     // Forgets the loaded settings, so the next read loads them again.
-    static void Unload() { instance.reset(); }
+    static void unload() { instance.reset(); }
 
 private:
     inline static std::shared_ptr<T> instance;

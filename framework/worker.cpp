@@ -5,10 +5,10 @@
 namespace GameCore {
 
 Worker::~Worker() {
-    JoinWorker();
+    joinWorker();
 }
 
-void Worker::JoinWorker() {
+void Worker::joinWorker() {
     if (thread_.joinable()) {
         Stop();
         thread_.join();

@@ -9,7 +9,7 @@
 //
 // The thread is joined when the worker is destroyed; destroying a worker
 // whose job still runs waits for the current unit of work to finish. A job
-// class calls JoinWorker in its own destructor: by the time this base's
+// class calls joinWorker in its own destructor: by the time this base's
 // destructor runs, the job's members and overrides are already gone.
 
 #include <functional>
@@ -47,7 +47,7 @@ protected:
     virtual void Begin() = 0;
     virtual void SetStopped();
     // Asks the job to stop and waits for its thread; idempotent.
-    void JoinWorker();
+    void joinWorker();
 
 private:
     void Run();

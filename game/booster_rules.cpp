@@ -21,7 +21,7 @@ Running tutorialStepOf(ArmedBooster booster) {
 }
 
 const char* currencyOf(ArmedBooster booster) {
-    return booster == ArmedBooster::Bomb ? Currencies::Bombs : Currencies::Paints;
+    return booster == ArmedBooster::Bomb ? currency::kBombs : currency::kPaints;
 }
 
 }  // namespace
@@ -94,11 +94,11 @@ FindOutcome findOutcome(LevelData& level, std::int32_t colorIndex, Running tutor
         return {};
     const std::int32_t index = level.GetSmallestUncoloredRegion(colorIndex);
     if (index == -1) {
-        outcome.openStore = !currencies || currencies->GetAmount(Currencies::Finds) <= 0;
+        outcome.openStore = !currencies || currencies->GetAmount(currency::kFinds) <= 0;
         return outcome;
     }
     const bool free = tutorial == Running::Find;
-    if (!free && !(currencies && currencies->TrySpend(Currencies::Finds, 1))) {
+    if (!free && !(currencies && currencies->TrySpend(currency::kFinds, 1))) {
         outcome.openStore = true;
         return outcome;
     }

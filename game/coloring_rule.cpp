@@ -29,11 +29,11 @@ ColorOutcome colorAccepted(LevelData& level, Region& region, StartTime startTime
     outcome.rewarded = !session.alreadyRewarded;
     if (outcome.rewarded && session.currencies) {
         if (session.awardHints) {
-            session.currencies->Give(Currencies::Finds, 1);
+            session.currencies->Give(currency::kFinds, 1);
             outcome.hintAwarded = true;
         }
         if (level.coinsToAward > 0) {
-            session.currencies->Give(Currencies::Coins, level.coinsToAward);
+            session.currencies->Give(currency::kCoins, level.coinsToAward);
             outcome.coinsAwarded = true;
             outcome.coinsAmount = level.coinsToAward;
         }

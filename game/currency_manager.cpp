@@ -76,7 +76,7 @@ bool CurrencyManager::TrySpend(std::string_view currencyId, std::int32_t amount)
     const Settings& settings = find(currencyId)->settings;
     if (settings.showNotEnoughCurrencyPopup) {
         if (ScreensPort* screens = PortSlot<ScreensPort>::get()) {
-            screens->ShowPopup(settings.notEnoughCurrencyPopupId, settings, {});
+            screens->showPopup(settings.notEnoughCurrencyPopupId, settings, {});
         }
     }
     return false;
@@ -118,9 +118,9 @@ void CurrencyManager::Give(std::string_view data) {
 }
 
 void CurrencyManager::GiveReward(const RewardData& reward) {
-    Give(Currencies::Finds, reward.FindAmount);
-    Give(Currencies::Bombs, reward.BombAmount);
-    Give(Currencies::Paints, reward.PaintAmount);
+    Give(currency::kFinds, reward.FindAmount);
+    Give(currency::kBombs, reward.BombAmount);
+    Give(currency::kPaints, reward.PaintAmount);
 }
 
 void CurrencyManager::ChangeCurrency(const std::string& id, std::int64_t delta) {

@@ -19,12 +19,12 @@
 
 namespace huebook {
 
-namespace Currencies {
-inline constexpr const char* Coins = "coins";
-inline constexpr const char* Finds = "finds";
-inline constexpr const char* Bombs = "bombs";
-inline constexpr const char* Paints = "paints";
-}  // namespace Currencies
+namespace currency {
+inline constexpr const char* kCoins = "coins";
+inline constexpr const char* kFinds = "finds";
+inline constexpr const char* kBombs = "bombs";
+inline constexpr const char* kPaints = "paints";
+}  // namespace currency
 
 // A reward bundle of boosters (achievements give them).
 struct RewardData {

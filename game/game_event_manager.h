@@ -11,26 +11,26 @@
 
 namespace huebook {
 
-namespace GameEvents {
-inline constexpr const char* LevelLoading = "LevelLoading";
-inline constexpr const char* LevelLoadFinished = "LevelLoadFinished";
-inline constexpr const char* LevelPlayed = "LevelPlayed";
-inline constexpr const char* LevelCompleted = "LevelCompleted";
-inline constexpr const char* LevelProgressDeleted = "LevelProgressDeleted";
-inline constexpr const char* LevelUnlocked = "LevelUnlocked";
-}  // namespace GameEvents
+namespace gameevents {
+inline constexpr const char* kLevelLoading = "LevelLoading";
+inline constexpr const char* kLevelLoadFinished = "LevelLoadFinished";
+inline constexpr const char* kLevelPlayed = "LevelPlayed";
+inline constexpr const char* kLevelCompleted = "LevelCompleted";
+inline constexpr const char* kLevelProgressDeleted = "LevelProgressDeleted";
+inline constexpr const char* kLevelUnlocked = "LevelUnlocked";
+}  // namespace gameevents
 
 class GameEventManager : public GameCore::EventManager<GameEventManager> {
 protected:
     GameCore::EventDataTypes GetEventDataTypes() const override {
         const std::type_index level = typeid(std::shared_ptr<LevelData>);
         return {
-            {GameEvents::LevelLoading, {}},
-            {GameEvents::LevelLoadFinished, {typeid(bool)}},
-            {GameEvents::LevelPlayed, {level}},
-            {GameEvents::LevelCompleted, {level}},
-            {GameEvents::LevelProgressDeleted, {level}},
-            {GameEvents::LevelUnlocked, {level}},
+            {gameevents::kLevelLoading, {}},
+            {gameevents::kLevelLoadFinished, {typeid(bool)}},
+            {gameevents::kLevelPlayed, {level}},
+            {gameevents::kLevelCompleted, {level}},
+            {gameevents::kLevelProgressDeleted, {level}},
+            {gameevents::kLevelUnlocked, {level}},
         };
     }
 };

@@ -80,7 +80,7 @@ void GameManager::onCreate() {
     onAppQuit_ = GameCore::Action([self] {
         engine::log::info("GameManager On Application Quit!");
         PlayScreenPort* play = PortSlot<PlayScreenPort>::get();
-        if (!self || !play || play->IsCurrentPictureComplete())
+        if (!self || !play || play->isCurrentPictureComplete())
             return;
         try {
             play->OnSaveThumbnailToDevice();
@@ -109,27 +109,27 @@ void GameManager::onFirstFrame() {
 engine::Routine GameManager::initialise() {
     ScreensPort* screens = PortSlot<ScreensPort>::get();
     if (screens)
-        screens->ShowMenuWait(true);
+        screens->showMenuWait(true);
     // Without an account client there is nothing to wait for: the stored catalogue is used.
     co_await engine::waitUntil([] {
         TesmarPlayfab* client = TesmarPlayfab::Instance();
         return !client || client->IsActive();
     });
-    LoadCatalogue();
+    loadCatalogue();
     if ((screens = PortSlot<ScreensPort>::get()))
-        screens->InitializeScreens();
+        screens->initializeScreens();
     if (Global* global = Global::Instance())
         global->Init();
     if (SessionServicesPort* services = PortSlot<SessionServicesPort>::get()) {
-        services->InitAchievements();
+        services->initAchievements();
     }
     if ((screens = PortSlot<ScreensPort>::get()))
-        screens->ShowMenuWait(false);
+        screens->showMenuWait(false);
     if (GameCore::SaveManager::Exists())
         GameCore::SaveManager::Instance()->CheckCloudSaveVersion();
 }
 
-void GameManager::LoadCatalogue() {
+void GameManager::loadCatalogue() {
     jsonCategoryCollections_ = JsonSaveFile::LoadCatergory();
     jsonDailyCollections_ = JsonSaveFile::LoadDaily();
     catalogueLoaded_ = true;
@@ -212,10 +212,10 @@ void GameManager::StartLevel(const std::shared_ptr<LevelData>& levelData, bool a
     try {
         ScreensPort* screens = PortSlot<ScreensPort>::get();
         if (screens)
-            screens->ShowMenuWait(true);
+            screens->showMenuWait(true);
         CurrentImage = levelData->Id();
         if (PlayScreenPort* play = PortSlot<PlayScreenPort>::get())
-            play->ActivateRoot();
+            play->activateRoot();
         cancelPendingLoad();
         activeLevelData_ = levelData;
 
@@ -233,7 +233,7 @@ void GameManager::StartLevel(const std::shared_ptr<LevelData>& levelData, bool a
             OnLevelLoaded(levelData, false);
         } else if (loadId_ != 0) {
             isLevelLoading_ = true;
-            send(GameEvents::LevelLoading);
+            send(gameevents::kLevelLoading);
         } else {
             OnLevelLoaded(levelData, true);
         }
@@ -255,7 +255,7 @@ void GameManager::StartLevel(const std::shared_ptr<LevelData>& levelData, bool a
                 numLevelsStarted_ = 0;
         }
         if ((screens = PortSlot<ScreensPort>::get())) {
-            screens->ReleaseMenusForPlay();
+            screens->releaseMenusForPlay();
             if (autoRestart)
                 screens->Back();
         }
@@ -267,7 +267,7 @@ void GameManager::StartLevel(const std::shared_ptr<LevelData>& levelData, bool a
 
 void GameManager::OnLevelLoaded(const std::shared_ptr<LevelData>&, bool success) {
     isLevelLoading_ = false;
-    send(GameEvents::LevelLoadFinished, {success});
+    send(gameevents::kLevelLoadFinished, {success});
 }
 
 void GameManager::OnSwitchingScreens(const std::string& fromScreen, const std::string&) {
@@ -329,14 +329,14 @@ ColorOutcome GameManager::applyColoring(ColorOutcome outcome) {
     const std::string id = activeLevelData_->Id();
     if (outcome.firstColoring) {
         playedLevelSaveDatas_.emplace_back(id, activeLevelData_->LevelSaveData());
-        send(GameEvents::LevelPlayed, {activeLevelData_});
+        send(gameevents::kLevelPlayed, {activeLevelData_});
     }
     if (!outcome.levelCompleted)
         return outcome;
     if (outcome.rewarded)
         awardedLevels_.insert(id);
     auto completed = activeLevelData_;  // a handler may end the active picture
-    send(GameEvents::LevelCompleted, {completed});
+    send(gameevents::kLevelCompleted, {completed});
     CompletePicture(completed);
     return outcome;
 }
@@ -386,7 +386,7 @@ void GameManager::UnlockLevel(const std::shared_ptr<LevelData>& levelData) {
         return;
     unlockedLevels_.insert(levelData->Id());
     levelData->LevelSaveData()->isUnlocked = true;
-    send(GameEvents::LevelUnlocked, {levelData});
+    send(gameevents::kLevelUnlocked, {levelData});
 }
 
 void GameManager::DeleteLevelSaveData(const std::shared_ptr<LevelData>& levelData) {
@@ -401,12 +401,12 @@ void GameManager::DeleteLevelSaveData(const std::shared_ptr<LevelData>& levelDat
     std::erase_if(playedLevelSaveDatas_, [&](const auto& entry) { return entry.first == id; });
     if (LoadManager::Exists())
         LoadManager::Instance()->Cancel(id, -1);
-    send(GameEvents::LevelProgressDeleted, {levelData});
+    send(gameevents::kLevelProgressDeleted, {levelData});
 }
 
 // --- Catalogue queries -------------------------------------------------------
 
-bool GameManager::IsReleased(const JsonLevelData& record) const {
+bool GameManager::isReleased(const JsonLevelData& record) const {
     const engine::CalendarDate utc =
         engine::calendarDate(engine::Engine::current().clock().utcNow());
     const long today = utc.year * 10000L + utc.month * 100L + utc.day;
@@ -424,7 +424,7 @@ std::vector<JsonLevelDataRef> GameManager::releasedNewestFirst(JsonCategoryData&
     sortNewestFirst(category.levels);
     std::vector<JsonLevelDataRef> released;
     for (const auto& record : category.levels) {
-        if (record && IsReleased(*record))
+        if (record && isReleased(*record))
             released.push_back(record);
     }
     return released;
@@ -447,7 +447,7 @@ std::vector<JsonLevelDataRef> GameManager::GetAllJsonCategoryData() {
     std::vector<JsonLevelDataRef> all;
     for (const auto& category : jsonCategoryCollections_.categories) {
         for (const auto& record : category.levels) {
-            if (record && IsReleased(*record))
+            if (record && isReleased(*record))
                 all.push_back(record);
         }
     }
@@ -509,17 +509,17 @@ void GameManager::CheckTutorial() {
     PlayScreenPort* play = PortSlot<PlayScreenPort>::get();
     if (!tutorial || !play)
         return;
-    switch (tutorial->RunningTutorial()) {
+    switch (tutorial->currentTutorial()) {
         case TutorialPort::Running::Find:
-            play->HideBombButton();
-            play->HidePaintButton();
+            play->hideBombButton();
+            play->hidePaintButton();
             break;
         case TutorialPort::Running::Bomb:
-            play->HidePaintButton();
-            play->SetBombHintNotification(false);
+            play->hidePaintButton();
+            play->setBombHintNotification(false);
             break;
         case TutorialPort::Running::Paint:
-            play->SetPaintHintNotification(false);
+            play->setPaintHintNotification(false);
             break;
         case TutorialPort::Running::None:
             break;

@@ -78,9 +78,9 @@ public:
     std::vector<JsonDailyData> DailyLevels(int day, int month, int year) const;
     void GetMyWorksJsonLevelDatas(bool showInProgress, std::vector<JsonLevelDataRef>& list) const;
     // Whether the record's release date has come (today in UTC).
-    bool IsReleased(const JsonLevelData& record) const;
+    bool isReleased(const JsonLevelData& record) const;
     // Loads both catalogue files (start-up does this once the account client is active).
-    void LoadCatalogue();
+    void loadCatalogue();
 
     // --- Play screen ------------------------------------------------------
     void CheckTutorial();

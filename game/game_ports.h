@@ -40,13 +40,13 @@ public:
     virtual ~ScreensPort() = default;
     virtual void Show(const std::string& screenId) = 0;
     virtual void Back() = 0;
-    virtual void InitializeScreens() = 0;
+    virtual void initializeScreens() = 0;
     // The main screen's wait indicator.
-    virtual void ShowMenuWait(bool show) = 0;
+    virtual void showMenuWait(bool show) = 0;
     // Removes the main screen and the level, settings and exit popups while playing.
-    virtual void ReleaseMenusForPlay() = 0;
+    virtual void releaseMenusForPlay() = 0;
     // Opens a popup by id with its data; the answer (if any) comes back as a list.
-    virtual void ShowPopup(const std::string& popupId, std::any data,
+    virtual void showPopup(const std::string& popupId, std::any data,
                            std::function<void(bool cancelled, std::vector<std::any>)> onClosed) = 0;
 };
 
@@ -63,19 +63,19 @@ public:
 class PlayScreenPort {
 public:
     virtual ~PlayScreenPort() = default;
-    virtual void ActivateRoot() = 0;
+    virtual void activateRoot() = 0;
     // Queues for drawing a region the colouring rule has just marked coloured.
     virtual void ColorRegion(Region& region) = 0;
     virtual void ShowWait(bool show, bool soiled) = 0;
-    virtual bool IsCurrentPictureComplete() = 0;
+    virtual bool isCurrentPictureComplete() = 0;
     virtual void OnSaveThumbnailToDevice() = 0;
     // Frees the picture renderer's render targets before the scene reloads.
     virtual void ReleaseRenderTexture() = 0;
     // Tutorial adjustments of the booster buttons.
-    virtual void HideBombButton() = 0;
-    virtual void HidePaintButton() = 0;
-    virtual void SetBombHintNotification(bool on) = 0;
-    virtual void SetPaintHintNotification(bool on) = 0;
+    virtual void hideBombButton() = 0;
+    virtual void hidePaintButton() = 0;
+    virtual void setBombHintNotification(bool on) = 0;
+    virtual void setPaintHintNotification(bool on) = 0;
 };
 
 // Which tutorial runs, if any.
@@ -83,7 +83,7 @@ class TutorialPort {
 public:
     enum class Running { None, Find, Bomb, Paint };
     virtual ~TutorialPort() = default;
-    virtual Running RunningTutorial() = 0;
+    virtual Running currentTutorial() = 0;
 };
 
 // Game-event reports to analytics.
@@ -145,7 +145,7 @@ public:
 class StoreServicePort {
 public:
     virtual ~StoreServicePort() = default;
-    virtual bool HasPackage(const std::string& productId) = 0;
+    virtual bool hasPackage(const std::string& productId) = 0;
     // Starts buying the package; the store grants and reports it.
     virtual void RequestPurchaseIAPPackage(const std::string& productId) = 0;
 };
@@ -154,8 +154,8 @@ public:
 class SessionServicesPort {
 public:
     virtual ~SessionServicesPort() = default;
-    virtual void InitStore() = 0;
-    virtual void InitAchievements() = 0;
+    virtual void initStore() = 0;
+    virtual void initAchievements() = 0;
 };
 
 }  // namespace huebook

@@ -6,7 +6,7 @@
 
 namespace huebook {
 
-std::shared_ptr<Config> Config::LoadSettings(const std::string& text) {
+std::shared_ptr<Config> Config::loadSettings(const std::string& text) {
     auto parsed = engine::json::parse(text, "Config");
     if (!parsed || !parsed->is_object()) {
         engine::log::error(
@@ -20,7 +20,7 @@ std::shared_ptr<Config> Config::LoadSettings(const std::string& text) {
 
 void Global::Init() {
     if (SessionServicesPort* services = PortSlot<SessionServicesPort>::get())
-        services->InitStore();
+        services->initStore();
 }
 
 }  // namespace huebook

@@ -17,7 +17,7 @@ struct Config {
     int WatchAdsCoin = 30;
 
     // Reads the resource text; null (and a log line) when it is not a JSON object.
-    static std::shared_ptr<Config> LoadSettings(const std::string& text);
+    static std::shared_ptr<Config> loadSettings(const std::string& text);
 };
 
 using GameConfig = GameCore::SingletonSettingsAsset<Config>;

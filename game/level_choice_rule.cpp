@@ -36,7 +36,7 @@ LevelChoiceOutcome levelChoiceOutcome(std::string_view answer, LevelData& level,
     if (answer == LevelChoices::Delete)
         return {.clearProgress = true, .start = true, .backToMenus = true};
     if (answer == LevelChoices::Unlock) {
-        if (!currencies || !currencies->TrySpend(Currencies::Coins, level.coinsToUnlock))
+        if (!currencies || !currencies->TrySpend(currency::kCoins, level.coinsToUnlock))
             return {};
         return {.coinsSpent = level.coinsToUnlock, .unlock = true, .start = true};
     }

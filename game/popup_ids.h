@@ -3,7 +3,7 @@
 // registrations and the tests use these constants, never the text.
 //
 // They live in the game layer because it asks for popups too (through
-// ScreensPort::ShowPopup); the screens and menus above include them from here.
+// ScreensPort::showPopup); the screens and menus above include them from here.
 
 namespace huebook::popup_ids {
 

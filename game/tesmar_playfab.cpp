@@ -32,7 +32,7 @@ services::AccountService& TesmarPlayfab::accountService() {
     return *service_;
 }
 
-std::string TesmarPlayfab::DeviceUniqueIdentifier() {
+std::string TesmarPlayfab::deviceUniqueIdentifier() {
     return engine::deviceUniqueId(engine::Engine::current().preferences());
 }
 
@@ -59,7 +59,7 @@ void TesmarPlayfab::LoginWithDevice() {
     setStatus(LoginStatus::LoggingIn);
     engine::Ref<TesmarPlayfab> self(this);
     accountService().LoginWithAndroidDeviceID(
-        {.AndroidDeviceId = DeviceUniqueIdentifier(), .CreateAccount = true},
+        {.AndroidDeviceId = deviceUniqueIdentifier(), .CreateAccount = true},
         [self](const services::LoginResult& result) {
             if (!self)
                 return;
@@ -151,9 +151,9 @@ void TesmarPlayfab::RefreshIAPItems() {
         });
 }
 
-void TesmarPlayfab::ShowCloudLoadPrompt(int serverVersion) {
+void TesmarPlayfab::showCloudLoadPrompt(int serverVersion) {
     if (ScreensPort* screens = PortSlot<ScreensPort>::get()) {
-        screens->ShowPopup(popup_ids::kCloudLoadPrompt, serverVersion, {});
+        screens->showPopup(popup_ids::kCloudLoadPrompt, serverVersion, {});
     }
 }
 

@@ -53,12 +53,12 @@ public:
     bool IsCloudSaveAvailable() const override {
         return currentLoginStatus_ == LoginStatus::LoggedInWithAccount;
     }
-    void ShowCloudLoadPrompt(int serverVersion) override;
+    void showCloudLoadPrompt(int serverVersion) override;
     // The base address of line-image downloads, when the title data names one.
     const std::optional<std::string>& lineBaseUrl() const { return lineBaseUrl_; }
 
     // The device's stable id (the platform's, kept in the stored preferences).
-    static std::string DeviceUniqueIdentifier();
+    static std::string deviceUniqueIdentifier();
 
 protected:
     void onCreate() override;

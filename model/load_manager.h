@@ -27,7 +27,7 @@ public:
     explicit LoadWorker(std::vector<std::uint8_t> levelFileBytes)
         : levelFileBytes_(std::move(levelFileBytes)) {}
     // A cancelled parse may still run; it must end before the bytes go.
-    ~LoadWorker() override { JoinWorker(); }
+    ~LoadWorker() override { joinWorker(); }
     std::unique_ptr<LevelFileData> data;
 
 protected:

@@ -19,10 +19,10 @@
 #include "framework/button_sound.h"
 #include "game/game_manager.h"
 #include "game/game_ports.h"
-#include "screens/ui_art.h"
-#include "screens/ui_theme.h"
 #include "model/level_data.h"
 #include "play/play_art.h"
+#include "screens/ui_art.h"
+#include "screens/ui_theme.h"
 
 namespace huebook {
 
@@ -320,7 +320,7 @@ void ColorList::Clear() {
         colorListItemPool->releaseAll();
     colorListItems.clear();
     motion_.jumpTo(0.0f);
-    layOut(false);
+    layOut(Animate::No);
 }
 
 void ColorList::Setup(std::int32_t selectedColorIndex) {
@@ -354,7 +354,7 @@ void ColorList::Setup(std::int32_t selectedColorIndex) {
         }
     }
     SelectedColorIndex = selectedColorIndex;
-    layOut(false);
+    layOut(Animate::No);
     for (std::size_t c = 0; level && c < colorListItems.size(); ++c) {
         float left = 0.0f;
         if (!level->IsColorComplete(static_cast<std::int32_t>(c), left)) {
@@ -363,10 +363,10 @@ void ColorList::Setup(std::int32_t selectedColorIndex) {
         }
     }
     // A resumed picture opens with its selection in view, without a glide.
-    ScrollIntoView(SelectedColorIndex);
+    scrollIntoView(SelectedColorIndex);
     if (motion_.isAnimating())
         motion_.animateTo(motion_.animationTarget(), 0.0f);
-    layOut(false);
+    layOut(Animate::No);
 }
 
 void ColorList::OnColorListItemClicked(std::int32_t index, const std::any&) {
@@ -386,7 +386,7 @@ void ColorList::OnColorListItemClicked(std::int32_t index, const std::any&) {
         old->SetSelected(false);
     picked->SetSelected(true);
     SelectedColorIndex = index;
-    ScrollIntoView(index);
+    scrollIntoView(index);
     OnColorSelected.invoke("ColorList", index);
     const std::string name = gameManager() ? gameManager()->CurrentImage : std::string();
     track([&](TrackingPort& t) { t.LogEventFirstChoseNumber(name); });
@@ -547,7 +547,7 @@ std::optional<float> ColorList::itemViewportX(std::int32_t colorIndex) const {
     return colorListContainer->anchoredPosition().x + rect->anchoredPosition().x;
 }
 
-void ColorList::ScrollIntoView(std::int32_t colorIndex) {
+void ColorList::scrollIntoView(std::int32_t colorIndex) {
     const float max = maxScrollPosition();
     const UiRect* view = viewport();
     if (max <= 0.0f || !view)
@@ -571,7 +571,7 @@ void ColorList::ScrollIntoView(std::int32_t colorIndex) {
     }
 }
 
-void ColorList::layOut(bool animate) {
+void ColorList::layOut(Animate animate) {
     const UiRect* view = viewport();
     if (!view || !colorListContainer)
         return;
@@ -583,7 +583,7 @@ void ColorList::layOut(bool animate) {
     colorListContainer->setAnchoredPosition({x, 0.0f});
     colorListContainer->setSizeDelta({content, size.y});
     const float dt = engine().clock().deltaTime();
-    const float follow = animate ? 1.0f - std::exp(-kSlideRate * dt) : 1.0f;
+    const float follow = animate == Animate::Yes ? 1.0f - std::exp(-kSlideRate * dt) : 1.0f;
     for (const auto& [slotted, target] : rowSlots()) {
         auto* rect = slotted->node().getComponent<UiRect>();
         if (!rect)
@@ -600,7 +600,7 @@ void ColorList::layOut(bool animate) {
 
 void ColorList::onLateFrame() {
     motion_.step(engine().clock().deltaTime());
-    layOut(true);
+    layOut(Animate::Yes);
 }
 
 float ColorList::dragDistance(Vec2 from, Vec2 to) const {
@@ -621,7 +621,7 @@ void ColorList::onDragBegin(const engine::ui::PointerEvent& event) {
         return;
     dragPointer_ = event.pointerId;
     dragFrom_ = event.pressPosition;
-    layOut(false);
+    layOut(Animate::No);
     motion_.beginDrag();
     motion_.dragTo(dragDistance(dragFrom_, event.position));
 }

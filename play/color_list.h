@@ -34,6 +34,7 @@
 #include "engine/ui/pointer_events.h"
 #include "framework/callback.h"
 #include "model/geometry.h"
+#include "screens/motion.h"
 
 namespace engine::ui {
 class SpriteGraphic;
@@ -151,7 +152,7 @@ public:
     float scrollPosition() const { return motion_.position(); }
     float maxScrollPosition() const;
     // Eases the row (0.25 s) so the item is inside the viewport; a no-op when it is.
-    void ScrollIntoView(std::int32_t colorIndex);
+    void scrollIntoView(std::int32_t colorIndex);
     // The centre of an item in the viewport's local space, x from its left edge.
     std::optional<float> itemViewportX(std::int32_t colorIndex) const;
 
@@ -170,7 +171,7 @@ private:
     // Visible items in row order with the x their centre rests at in the content.
     std::vector<std::pair<ColorListItem*, float>> rowSlots() const;
     float contentWidth() const;
-    void layOut(bool animate);
+    void layOut(Animate animate);
     void endFlight(const ColorListItem* item);
     float dragDistance(engine::ui::Vec2 from, engine::ui::Vec2 to) const;
 

@@ -88,8 +88,8 @@ void GameScreen::onDestroy() {
     PortSlot<PlayScreenPort>::clear(this);
     if (initialized_ && GameEventManager::Exists()) {
         GameEventManager* events = GameEventManager::Instance();
-        events->UnRegisterEventHandler(GameEvents::LevelLoading, onLevelLoading_);
-        events->UnRegisterEventHandler(GameEvents::LevelLoadFinished, onLevelLoadFinished_);
+        events->UnRegisterEventHandler(gameevents::kLevelLoading, onLevelLoading_);
+        events->UnRegisterEventHandler(gameevents::kLevelLoadFinished, onLevelLoadFinished_);
     }
     IStateOf<GameScreen>::onDestroy();
 }
@@ -124,8 +124,8 @@ void GameScreen::Initialize() {
         });
     if (GameEventManager* events =
             GameEventManager::Exists() ? GameEventManager::Instance() : nullptr) {
-        events->RegisterEventHandler(GameEvents::LevelLoading, onLevelLoading_);
-        events->RegisterEventHandler(GameEvents::LevelLoadFinished, onLevelLoadFinished_);
+        events->RegisterEventHandler(gameevents::kLevelLoading, onLevelLoading_);
+        events->RegisterEventHandler(gameevents::kLevelLoadFinished, onLevelLoadFinished_);
     } else {
         engine::log::error("[GameScreen] No game event manager: levels will not show");
     }
@@ -414,7 +414,7 @@ std::shared_ptr<LevelData> GameScreen::activeLevel() const {
 
 TutorialPort::Running GameScreen::runningTutorial() const {
     TutorialPort* tutorial = PortSlot<TutorialPort>::get();
-    return tutorial ? tutorial->RunningTutorial() : TutorialPort::Running::None;
+    return tutorial ? tutorial->currentTutorial() : TutorialPort::Running::None;
 }
 
 std::int32_t GameScreen::selectedColorIndex() const {
@@ -428,7 +428,7 @@ void GameScreen::play(const char* sound) const {
 
 // --- PlayScreenPort ------------------------------------------------------------------------
 
-void GameScreen::ActivateRoot() {
+void GameScreen::activateRoot() {
     node().setActive(true);
     if (screen)
         screen->node().setActive(true);
@@ -445,22 +445,22 @@ void GameScreen::ReleaseRenderTexture() {
         image->ReleaseRenderTexture();
 }
 
-void GameScreen::HideBombButton() {
+void GameScreen::hideBombButton() {
     if (bombButton)
         bombButton->node().setActive(false);
 }
 
-void GameScreen::HidePaintButton() {
+void GameScreen::hidePaintButton() {
     if (paintButton)
         paintButton->node().setActive(false);
 }
 
-void GameScreen::SetBombHintNotification(bool on) {
+void GameScreen::setBombHintNotification(bool on) {
     if (hintBombButton)
         hintBombButton->ShowNotification(on);
 }
 
-void GameScreen::SetPaintHintNotification(bool on) {
+void GameScreen::setPaintHintNotification(bool on) {
     if (hintPaintButton)
         hintPaintButton->ShowNotification(on);
 }

@@ -182,20 +182,20 @@ public:
     void OnHintButtonClicked();
 
     // --- PlayScreenPort.
-    void ActivateRoot() override;
+    void activateRoot() override;
     void ColorRegion(Region& region) override;
-    bool IsCurrentPictureComplete() override { return _isLevelComplete; }
+    bool isCurrentPictureComplete() override { return _isLevelComplete; }
     // Writes the current colouring as the picture's 512 x 512 thumbnail.
     void OnSaveThumbnailToDevice() override;
     void ReleaseRenderTexture() override;
-    void HideBombButton() override;
-    void HidePaintButton() override;
-    void SetBombHintNotification(bool on) override;
-    void SetPaintHintNotification(bool on) override;
+    void hideBombButton() override;
+    void hidePaintButton() override;
+    void setBombHintNotification(bool on) override;
+    void setPaintHintNotification(bool on) override;
 
     // --- Read access.
-    ColorList* GetColorList() const { return colorList; }
-    PictureArea* GetPictureArea() const { return pictureArea; }
+    ColorList* getColorList() const { return colorList; }
+    PictureArea* getPictureArea() const { return pictureArea; }
     engine::Node* Wait() const { return wait; }
     bool IsLevelComplete() const { return _isLevelComplete; }
     // Growth feedbacks started and not finished, projectiles in flight.

@@ -79,11 +79,11 @@ void GameScreen::pressBooster(ArmedBooster pressed, const char* currency) {
 }
 
 void GameScreen::OnBombBoosterClicked() {
-    pressBooster(ArmedBooster::Bomb, Currencies::Bombs);
+    pressBooster(ArmedBooster::Bomb, currency::kBombs);
 }
 
 void GameScreen::OnPaintBoosterClicked() {
-    pressBooster(ArmedBooster::Paint, Currencies::Paints);
+    pressBooster(ArmedBooster::Paint, currency::kPaints);
 }
 
 void GameScreen::SetBoosterBomb(bool state) {

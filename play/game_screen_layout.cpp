@@ -83,8 +83,12 @@ UiRect& placed(Node& node, Vec2 anchor, Vec2 position, Vec2 size) {
     return rect;
 }
 
+// Which edge of the parent a band runs along.
+enum class Edge { Top, Bottom };
+
 // A band along the parent's bottom (or top) edge, offset from it.
-UiRect& band(Node& node, bool top, float offset, float height) {
+UiRect& band(Node& node, Edge side, float offset, float height) {
+    const bool top = side == Edge::Top;
     auto& rect = node.addComponent<UiRect>();
     const float edge = top ? 1.0f : 0.0f;
     rect.setAnchors({0, edge}, {1, edge});
@@ -94,10 +98,10 @@ UiRect& band(Node& node, bool top, float offset, float height) {
     return rect;
 }
 
-SpriteGraphic& graphic(Node& node, SpriteFrame frame, Rgba8 colour, bool slicedDraw = false) {
-    auto& made = node.addComponent<SpriteGraphic>(
-        std::move(frame),
-        engine::ui::SpriteStyle{.draw = slicedDraw ? SpriteDraw::Sliced : SpriteDraw::Simple});
+SpriteGraphic& graphic(Node& node, SpriteFrame frame, Rgba8 colour,
+                       SpriteDraw draw = SpriteDraw::Simple) {
+    auto& made =
+        node.addComponent<SpriteGraphic>(std::move(frame), engine::ui::SpriteStyle{.draw = draw});
     made.setColor(colour);
     made.setRaycastTarget(false);
     return made;
@@ -119,17 +123,21 @@ void shadowUnder(Node& parent, float spread) {
     auto& rect = shadow.addComponent<UiRect>();
     rect.setAnchors({0, 0}, {1, 1});
     rect.setOffsets({-spread, -spread * 1.3f}, {spread, spread * 0.7f});
-    graphic(shadow, art::shadow(), theme::kShadow, true);
+    graphic(shadow, art::shadow(), theme::kShadow, SpriteDraw::Sliced);
 }
 
-TextGraphic& text(Node& node, std::string content, float size, Rgba8 colour, bool bold,
+// The typeface a label is set in.
+enum class Weight { Regular, Bold };
+
+TextGraphic& text(Node& node, std::string content, float size, Rgba8 colour, Weight weight,
                   TextAlign align = TextAlign::MiddleCentre) {
     auto& made = node.addComponent<TextGraphic>(
         std::move(content),
-        TextStyle{.typeface = std::string(bold ? engine::ui::kBoldTypefacePath
-                                               : engine::ui::kRegularTypefacePath),
-                  .size = size,
-                  .align = align});
+        TextStyle{
+            .typeface = std::string(weight == Weight::Bold ? engine::ui::kBoldTypefacePath
+                                                           : engine::ui::kRegularTypefacePath),
+            .size = size,
+            .align = align});
     made.setColor(colour);
     made.setRaycastTarget(false);
     return made;
@@ -205,7 +213,7 @@ protected:
         if (currencies) {
             engine::Ref<CoinBalance> self(this);
             listener_ = GameCore::Callback<const std::string&>([self](const std::string& id) {
-                if (self && id == Currencies::Coins)
+                if (self && id == currency::kCoins)
                     self->show();
             });
             currencies->OnCurrencyChanged.add(listener_);
@@ -222,7 +230,7 @@ private:
         CurrencyManager* currencies = currencies_.get();
         if (amountText)
             amountText->setText(
-                std::to_string(currencies ? currencies->GetAmount(Currencies::Coins) : 0));
+                std::to_string(currencies ? currencies->GetAmount(currency::kCoins) : 0));
     }
     engine::Ref<CurrencyManager> currencies_;
     GameCore::Callback<const std::string&> listener_;
@@ -237,7 +245,7 @@ void leaveGame() {
 
 void buildTopBar(Node& content, GameScreen& game) {
     Node& bar = content.createChild("TopBar");
-    band(bar, true, 0.0f, theme::kTopBarHeight);
+    band(bar, Edge::Top, 0.0f, theme::kTopBarHeight);
     const float middle = -theme::kTopBarHeight * 0.5f;
     const float button = theme::kIconButton;
 
@@ -272,7 +280,7 @@ void buildTopBar(Node& content, GameScreen& game) {
     amountRect.setOffsets({108, 0}, {-28, 0});
     auto& balance = coins.addComponent<CoinBalance>();
     balance.amountText =
-        &text(amount, "0", theme::kTextButton, theme::kInk, true, TextAlign::MiddleRight);
+        &text(amount, "0", theme::kTextButton, theme::kInk, Weight::Bold, TextAlign::MiddleRight);
 }
 
 // --- The play controls -----------------------------------------------------------------------
@@ -284,7 +292,7 @@ void buildGameplay(Node& content, GameScreen& game) {
     engine::Ref<GameScreen> self(&game);
 
     Node& boosters = gameplay.createChild("Boosters");
-    band(boosters, false, theme::kPaletteHeight, kBoosterRowHeight);
+    band(boosters, Edge::Bottom, theme::kPaletteHeight, kBoosterRowHeight);
     struct Booster {
         const char* name;
         SpriteFrame icon;
@@ -292,9 +300,9 @@ void buildGameplay(Node& content, GameScreen& game) {
         float x;
     };
     const Booster row[] = {
-        {"FindButton", play_art::magnifier(), Currencies::Finds, -kBoosterSpacing},
-        {"BombButton", play_art::bomb(), Currencies::Bombs, 0.0f},
-        {"PaintButton", play_art::paintBucket(), Currencies::Paints, kBoosterSpacing}};
+        {"FindButton", play_art::magnifier(), currency::kFinds, -kBoosterSpacing},
+        {"BombButton", play_art::bomb(), currency::kBombs, 0.0f},
+        {"PaintButton", play_art::paintBucket(), currency::kPaints, kBoosterSpacing}};
     for (const Booster& booster : row) {
         BoosterButtonParts parts =
             buildBoosterButton(boosters, booster.name, booster.icon, booster.currency);
@@ -324,14 +332,14 @@ void buildGameplay(Node& content, GameScreen& game) {
     }
 
     Node& palette = gameplay.createChild("Palette");
-    band(palette, false, 0.0f, theme::kPaletteHeight);
+    band(palette, Edge::Bottom, 0.0f, theme::kPaletteHeight);
     Node& paletteFace = palette.createChild("Bar");
     // Runs on below the safe area, so a home-bar band under it is the bar's white too.
     stretched(paletteFace).setOffsets({0.0f, -kBleed}, {0.0f, 0.0f});
     // The bar catches taps between swatches, so they do not reach the picture.
     paletteFace.addComponent<SpriteGraphic>().setColor(theme::kSurface);
     Node& line = palette.createChild("Line");
-    band(line, true, 0.0f, 2.0f);
+    band(line, Edge::Top, 0.0f, 2.0f);
     graphic(line, {}, theme::kLine);
     Node& list = palette.createChild("ColorList");
     stretched(list);
@@ -362,13 +370,13 @@ void buildCompletePanel(Node& content, GameScreen& game) {
     faceGraphic.setColor(theme::kSurface);
 
     Node& title = card.createChild("Title");
-    band(title, true, 36.0f, 76.0f);
-    text(title, "Well done!", theme::kTextTitle, theme::kInk, true);
+    band(title, Edge::Top, 36.0f, 76.0f);
+    text(title, "Well done!", theme::kTextTitle, theme::kInk, Weight::Bold);
 
     // The award lines share one row under the title, centred together: each
     // hides on its own and the other moves to the middle.
     Node& awards = card.createChild("Awards");
-    band(awards, true, 126.0f, 72.0f);
+    band(awards, Edge::Top, 126.0f, 72.0f);
     awards.addComponent<engine::ui::StackLayout>(
         engine::ui::StackDesc{.axis = engine::ui::Axis::Horizontal,
                               .spacing = 64.0f,
@@ -382,7 +390,7 @@ void buildCompletePanel(Node& content, GameScreen& game) {
     auto& hintRect = hintText.addComponent<UiRect>();
     hintRect.setAnchors({0, 0}, {1, 1});
     hintRect.setOffsets({76, 0}, {0, 0});
-    text(hintText, "A hint was awarded", theme::kTextBody, theme::kMuted, false,
+    text(hintText, "A hint was awarded", theme::kTextBody, theme::kMuted, Weight::Regular,
          TextAlign::MiddleLeft);
     game.awardedHintTextContainer = &hint;
 
@@ -393,17 +401,17 @@ void buildCompletePanel(Node& content, GameScreen& game) {
     graphic(coinIcon, play_art::coin(), theme::kGold);
     Node& plus = coins.createChild("Plus");
     placed(plus, {0, 0.5f}, {76, 0}, {30, 72});
-    text(plus, "+", theme::kTextButton, theme::kInk, true, TextAlign::MiddleLeft);
+    text(plus, "+", theme::kTextButton, theme::kInk, Weight::Bold, TextAlign::MiddleLeft);
     Node& amount = coins.createChild("Amount");
     auto& amountRect = amount.addComponent<UiRect>();
     amountRect.setAnchors({0, 0}, {1, 1});
     amountRect.setOffsets({104, 0}, {0, 0});
     game.awardedCoinsAmountText =
-        &text(amount, "0", theme::kTextButton, theme::kInk, true, TextAlign::MiddleLeft);
+        &text(amount, "0", theme::kTextButton, theme::kInk, Weight::Bold, TextAlign::MiddleLeft);
     game.awardedCoinsTextContainer = &coins;
 
     Node& continues = card.createChild("ContinueButtons");
-    band(continues, false, 32.0f, theme::kButtonHeight);
+    band(continues, Edge::Bottom, 32.0f, theme::kButtonHeight);
     Node& next = continues.createChild("ContinueButton");
     placed(next, {0.5f, 0.5f}, {0, 0}, {kContinueWidth, theme::kButtonHeight});
     Node& nextFace = next.createChild("Face");
@@ -412,7 +420,7 @@ void buildCompletePanel(Node& content, GameScreen& game) {
     nextGraphic.setRaycastTarget(true);
     Node& nextLabel = next.createChild("Label");
     stretched(nextLabel);
-    text(nextLabel, "Continue", theme::kTextButton, theme::kOnAccent, true);
+    text(nextLabel, "Continue", theme::kTextButton, theme::kOnAccent, Weight::Bold);
     auto& nextButton = next.addComponent<PushButton>();
     nextButton.setTargetGraphic(&nextGraphic);
     nextButton.onClick.add([] { leaveGame(); });
@@ -421,7 +429,7 @@ void buildCompletePanel(Node& content, GameScreen& game) {
 
     // Sharing needs a platform plugin; the container stays hidden without one.
     Node& share = card.createChild("ShareButtons");
-    band(share, false, 32.0f, theme::kButtonHeight);
+    band(share, Edge::Bottom, 32.0f, theme::kButtonHeight);
     game.shareButtonsContainer = &share;
 }
 
@@ -439,7 +447,7 @@ void buildBanner(Node& content, GameScreen& game) {
     pill(face, theme::kInk, kPillHeight);
     Node& label = banner.createChild("Text");
     stretched(label);
-    game.notificationText = &text(label, "", theme::kTextBody, theme::kOnAccent, false);
+    game.notificationText = &text(label, "", theme::kTextBody, theme::kOnAccent, Weight::Regular);
 }
 
 void buildLoadingIndicator(Node& view, GameScreen& game) {

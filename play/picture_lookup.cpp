@@ -23,7 +23,7 @@ bool isWhiteColor(Color32 color) {
 
 engine::gfx::Rgba8 coloredEntry(Color32 color) {
     if (isWhiteColor(color))
-        return ColorColoredWhite;
+        return kColorColoredWhite;
     return {color.r, color.g, color.b, 255};
 }
 

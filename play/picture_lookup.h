@@ -20,7 +20,7 @@ inline constexpr engine::gfx::Rgba8 ColorBlack{0, 0, 0, 255};
 // The entry of a region that is not coloured yet.
 inline constexpr engine::gfx::Rgba8 ColorWhite{255, 255, 255, 255};
 // What a white palette colour is stored as, so it differs from ColorWhite.
-inline constexpr engine::gfx::Rgba8 ColorColoredWhite{230, 230, 230, 255};
+inline constexpr engine::gfx::Rgba8 kColorColoredWhite{230, 230, 230, 255};
 
 // x + y * 256 + 256, at most MaxLookupIndex: x is the region's index within its
 // colour, y the colour index.
@@ -31,7 +31,7 @@ engine::gfx::Rgba8 sourcePixel(std::int32_t colorIndex, std::int32_t index);
 // Whether a palette colour counts as white (all four channels at full).
 bool isWhiteColor(Color32 color);
 // The table entry of a coloured region: its colour with alpha 255, or
-// ColorColoredWhite for a white colour.
+// kColorColoredWhite for a white colour.
 engine::gfx::Rgba8 coloredEntry(Color32 color);
 // The upscale factor for a graphics device: 1 for an Adreno whose decimal
 // digits, joined, make a number below 520; otherwise current.

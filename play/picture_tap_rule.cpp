@@ -117,7 +117,7 @@ void PictureTapRule::regionColored(std::int32_t colorIndex, bool levelCompleted)
         engine::log::info("[PictureTapRule] The picture is complete");
         pictureArea->NotifyLevelCompleted();
     }
-    OnColored.invoke("PictureTapRule", colorIndex, levelCompleted);
+    onColored.invoke("PictureTapRule", colorIndex, levelCompleted);
 }
 
 }  // namespace huebook

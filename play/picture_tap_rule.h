@@ -67,7 +67,7 @@ public:
     PictureArea* pictureArea = nullptr;
     float feedbackDuration = kFeedbackDuration;
     // Raised after every region coloured here: its colour and whether the picture is now complete.
-    GameCore::Event<std::int32_t, bool> OnColored;
+    GameCore::Event<std::int32_t, bool> onColored;
 
     // Takes the area's taps (replaces its OnPixelClicked).
     void attach(PictureArea& area);

@@ -205,7 +205,7 @@ Bitmap drawRoundShadow() {
 
 Bitmap drawBurst() {
     constexpr int kSide = 256;
-    constexpr float c = kSide * 0.5f;
+    constexpr float kCentre = kSide * 0.5f;
     Sketch s(kSide);
     // Rays alternate long and short and taper to their tips.
     constexpr int kRays = 12;
@@ -215,16 +215,18 @@ Bitmap drawBurst() {
         const float ux = std::cos(angle), uy = std::sin(angle);
         s.fill(
             [=](float x, float y) {
-                const float along = std::clamp((x - c) * ux + (y - c) * uy, 0.0f, length);
+                const float along =
+                    std::clamp((x - kCentre) * ux + (y - kCentre) * uy, 0.0f, length);
                 const float width = 18.0f * (1.0f - along / length) + 2.0f;
-                return std::hypot(x - (c + ux * along), y - (c + uy * along)) - width * 0.5f;
+                return std::hypot(x - (kCentre + ux * along), y - (kCentre + uy * along)) -
+                       width * 0.5f;
             },
             kWhite, 0.9f);
     }
-    s.fill(ring(c, c, 104.0f, 5.0f), kWhite, 0.45f);
+    s.fill(ring(kCentre, kCentre, 104.0f, 5.0f), kWhite, 0.45f);
     // A soft core: full in the middle, fading out to its edge.
     s.each([&](float x, float y, Rgba8& pixel) {
-        const float t = std::clamp(1.0f - std::hypot(x - c, y - c) / 60.0f, 0.0f, 1.0f);
+        const float t = std::clamp(1.0f - std::hypot(x - kCentre, y - kCentre) / 60.0f, 0.0f, 1.0f);
         pixel = art::over(pixel, kWhite, std::min(1.0f, t * 1.6f));
     });
     return s.bitmap;

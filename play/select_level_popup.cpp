@@ -310,7 +310,7 @@ void SelectLevelPopup::answer(bool cancelled, std::vector<std::any> outData) {
 
 void SelectLevelPopup::hideMenuWait() {
     if (ScreensPort* screens = PortSlot<ScreensPort>::get())
-        screens->ShowMenuWait(false);
+        screens->showMenuWait(false);
 }
 
 void SelectLevelPopup::cancelLoad() {

@@ -3,7 +3,7 @@
 //
 // The popups are states of layers above this one, so those layers register
 // how to open each id (registerState for a state pushed over the current one,
-// registerPopup for a popup that takes data); ScreenManager::ShowPopup opens
+// registerPopup for a popup that takes data); ScreenManager::showPopup opens
 // through the same registry. The ids are the constants of game/popup_ids.h.
 // Asking for an id that nothing registered is a programming error: it asserts
 // in debug builds; in release it logs one line,

@@ -9,20 +9,23 @@
 namespace huebook {
 
 void Screen::Show(bool back, bool immediate) {
-    transition(showTransition, true, back, immediate);
+    transition(showTransition, Direction::Show, back ? Back::Yes : Back::No,
+               immediate ? Immediate::Yes : Immediate::No);
     OnShowing();
     if (OnShow)
         OnShow();
 }
 
 void Screen::Hide(bool back, bool immediate) {
-    transition(hideTransition, false, back, immediate);
+    transition(hideTransition, Direction::Hide, back ? Back::Yes : Back::No,
+               immediate ? Immediate::Yes : Immediate::No);
     OnHiding();
     if (OnHide)
         OnHide();
 }
 
-void Screen::transition(TransitionInfo& info, bool show, bool back, bool immediate) {
+void Screen::transition(TransitionInfo& info, Direction direction, Back back, Immediate immediate) {
+    const bool show = direction == Direction::Show;
     shown_ = show;
     if (!info.animate) {
         setVisible(show);
@@ -30,7 +33,7 @@ void Screen::transition(TransitionInfo& info, bool show, bool back, bool immedia
         return;
     }
     setVisible(true);
-    const float duration = immediate ? 0.0f : info.animationDuration;
+    const float duration = immediate == Immediate::Yes ? 0.0f : info.animationDuration;
     UIAnimation* tween = nullptr;
     if (info.animationType == TransitionInfo::AnimationType::Fade) {
         tween =
@@ -39,8 +42,8 @@ void Screen::transition(TransitionInfo& info, bool show, bool back, bool immedia
         const float width = area->size().x;
         // Back travels rightwards (enter from the left, leave to the right);
         // forward travels leftwards.
-        const float from = show ? (back ? -width : width) : 0.0f;
-        const float to = show ? 0.0f : (back ? width : -width);
+        const float from = show ? (back == Back::Yes ? -width : width) : 0.0f;
+        const float to = show ? 0.0f : (back == Back::Yes ? width : -width);
         tween = &UIAnimation::PositionX(*area, from, to, duration);
     }
     if (tween) {
@@ -62,7 +65,7 @@ void Screen::transition(TransitionInfo& info, bool show, bool back, bool immedia
         engine::log::warning("[Screen] " + id + " has no rectangle to swipe; it switches at once");
         setVisible(show);
     }
-    if (immediate && !show)
+    if (immediate == Immediate::Yes && !show)
         setVisible(false);
     info.onTransition.invoke("Screen");
 }

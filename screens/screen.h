@@ -13,6 +13,7 @@
 #include <string>
 
 #include "framework/callback.h"
+#include "screens/motion.h"
 #include "screens/ui_animation.h"
 #include "screens/ui_component.h"
 #include "screens/ui_theme.h"
@@ -56,7 +57,9 @@ public:
     bool isShown() const { return shown_; }
 
 private:
-    void transition(TransitionInfo& info, bool show, bool back, bool immediate);
+    enum class Direction { Show, Hide };
+    enum class Back { No, Yes };
+    void transition(TransitionInfo& info, Direction direction, Back back, Immediate immediate);
     void setVisible(bool visible);
     bool shown_ = false;
 };

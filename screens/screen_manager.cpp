@@ -59,7 +59,7 @@ void ScreenManager::onDestroy() {
 
 void ScreenManager::onFrame() {
     if (engine().input().wasPressed(engine::Key::Back))
-        HandleBackKey();
+        handleBackKey();
 }
 
 // --- Registration ----------------------------------------------------------------
@@ -135,7 +135,7 @@ std::string ScreenManager::CurrentScreenId() const {
 
 // --- Back ------------------------------------------------------------------------
 
-void ScreenManager::HandleBackKey() {
+void ScreenManager::handleBackKey() {
     StateMachine* machine = StateMachine::Instance();
     if (leaving_ || !machine)
         return;
@@ -172,17 +172,17 @@ void ScreenManager::Back() {
 
 // --- ScreensPort -------------------------------------------------------------------
 
-void ScreenManager::ShowMenuWait(bool show) {
-    if (showMenuWait)
-        showMenuWait(show);
+void ScreenManager::showMenuWait(bool show) {
+    if (showMenuWaitHook)
+        showMenuWaitHook(show);
 }
 
-void ScreenManager::ReleaseMenusForPlay() {
-    if (releaseMenusForPlay)
-        releaseMenusForPlay();
+void ScreenManager::releaseMenusForPlay() {
+    if (releaseMenusForPlayHook)
+        releaseMenusForPlayHook();
 }
 
-void ScreenManager::ShowPopup(const std::string& popupId, std::any data, PopupClosed onClosed) {
+void ScreenManager::showPopup(const std::string& popupId, std::any data, PopupClosed onClosed) {
     PopupManager* popups = PopupManager::Exists() ? PopupManager::Instance() : nullptr;
     if (!popups) {
         engine::log::error("[ScreenManager] No popup manager to open " + popupId);

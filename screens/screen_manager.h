@@ -8,8 +8,9 @@
 //   registerHome(state, screen, initialize)   the main menu (bottom state, "main")
 //   registerGame(state, screen, initialize)   the game screen (pushed for "game")
 //   exitConfirmState                          finds the state the back key opens on the menu
-//   showMenuWait, releaseMenusForPlay         the ScreensPort calls of the same names
-//   ShowPopup                                 opens through PopupManager's registry
+//   showMenuWaitHook                          ScreensPort::showMenuWait
+//   releaseMenusForPlayHook                   ScreensPort::releaseMenusForPlay
+//   showPopup                                 opens through PopupManager's registry
 // Unregistered parts are skipped with a "[ScreenManager]" log line where the
 // player would miss them. Main thread only.
 
@@ -43,9 +44,9 @@ public:
     void registerGame(IState& state, Screen& screen, std::function<void()> initialize);
     // Finds the exit confirmation state (it is instantiated after the scene is built).
     std::function<IState*()> exitConfirmState;
-    std::function<void(bool show)> showMenuWait;
+    std::function<void(bool show)> showMenuWaitHook;
     // Destroys what the menus need no more while a picture is played.
-    std::function<void()> releaseMenusForPlay;
+    std::function<void()> releaseMenusForPlayHook;
 
     // --- Screens ------------------------------------------------------------
     // Once per scene load: initializes both screens, shows the home screen at
@@ -65,13 +66,13 @@ public:
     void Back() override;
     void CompleteLevelAndBack() { Back(); }
     // Handles a back key press as if it had come this frame.
-    void HandleBackKey();
+    void handleBackKey();
 
     // --- ScreensPort ----------------------------------------------------------
-    void InitializeScreens() override { Initialize(); }
-    void ShowMenuWait(bool show) override;
-    void ReleaseMenusForPlay() override;
-    void ShowPopup(const std::string& popupId, std::any data, PopupClosed onClosed) override;
+    void initializeScreens() override { Initialize(); }
+    void showMenuWait(bool show) override;
+    void releaseMenusForPlay() override;
+    void showPopup(const std::string& popupId, std::any data, PopupClosed onClosed) override;
 
 protected:
     void onCreate() override;

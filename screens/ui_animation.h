@@ -76,8 +76,8 @@ public:
     // Halts the run; the value stays where it is.
     void Stop();
     bool IsPlaying() const { return isPlaying_; }
-    bool IsDestroyed() const { return isDestroyed_; }
-    float ElapsedTime() const { return elapsedTime_; }
+    bool isDestroyed() const { return isDestroyed_; }
+    float elapsedTime() const { return elapsedTime_; }
 
     // --- Factories: get-or-add the node's tween of the type and set it up, not played.
     static UIAnimation& PositionX(engine::ui::UiRect& target, float to, float duration);

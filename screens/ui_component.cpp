@@ -21,10 +21,10 @@ engine::ui::OpacityGroup& UIComponent::opacityGroup() {
 }
 
 void SafeAreaAdjuster::onFirstFrame() {
-    AdjustSafeArea();
+    adjustSafeArea();
 }
 
-void SafeAreaAdjuster::AdjustSafeArea() {
+void SafeAreaAdjuster::adjustSafeArea() {
     engine::ui::UiRect* area = rect();
     if (!area)
         return;

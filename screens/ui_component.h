@@ -27,7 +27,7 @@ private:
 // canvas units: the top edge moves down by the band at the top of the screen
 // (a notch) and the bottom edge up by the band at the bottom (a home bar).
 // Horizontal offsets stay. Applied when the component starts; call
-// AdjustSafeArea again when the ad manager reports it has initialized.
+// adjustSafeArea again when the ad manager reports it has initialized.
 class SafeAreaAdjuster : public UIComponent {
 public:
     // Kept for the layouts that set it; nothing reads it.
@@ -36,7 +36,7 @@ public:
     bool _disableWithContain = false;
 
     // Sets the vertical offsets from the current device safe area.
-    void AdjustSafeArea();
+    void adjustSafeArea();
 
 protected:
     void onFirstFrame() override;

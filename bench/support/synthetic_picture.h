@@ -50,16 +50,16 @@ private:
 
 // The picture, indexed and not widened, as a level file would describe it.
 inline PictureData makePicture(const PictureOptions& options) {
-    constexpr std::int32_t width = kRangePitch;
+    constexpr std::int32_t kWidth = kRangePitch;
     const std::int32_t height = options.height;
     Random random(options.seed);
 
     // Seeds on a jittered grid, so that the cells have similar sizes.
     const double cell =
-        std::sqrt(double{width} * static_cast<double>(height) / std::max(options.cells, 1));
-    const std::int32_t gridColumns = std::max(1, static_cast<std::int32_t>(width / cell));
+        std::sqrt(double{kWidth} * static_cast<double>(height) / std::max(options.cells, 1));
+    const std::int32_t gridColumns = std::max(1, static_cast<std::int32_t>(kWidth / cell));
     const std::int32_t gridRows = std::max(1, static_cast<std::int32_t>(height / cell));
-    const double cellWidth = double{width} / gridColumns;
+    const double cellWidth = double{kWidth} / gridColumns;
     const double cellHeight = static_cast<double>(height) / gridRows;
     std::vector<double> seedX(static_cast<std::size_t>(gridColumns) * gridRows);
     std::vector<double> seedY(seedX.size());
@@ -78,23 +78,23 @@ inline PictureData makePicture(const PictureOptions& options) {
                              random.unit() * 6.3};
     std::vector<double> shiftXByRow(static_cast<std::size_t>(height));
     std::vector<double> shiftYByRow(shiftXByRow.size());
-    std::vector<double> shiftXByColumn(static_cast<std::size_t>(width));
+    std::vector<double> shiftXByColumn(static_cast<std::size_t>(kWidth));
     std::vector<double> shiftYByColumn(shiftXByColumn.size());
     for (std::int32_t y = 0; y < height; ++y) {
         shiftXByRow[static_cast<std::size_t>(y)] = amplitude * std::sin(y * 0.045 + phase[0]);
         shiftYByRow[static_cast<std::size_t>(y)] = 0.5 * amplitude * std::sin(y * 0.11 + phase[1]);
     }
-    for (std::int32_t x = 0; x < width; ++x) {
+    for (std::int32_t x = 0; x < kWidth; ++x) {
         shiftXByColumn[static_cast<std::size_t>(x)] =
             0.5 * amplitude * std::sin(x * 0.13 + phase[2]);
         shiftYByColumn[static_cast<std::size_t>(x)] = amplitude * std::sin(x * 0.037 + phase[3]);
     }
-    std::vector<std::int32_t> label(static_cast<std::size_t>(width) * height);
+    std::vector<std::int32_t> label(static_cast<std::size_t>(kWidth) * height);
     const auto at = [&](std::int32_t x, std::int32_t y) -> std::int32_t& {
-        return label[static_cast<std::size_t>(y) * width + x];
+        return label[static_cast<std::size_t>(y) * kWidth + x];
     };
     for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
+        for (std::int32_t x = 0; x < kWidth; ++x) {
             const double wx = x + shiftXByRow[static_cast<std::size_t>(y)] +
                               shiftXByColumn[static_cast<std::size_t>(x)];
             const double wy = y + shiftYByRow[static_cast<std::size_t>(y)] +
@@ -126,12 +126,12 @@ inline PictureData makePicture(const PictureOptions& options) {
     // right or below; the width drifts between 1 and 3 across the picture.
     constexpr std::int32_t kLine = -1;
     for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
+        for (std::int32_t x = 0; x < kWidth; ++x) {
             const std::int32_t lineWidth = 1 + ((x >> 7) + (y >> 7)) % 3;
             const std::int32_t own = at(x, y);
             bool line = false;
             for (std::int32_t d = 1; d <= lineWidth && !line; ++d) {
-                line = (x + d < width && at(x + d, y) != own && at(x + d, y) != kLine) ||
+                line = (x + d < kWidth && at(x + d, y) != own && at(x + d, y) != kLine) ||
                        (y + d < height && at(x, y + d) != own);
             }
             if (line) {
@@ -143,13 +143,13 @@ inline PictureData makePicture(const PictureOptions& options) {
         const double length = 6 + random.below(21);
         const double angle = 1.5708 + (random.unit() - 0.5) * 1.2;
         const std::int32_t thickness = 1 + random.below(2);
-        const double x0 = random.below(width);
+        const double x0 = random.below(kWidth);
         const double y0 = random.below(height);
         for (double t = 0; t < length; t += 0.5) {
             const std::int32_t x = static_cast<std::int32_t>(x0 + t * std::cos(angle));
             const std::int32_t y = static_cast<std::int32_t>(y0 + t * std::sin(angle));
             for (std::int32_t d = 0; d < thickness; ++d) {
-                if (x + d >= 0 && x + d < width && y >= 0 && y < height) {
+                if (x + d >= 0 && x + d < kWidth && y >= 0 && y < height) {
                     at(x + d, y) = kLine;
                 }
             }
@@ -160,21 +160,21 @@ inline PictureData makePicture(const PictureOptions& options) {
     std::vector<std::vector<Range>> runs(seedX.size());
     for (std::int32_t y = 0; y < height; ++y) {
         std::int32_t x = 0;
-        while (x < width) {
+        while (x < kWidth) {
             const std::int32_t own = at(x, y);
             std::int32_t end = x + 1;
-            while (end < width && at(end, y) == own) {
+            while (end < kWidth && at(end, y) == own) {
                 ++end;
             }
             if (own != kLine) {
-                runs[static_cast<std::size_t>(own)].emplace_back(y * width + x, y * width + end);
+                runs[static_cast<std::size_t>(own)].emplace_back(y * kWidth + x, y * kWidth + end);
             }
             x = end;
         }
     }
 
     PictureData picture;
-    picture.Width = width;
+    picture.Width = kWidth;
     picture.Height = height;
     picture.ColorDatas.resize(static_cast<std::size_t>(std::max(options.colors, 1)));
     for (ColorData& color : picture.ColorDatas) {
@@ -190,15 +190,15 @@ inline PictureData makePicture(const PictureOptions& options) {
         region.Ranges = std::move(areaRuns);
         // Bounds and label as the authoring tool stores them; the label goes to the centre, as
         // placing it properly is not what these pictures are for.
-        std::int32_t minX = width;
+        std::int32_t minX = kWidth;
         std::int32_t minY = height;
         std::int32_t maxX = 0;
         std::int32_t maxY = 0;
         for (const Range& run : region.Ranges) {
-            minX = std::min(minX, run.Start % width);
-            minY = std::min(minY, run.Start / width);
-            maxX = std::max(maxX, (run.End - 1) % width + 1);
-            maxY = std::max(maxY, run.Start / width);
+            minX = std::min(minX, run.Start % kWidth);
+            minY = std::min(minY, run.Start / kWidth);
+            maxX = std::max(maxX, (run.End - 1) % kWidth + 1);
+            maxY = std::max(maxY, run.Start / kWidth);
         }
         region.Bounds = Rect::MinMaxRect(static_cast<float>(minX), static_cast<float>(minY),
                                          static_cast<float>(maxX), static_cast<float>(maxY + 1));

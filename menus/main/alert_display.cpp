@@ -21,8 +21,8 @@ void AlertDisplay::UpdateAlert(int newCount) {
 void AlertDisplay::refresh() {
     if (AlertImage)
         AlertImage->setActive(alertCount > 0);
-    if (AlertText)
-        AlertText->setText(alertCount > 99 ? "99+" : std::to_string(alertCount));
+    if (alertText)
+        alertText->setText(alertCount > 99 ? "99+" : std::to_string(alertCount));
 }
 
 AlertDisplay& buildAlertBadge(engine::Node& parent, float side, bool withCount) {
@@ -58,7 +58,7 @@ AlertDisplay& buildAlertBadge(engine::Node& parent, float side, bool withCount) 
                                        .align = engine::ui::TextAlign::MiddleCentre});
         text.setColor(theme::kOnAccent);
         text.setRaycastTarget(false);
-        display.AlertText = &text;
+        display.alertText = &text;
     }
     image.setActive(false);
     return display;

@@ -25,7 +25,7 @@ public:
     // The badge graphic's node, shown while the count is above 0.
     engine::Ref<engine::Node> AlertImage;
     // The count on the badge; null for a plain dot.
-    engine::Ref<engine::ui::TextGraphic> AlertText;
+    engine::Ref<engine::ui::TextGraphic> alertText;
     // Raised with the count asked for by UpdateAlert.
     GameCore::Event<int> OnAlertCountChanged;
 

@@ -5,8 +5,8 @@
 #include "engine/ui/pressable.h"
 #include "engine/ui/sprite_graphic.h"
 #include "engine/ui/text_graphic.h"
-#include "screens/ui_art.h"
 #include "menus/main/library_layout.h"
+#include "screens/ui_art.h"
 
 namespace huebook {
 
@@ -33,7 +33,7 @@ void CategoryListItem::SetSelected(bool selected) {
     }
 }
 
-void CategoryListItem::OnClicked() {
+void CategoryListItem::onClicked() {
     if (!OnListItemClicked) {
         engine::log::warning("[ClickableListItem] OnListItemClicked has not been set on object " +
                              node().name());
@@ -59,7 +59,7 @@ CategoryListItem& buildCategoryListItem(engine::Node& view) {
     engine::Ref<CategoryListItem> self(&item);
     button.onClick.add([self] {
         if (self)
-            self->OnClicked();
+            self->onClicked();
     });
 
     engine::Node& label = pill.createChild("Text");

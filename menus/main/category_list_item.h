@@ -49,7 +49,7 @@ public:
     bool isSelected() const { return selected_; }
     const std::string& categoryName() const { return _categoryName; }
     // The click; logs when no callback is set.
-    void OnClicked();
+    void onClicked();
 
 private:
     std::string _categoryName;

@@ -10,13 +10,13 @@
 #include "engine/ui/sprite_graphic.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
-#include "screens/ui_art.h"
-#include "screens/ui_theme.h"
 #include "menus/main/library_layout.h"
 #include "menus/main/main_screen.h"
 #include "menus/main/month_names.h"
 #include "model/level_data.h"
 #include "model/level_save_data.h"
+#include "screens/ui_art.h"
+#include "screens/ui_theme.h"
 
 namespace huebook {
 
@@ -57,14 +57,14 @@ void GalleryPictureItem::SetData(const JsonDailyData* daily, JsonLevelDataRef en
         if (MainScreen* main = libraryui::findMainScreen())
             main->unbindThumbnailView(*this);
         mark_ = PictureProgressMark::None;
-        for (Node* badge : {IconPremium, IconDaily, IconInProgress, IconCompleted})
+        for (Node* badge : {IconPremium, IconDaily, iconInProgress, iconCompleted})
             if (badge)
                 badge->setActive(false);
         return;
     }
 
     LevelData::Attach(_jsonLevelData);
-    SetPicture(nullptr);
+    setPicture(nullptr);
     // A thumbnail still downloading arrives through the binding, later.
     if (MainScreen* main = libraryui::findMainScreen()) {
         engine::Ref<GalleryPictureItem> self(this);
@@ -73,9 +73,9 @@ void GalleryPictureItem::SetData(const JsonDailyData* daily, JsonLevelDataRef en
             _jsonLevelData->name, *this,
             [self, entryNow](const std::shared_ptr<engine::gfx::Texture>& texture) {
                 if (self && self->_jsonLevelData == entryNow)
-                    self->SetPicture(texture);
+                    self->setPicture(texture);
             });
-        SetPicture(main->LoadThumbnail(_jsonLevelData));
+        setPicture(main->LoadThumbnail(_jsonLevelData));
     }
 
     if (IconPremium)
@@ -90,13 +90,13 @@ void GalleryPictureItem::SetData(const JsonDailyData* daily, JsonLevelDataRef en
             : progress->isCompleted             ? PictureProgressMark::Completed
             : !progress->coloredRegions.empty() ? PictureProgressMark::InProgress
                                                 : PictureProgressMark::None;
-    if (IconInProgress)
-        IconInProgress->setActive(mark_ == PictureProgressMark::InProgress);
-    if (IconCompleted)
-        IconCompleted->setActive(mark_ == PictureProgressMark::Completed);
+    if (iconInProgress)
+        iconInProgress->setActive(mark_ == PictureProgressMark::InProgress);
+    if (iconCompleted)
+        iconCompleted->setActive(mark_ == PictureProgressMark::Completed);
 }
 
-void GalleryPictureItem::SetPicture(std::shared_ptr<engine::gfx::TextureSource> texture) {
+void GalleryPictureItem::setPicture(std::shared_ptr<engine::gfx::TextureSource> texture) {
     // Cards are drawn well below the thumbnail's size: mip levels keep them crisp.
     picture_ = libraryui::withMipmaps(std::move(texture));
     if (!PictureImg)
@@ -107,7 +107,7 @@ void GalleryPictureItem::SetPicture(std::shared_ptr<engine::gfx::TextureSource> 
         fit->refit();
 }
 
-void GalleryPictureItem::OnTap() {
+void GalleryPictureItem::onTap() {
     if (!_jsonLevelData)
         return;
     if (MainScreen* main = libraryui::findMainScreen())
@@ -184,7 +184,7 @@ GalleryPictureItem& buildItem(Node& parent, const std::string& name) {
     engine::Ref<GalleryPictureItem> self(&item);
     button.onClick.add([self] {
         if (self)
-            self->OnTap();
+            self->onTap();
     });
     item.BackgroundImg = &face;
 
@@ -229,7 +229,7 @@ GalleryPictureItem& buildItem(Node& parent, const std::string& name) {
     Node& progressText = progress.createChild("Text");
     stretch(progressText, {54.0f, 0.0f}, {-14.0f, 0.0f});
     addLabel(progressText, "In progress", theme::kTextCaption * 0.85f, theme::kInk, true);
-    item.IconInProgress = &progress;
+    item.iconInProgress = &progress;
 
     // Completed: a tick on a green disc, bottom right.
     Node& done = face.createChild("Completed");
@@ -238,7 +238,7 @@ GalleryPictureItem& buildItem(Node& parent, const std::string& name) {
     Node& tick = done.createChild("Tick");
     stretch(tick, {10.0f, 10.0f}, {-10.0f, -10.0f});
     addShape(tick, art::tick(), theme::kOnAccent);
-    item.IconCompleted = &done;
+    item.iconCompleted = &done;
 
     item.SetData(nullptr, nullptr, -1);
     return item;

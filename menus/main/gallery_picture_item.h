@@ -40,17 +40,17 @@ public:
     engine::Node* IconPremium = nullptr;
     engine::Node* IconDaily = nullptr;
     engine::ui::TextGraphic* TextDaily = nullptr;
-    engine::Node* IconInProgress = nullptr;
-    engine::Node* IconCompleted = nullptr;
+    engine::Node* iconInProgress = nullptr;
+    engine::Node* iconCompleted = nullptr;
 
     // Shows entry (null: an empty slot); daily (may be null) adds the daily
     // badge with its day. Attaches the entry's LevelData when it has none and
     // binds this item so a thumbnail that arrives later fills it.
     void SetData(const JsonDailyData* daily, JsonLevelDataRef entry, int dataIndex);
     // Shows a thumbnail now (a finished download); null keeps the backdrop.
-    void SetPicture(std::shared_ptr<engine::gfx::TextureSource> texture);
+    void setPicture(std::shared_ptr<engine::gfx::TextureSource> texture);
     // Opens the entry through the main screen; nothing for an empty slot.
-    void OnTap();
+    void onTap();
 
     const JsonLevelDataRef& entry() const { return _jsonLevelData; }
     int dataIndex() const { return dataIndex_; }

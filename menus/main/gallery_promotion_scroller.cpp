@@ -33,7 +33,7 @@ using engine::ui::Vec2;
 
 namespace {
 
-enum BannerKind { kStoryBanner = 0, kDailyBanner = 1, kStarterOfferBanner = 2 };
+enum class BannerKind { Story = 0, Daily = 1, StarterOffer = 2 };
 
 // A banner's own content is laid out once at this size and scaled to the
 // banner that the carousel's height gives (showCell sets the scale).
@@ -65,7 +65,7 @@ std::string twoDigits(int value) {
 
 // --- Story banner --------------------------------------------------------------
 
-std::string GalleryPromotionItem::CategoryNameFor(PromotionID id) {
+std::string GalleryPromotionItem::categoryNameFor(PromotionID id) {
     switch (id) {
         case PromotionID::Green_Revolution:
             return "Green Revolution";
@@ -82,7 +82,7 @@ std::string GalleryPromotionItem::CategoryNameFor(PromotionID id) {
 
 void GalleryPromotionItem::SetData(PromotionID id, PromotionManager* promotions) {
     id_ = id;
-    _categoryName = CategoryNameFor(id);
+    _categoryName = categoryNameFor(id);
     if (BannerImg) {
         engine::ui::SpriteFrame art =
             promotions ? promotions->GetPromotionSpr(id) : engine::ui::SpriteFrame{};
@@ -129,7 +129,7 @@ void GalleryPromotionDaily::SetData(const JsonDailyData& daily, int index) {
     }
 }
 
-void GalleryPromotionDaily::OnPress() {
+void GalleryPromotionDaily::onPress() {
     if (!data_.jsonLevelData)
         return;
     if (MainScreen* main = libraryui::findMainScreen())
@@ -138,7 +138,7 @@ void GalleryPromotionDaily::OnPress() {
 
 // --- Starter offer banner -------------------------------------------------------------
 
-std::string GalleryPromotionStarterOffer::TimeText(float seconds) {
+std::string GalleryPromotionStarterOffer::timeText(float seconds) {
     // The fields hold two digits; clamped while still a float, since turning a
     // float beyond int's range (or NaN) into an int is undefined.
     constexpr float kMaxShown = 99.0f * 3600.0f + 59.0f * 60.0f + 59.0f;
@@ -151,7 +151,7 @@ std::string GalleryPromotionStarterOffer::TimeText(float seconds) {
 
 void GalleryPromotionStarterOffer::SetData(std::int64_t starterOfferOpenTime) {
     std::int64_t left =
-        PromotionManager::StarterOfferSecondsLeft(utcNowSeconds(engine()), starterOfferOpenTime);
+        PromotionManager::starterOfferSecondsLeft(utcNowSeconds(engine()), starterOfferOpenTime);
     if (left > PromotionManager::kStarterOfferSeconds) {
         // First shown "in the future" (the clock went back, or a broken
         // preference): the offer still lasts one day at most.
@@ -163,7 +163,7 @@ void GalleryPromotionStarterOffer::SetData(std::int64_t starterOfferOpenTime) {
     _remainTimeInSec = static_cast<float>(left);
     _hasOffer = left > 0;
     if (timeLimit)
-        timeLimit->setText(TimeText(std::max(_remainTimeInSec, 0.0f)));
+        timeLimit->setText(timeText(std::max(_remainTimeInSec, 0.0f)));
     // An offer that is already over must not linger on a banner that never
     // counts down: it leaves at once.
     if (!_hasOffer)
@@ -180,7 +180,7 @@ void GalleryPromotionStarterOffer::onFrame() {
         return;
     }
     if (timeLimit)
-        timeLimit->setText(TimeText(_remainTimeInSec));
+        timeLimit->setText(timeText(_remainTimeInSec));
 }
 
 void GalleryPromotionStarterOffer::endOffer() {
@@ -190,7 +190,7 @@ void GalleryPromotionStarterOffer::endOffer() {
 
 void GalleryPromotionStarterOffer::OnClick() {
     StoreServicePort* store = PortSlot<StoreServicePort>::get();
-    if (store && store->HasPackage(kProductId)) {
+    if (store && store->hasPackage(kProductId)) {
         store->RequestPurchaseIAPPackage(kProductId);
         return;
     }
@@ -206,7 +206,7 @@ void GalleryPromotionScroller::onCreate() {
     engine::Ref<GalleryPromotionScroller> self(this);
     onPurchased_ = [self](const GameCore::StarterOfferPurchasedSignal&) {
         if (self)
-            self->OnStarterOfferPurchased();
+            self->onStarterOfferPurchased();
     };
     GameCore::SignalHub::Bind(onPurchased_);
     _autoScrollTrigger = false;
@@ -225,7 +225,7 @@ void GalleryPromotionScroller::onDestroy() {
         list->onTouch.remove(touchListener_);
 }
 
-void GalleryPromotionScroller::SetPromotionManager(std::shared_ptr<PromotionManager> promotions) {
+void GalleryPromotionScroller::setPromotionManager(std::shared_ptr<PromotionManager> promotions) {
     promotionMgr_ = std::move(promotions);
     numberOfCells_ = promotionMgr_ ? static_cast<int>(promotionMgr_->Promotions().size()) : 0;
     _curItemIndex = 0;
@@ -257,7 +257,7 @@ void GalleryPromotionScroller::Show() {
     // builds the carousel before the catalogue is in, and the daily banner
     // depends on it.
     if (!promotionMgr_) {
-        promotionMgr_ = PromotionManager::ForScene();
+        promotionMgr_ = PromotionManager::forScene();
         numberOfCells_ = promotionMgr_ ? static_cast<int>(promotionMgr_->Promotions().size()) : 0;
     }
     if (!list)
@@ -304,14 +304,14 @@ float GalleryPromotionScroller::cellSize(int index) {
 
 int GalleryPromotionScroller::viewKind(int index) {
     if (!promotionMgr_)
-        return kStoryBanner;
+        return static_cast<int>(BannerKind::Story);
     switch (promotionMgr_->Promotions()[static_cast<std::size_t>(index)]) {
         case PromotionID::Daily:
-            return kDailyBanner;
+            return static_cast<int>(BannerKind::Daily);
         case PromotionID::Starter_Offer:
-            return kStarterOfferBanner;
+            return static_cast<int>(BannerKind::StarterOffer);
         default:
-            return kStoryBanner;
+            return static_cast<int>(BannerKind::Story);
     }
 }
 
@@ -386,7 +386,7 @@ void GalleryPromotionScroller::DisableAutoScroll() {
     engine::log::info(engine::formatIndexed("DisableAutoScroll: {0}", _curItemIndex));
 }
 
-void GalleryPromotionScroller::OnStarterOfferPurchased() {
+void GalleryPromotionScroller::onStarterOfferPurchased() {
     // The signal can come from inside the list's own cell callback (an offer
     // found expired as its banner is shown): reloading there would refill the
     // views the list is still filling, so the banner leaves on the next frame.
@@ -464,7 +464,7 @@ void buildDailyBanner(Node& view) {
     engine::Ref<GalleryPromotionDaily> self(&item);
     Node& body = bannerContent(bannerFace(view, theme::kAccentSoft, nullptr, [self] {
         if (self)
-            self->OnPress();
+            self->onPress();
     }));
 
     Node& caption = body.createChild("Caption");
@@ -535,11 +535,11 @@ void buildStarterOfferBanner(Node& view) {
 }  // namespace
 
 void GalleryPromotionScroller::buildView(int kind, Node& view) {
-    switch (kind) {
-        case kDailyBanner:
+    switch (static_cast<BannerKind>(kind)) {
+        case BannerKind::Daily:
             buildDailyBanner(view);
             break;
-        case kStarterOfferBanner:
+        case BannerKind::StarterOffer:
             buildStarterOfferBanner(view);
             break;
         default:

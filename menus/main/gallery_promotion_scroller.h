@@ -1,6 +1,6 @@
 #pragma once
 // The library's banner carousel: a horizontal cell list of the scene's
-// promotions (PromotionManager::ForScene), one banner centred with its
+// promotions (PromotionManager::forScene), one banner centred with its
 // neighbours peeking in, snapping to a banner and looping when there is more
 // than one. After 10 s without a touch it starts stepping to the next banner
 // every 5 s; a touch stops that until the next 10 s of quiet.
@@ -46,7 +46,7 @@ public:
     const std::string& categoryName() const { return _categoryName; }
 
     // The category a story banner opens ("Green Revolution" ...), else "default".
-    static std::string CategoryNameFor(PromotionID id);
+    static std::string categoryNameFor(PromotionID id);
 
 private:
     PromotionID id_ = PromotionID::None;
@@ -63,7 +63,7 @@ public:
 
     void SetData(const JsonDailyData& daily, int index);
     // Opens the picture through the main screen.
-    void OnPress();
+    void onPress();
     const JsonDailyData& data() const { return data_; }
 
 private:
@@ -86,7 +86,7 @@ public:
 
     // "Limited time: HH:MM:SS" for a number of seconds left, held to 00:00:00 .. 99:59:59
     // (NaN reads as 0).
-    static std::string TimeText(float seconds);
+    static std::string timeText(float seconds);
 
 protected:
     void onFrame() override;
@@ -116,7 +116,7 @@ public:
     // Stops automatic scrolling until the next quiet spell (a touch).
     void DisableAutoScroll();
     // Uses another promotion list (tests, or a rebuilt one) and reloads.
-    void SetPromotionManager(std::shared_ptr<PromotionManager> promotions);
+    void setPromotionManager(std::shared_ptr<PromotionManager> promotions);
 
     PromotionManager* promotionMgr() const { return promotionMgr_.get(); }
     int numberOfCells() const { return numberOfCells_; }
@@ -142,7 +142,7 @@ private:
     void applyListOptions();
     int indexAtScrollPosition() const;
     // Marks the starter offer to leave; removeStarterOffer does it on the next frame.
-    void OnStarterOfferPurchased();
+    void onStarterOfferPurchased();
     void removeStarterOffer();
 
     std::shared_ptr<PromotionManager> promotionMgr_;

@@ -19,7 +19,7 @@ float HeaderShiftFollower::currentAmount() const {
     return Scroller ? Scroller->headerCollapse() * maximum() : 0.0f;
 }
 
-void HeaderShiftFollower::Follow(float amount) {
+void HeaderShiftFollower::follow(float amount) {
     amount_ = std::clamp(amount, 0.0f, maximum());
     float at = Offset + amount_;
     if (at < 0.0f && Offset < 0.0f)
@@ -33,13 +33,13 @@ void HeaderShiftFollower::Follow(float amount) {
     }
 }
 
-void HeaderShiftFollower::ResetPosition() {
+void HeaderShiftFollower::resetPosition() {
     if (Scroller)
         Scroller->setScrollPosition(0.0f);
     amount_ = 0.0f;
     if (matched)
         matched->setAnchoredPosition({0.0f, 0.0f});
-    Follow(0.0f);
+    follow(0.0f);
 }
 
 void HeaderShiftFollower::onEnable() {
@@ -48,10 +48,10 @@ void HeaderShiftFollower::onEnable() {
         engine::Ref<HeaderShiftFollower> self(this);
         listener_ = Scroller->onHeaderCollapse.add([self](float collapse) {
             if (self)
-                self->Follow(collapse * self->maximum());
+                self->follow(collapse * self->maximum());
         });
     }
-    Follow(currentAmount());
+    follow(currentAmount());
 }
 
 void HeaderShiftFollower::onDisable() {
@@ -66,7 +66,7 @@ void HeaderShiftFollower::onLateFrame() {
     // caught here as well as through the signal.
     const float now = currentAmount();
     if (now != amount_)
-        Follow(now);
+        follow(now);
 }
 
 }  // namespace huebook

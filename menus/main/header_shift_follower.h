@@ -38,9 +38,9 @@ public:
     // The pixels collapsed now, 0 .. maximum().
     float amount() const { return amount_; }
     // Places the matched rectangle for an amount collapsed.
-    void Follow(float amount);
+    void follow(float amount);
     // Back to the resting position (0, 0) with the header full.
-    void ResetPosition();
+    void resetPosition();
 
 protected:
     void onEnable() override;

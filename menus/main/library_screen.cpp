@@ -11,11 +11,11 @@
 #include "game/game_manager.h"
 #include "game/game_ports.h"
 #include "game/popup_ids.h"
-#include "screens/popup_manager.h"
 #include "menus/main/category_list_item.h"
 #include "menus/main/gallery_promotion_scroller.h"
 #include "menus/main/gallery_scroller.h"
 #include "menus/main/header_shift_follower.h"
+#include "screens/popup_manager.h"
 
 namespace huebook {
 
@@ -25,9 +25,9 @@ GameManager* gameManager() {
     return GameManager::Exists() ? GameManager::Instance() : nullptr;
 }
 
-constexpr const char* kLevelEvents[] = {GameEvents::LevelPlayed, GameEvents::LevelCompleted,
-                                        GameEvents::LevelProgressDeleted,
-                                        GameEvents::LevelUnlocked};
+constexpr const char* kLevelEvents[] = {gameevents::kLevelPlayed, gameevents::kLevelCompleted,
+                                        gameevents::kLevelProgressDeleted,
+                                        gameevents::kLevelUnlocked};
 
 }  // namespace
 
@@ -133,7 +133,7 @@ void LibraryScreen::buildView(int kind, engine::Node& view) {
     engine::Ref<LibraryScreen> self(this);
     item.OnListItemClicked = [self](int index) {
         if (self)
-            self->OnCategorySelected(index);
+            self->onCategorySelected(index);
     };
 }
 
@@ -156,7 +156,7 @@ void LibraryScreen::selectTab(int position) {
         categoryList->refreshVisibleCells();
 }
 
-void LibraryScreen::OnCategorySelected(int position) {
+void LibraryScreen::onCategorySelected(int position) {
     if (position == activeCategoryIndex_)
         return;
     if (position < 0 || position >= cellCount()) {
@@ -211,7 +211,7 @@ void LibraryScreen::Show(bool firstTime) {
     if (GameManager* game = gameManager(); game && galleryScroller)
         galleryScroller->Show(game->GetAllJsonCategoryData(), CategoryID::All, 0, 0.0f);
     if (firstTime && CategoryScroller)
-        CategoryScroller->ResetPosition();
+        CategoryScroller->resetPosition();
     if (activeCategoryIndex_ >= 1 && activeCategoryIndex_ < cellCount()) {
         selectTab(activeCategoryIndex_);
         buildLibraryList();
@@ -238,7 +238,7 @@ void LibraryScreen::OnStoryNewBannerSelected(const std::string& name) {
     if (tab == activeCategoryListItems.end())
         return;
     const int position = static_cast<int>(tab - activeCategoryListItems.begin());
-    OnCategorySelected(position);
+    onCategorySelected(position);
     // The tab's left edge to the bar's left edge (as far as the bar scrolls).
     if (categoryList)
         categoryList->scrollToIndex(position);

@@ -66,7 +66,7 @@ public:
     // Opens the settings popup.
     void OnButtonSettings();
     // The player picked the tab at bar position; the selected one changes nothing.
-    void OnCategorySelected(int position);
+    void onCategorySelected(int position);
     // A story banner asked for the tab with this name.
     void OnStoryNewBannerSelected(const std::string& name);
 

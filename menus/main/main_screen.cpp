@@ -160,12 +160,12 @@ void MainScreen::ShowSubScreen(SubScreen& subScreen, bool immediate) {
     if (subScreen.navButton)
         subScreen.navButton->SetSelected(true);
     currentSubScreen_ = next;
-    runSubScreenAction(subScreen, immediate);
+    runSubScreenAction(subScreen, immediate ? Immediate::Yes : Immediate::No);
     if (NavigationMemoryPort* memory = navigationMemory())
         memory->ShowSubScreen(subScreen.name());
 }
 
-void MainScreen::runSubScreenAction(SubScreen& subScreen, bool immediate) {
+void MainScreen::runSubScreenAction(SubScreen& subScreen, Immediate immediate) {
     if (!subScreen.screen)
         return;
     engine::Node& node = subScreen.screen->node();
@@ -186,7 +186,7 @@ void MainScreen::runSubScreenAction(SubScreen& subScreen, bool immediate) {
             const NavigationMemoryPort* memory = navigationMemory();
             if (memory && memory->IndexCategory() > 0)
                 library->SetActiveCategoryIndex(memory->IndexCategory());
-            library->Show(immediate);
+            library->Show(immediate == Immediate::Yes);
         }
     } else if (name == "MyWorksScreen") {
         if (auto* works = node.findComponentBelow<MyWorksScreen>())
@@ -409,7 +409,7 @@ void MainScreen::unbindThumbnailView(engine::Object& owner) {
     store_.unbindThumbnailView(owner);
 }
 
-void MainScreen::ResetThumbnail(const std::string& name) {
+void MainScreen::resetThumbnail(const std::string& name) {
     store_.resetThumbnail(name);
 }
 

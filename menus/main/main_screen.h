@@ -22,6 +22,7 @@
 #include "engine/gfx/bitmap.h"
 #include "game/content_store.h"
 #include "model/catalogue.h"
+#include "screens/motion.h"
 #include "screens/state_machine.h"
 
 namespace engine {
@@ -127,7 +128,7 @@ public:
     // ContentStore::bindThumbnailView, unbindThumbnailView and resetThumbnail.
     void bindThumbnailView(const std::string& name, engine::Object& owner, ThumbnailView view);
     void unbindThumbnailView(engine::Object& owner);
-    void ResetThumbnail(const std::string& name);
+    void resetThumbnail(const std::string& name);
 
     // The store's files and addresses under the names callers know:
     // ContentStore::loadLineImage, loadThumbnailFile, saveLineImage,
@@ -149,7 +150,7 @@ protected:
     void onFrame() override;
 
 private:
-    void runSubScreenAction(SubScreen& subScreen, bool immediate);
+    void runSubScreenAction(SubScreen& subScreen, Immediate immediate);
     bool isConnected() const;
     void onDataDownloaded(bool ok);
     void onLineDownloaded();

@@ -8,15 +8,15 @@
 #include "engine/ui/ui_rect.h"
 #include "game/game_manager.h"
 #include "game/popup_ids.h"
+#include "menus/main/alert_display.h"
+#include "menus/main/gallery_scroller.h"
+#include "menus/main/library_layout.h"
+#include "menus/main/sub_screen_bar.h"
 #include "screens/popup_manager.h"
 #include "screens/screen.h"
 #include "screens/ui_animation.h"
 #include "screens/ui_art.h"
 #include "screens/ui_theme.h"
-#include "menus/main/alert_display.h"
-#include "menus/main/gallery_scroller.h"
-#include "menus/main/library_layout.h"
-#include "menus/main/sub_screen_bar.h"
 
 namespace huebook {
 
@@ -24,7 +24,7 @@ using engine::Node;
 using engine::ui::UiRect;
 
 void MyWorksScreen::Initialize() {
-    applyTabLook(false);
+    applyTabLook(Animate::No);
 }
 
 void MyWorksScreen::Show() {
@@ -45,19 +45,19 @@ void MyWorksScreen::Show() {
 
 void MyWorksScreen::OnTabButtonClicked() {
     _showInProgress = !_showInProgress;
-    applyTabLook(true);
+    applyTabLook(Animate::Yes);
     Show();
 }
 
-void MyWorksScreen::OnSegmentTapped(bool inProgress) {
+void MyWorksScreen::onSegmentTapped(bool inProgress) {
     if (inProgress != _showInProgress)
         OnTabButtonClicked();
 }
 
-void MyWorksScreen::applyTabLook(bool animate) {
+void MyWorksScreen::applyTabLook(Animate animate) {
     const float x = _showInProgress ? -kTabOffset : kTabOffset;
     if (tabBG) {
-        if (animate) {
+        if (animate == Animate::Yes) {
             UIAnimation& slide = UIAnimation::PositionX(*tabBG, x, theme::kFadeDuration);
             slide.style = UIAnimation::Style::EaseOut;
             slide.Play();
@@ -87,17 +87,17 @@ void MyWorksScreen::OnButtonSync() {
         popups->Show(popup_ids::kCloudSave);
 }
 
-void MyWorksScreen::SetClaimableCount(int count) {
+void MyWorksScreen::setClaimableCount(int count) {
     if (alertDisplay)
         alertDisplay->UpdateAlert(count);
 }
 
-void MyWorksScreen::AddClaimable() {
+void MyWorksScreen::addClaimable() {
     if (alertDisplay)
         alertDisplay->AddAlert();
 }
 
-void MyWorksScreen::RemoveClaimable() {
+void MyWorksScreen::removeClaimable() {
     if (alertDisplay)
         alertDisplay->RemoveAlert();
 }
@@ -125,7 +125,7 @@ engine::ui::TextGraphic& addSegment(Node& tabs, const std::string& name, const s
             engine::ui::PressableDesc{.look = engine::ui::PressLook::None})
         .onClick.add([self, inProgress] {
             if (self)
-                self->OnSegmentTapped(inProgress);
+                self->onSegmentTapped(inProgress);
         });
     Node& label = segment.createChild("Label");
     libraryui::stretch(label);

@@ -6,7 +6,7 @@
 // is there. A friendly note stands in for an empty list.
 //
 // The badge counts achievement tiers waiting to be claimed; the achievements
-// drive it through SetClaimableCount, AddClaimable and RemoveClaimable and
+// drive it through setClaimableCount, addClaimable and removeClaimable and
 // nothing else touches it. Per-scene singleton. Main thread only.
 
 #include <string>
@@ -15,6 +15,7 @@
 #include "engine/core/object.h"
 #include "framework/singletons.h"
 #include "model/catalogue.h"
+#include "screens/motion.h"
 
 namespace engine {
 class Node;
@@ -52,7 +53,7 @@ public:
     // labels swap colours and the list is shown again.
     void OnTabButtonClicked();
     // A tap on one segment: switches only when it is not the one showing.
-    void OnSegmentTapped(bool inProgress);
+    void onSegmentTapped(bool inProgress);
     // Opens the settings popup over the menu.
     void OnButtonSettings();
     // Opens the cloud save popup.
@@ -60,18 +61,18 @@ public:
 
     // --- The achievements' hooks on the badge -------------------------------
     // The achievements recounted their claimable tiers.
-    void SetClaimableCount(int count);
+    void setClaimableCount(int count);
     // One more tier became claimable.
-    void AddClaimable();
+    void addClaimable();
     // A tier was claimed.
-    void RemoveClaimable();
+    void removeClaimable();
 
     bool showInProgress() const { return _showInProgress; }
     // The pictures the list shows now.
     const std::vector<JsonLevelDataRef>& pictures() const { return pictures_; }
 
 private:
-    void applyTabLook(bool animate);
+    void applyTabLook(Animate animate);
 
     bool _showInProgress = true;
     std::vector<JsonLevelDataRef> pictures_;

@@ -30,7 +30,7 @@ void setAmount(const engine::Ref<engine::ui::TextGraphic>& text, int amount) {
 
 }  // namespace
 
-DailyRewardPopup::Gift DailyRewardPopup::GiftFor(int r) {
+DailyRewardPopup::Gift DailyRewardPopup::giftFor(int r) {
     // Upper bounds of the bands, rarest first; the chances are their widths.
     struct Band {
         int last;
@@ -55,7 +55,7 @@ void DailyRewardPopup::Show() {
                              " is outside 0..99; taken as the nearest end");
         r = std::clamp(r, 0, 99);
     }
-    const Gift gift = GiftFor(r);
+    const Gift gift = giftFor(r);
 
     // The gift is granted before the popup opens; without a currency manager
     // it cannot be, and a gift the player would not get is not shown.
@@ -81,10 +81,10 @@ void DailyRewardPopup::Show() {
         setActive(_iconPaintAmount, true);
     }
 
-    currencies->Give(Currencies::Finds, gift.finds + kBonusFinds);
-    currencies->Give(Currencies::Bombs, gift.bombs + kBonusBombs);
+    currencies->Give(currency::kFinds, gift.finds + kBonusFinds);
+    currencies->Give(currency::kBombs, gift.bombs + kBonusBombs);
     if (gift.paints > 0)
-        currencies->Give(Currencies::Paints, gift.paints);
+        currencies->Give(currency::kPaints, gift.paints);
 
     StateMachine* machine = StateMachine::Instance();
     if (!machine) {

@@ -42,7 +42,7 @@ public:
     std::function<int()> drawNumber;
 
     // The gift for a draw r (0..99; others are clamped into range).
-    static Gift GiftFor(int r);
+    static Gift giftFor(int r);
     // Draws, fills, grants and pushes the popup over the current state.
     void Show();
 };

@@ -60,7 +60,7 @@ Rgba8 mix(Rgba8 a, Rgba8 b, float t) {
 // Every look is mixed from the theme's colours, so the banners keep its palette.
 const BannerLook* lookOf(PromotionID id) {
     using namespace theme;
-    static const std::map<PromotionID, BannerLook> looks = {
+    static const std::map<PromotionID, BannerLook> kLooks = {
         {PromotionID::Green_Revolution,
          {mix(kPositive, kGold, 0.38f),
           mix(kPositive, kInk, 0.18f),
@@ -116,8 +116,8 @@ const BannerLook* lookOf(PromotionID id) {
            "ContentStore/Pictures/Nature/mushroom_benji_park_thumb.png",
            "ContentStore/Pictures/Nature/fall_scene_in_a_circle_a_01_thumb.png"}}},
     };
-    auto it = looks.find(id);
-    return it == looks.end() ? nullptr : &it->second;
+    auto it = kLooks.find(id);
+    return it == kLooks.end() ? nullptr : &it->second;
 }
 
 // --- Painting ------------------------------------------------------------------

@@ -109,7 +109,7 @@ PromotionManager::PromotionManager(const PromotionSources& sources) {
     }
 
     const int purchased = preferences ? preferences->getInt(KEY_OFFER_STARTER_PURCHASED, 0) : 0;
-    if (purchased == 0 && StarterOfferSecondsLeft(sources.utcNowSeconds, _starterOfferOpenTime) > 0)
+    if (purchased == 0 && starterOfferSecondsLeft(sources.utcNowSeconds, _starterOfferOpenTime) > 0)
         promotions.insert(promotions.begin(), PromotionID::Starter_Offer);
 }
 
@@ -128,7 +128,7 @@ void PromotionManager::RemovePromotion(PromotionID id) {
         promotions.erase(it);
 }
 
-std::int64_t PromotionManager::StarterOfferSecondsLeft(std::int64_t utcNowSeconds,
+std::int64_t PromotionManager::starterOfferSecondsLeft(std::int64_t utcNowSeconds,
                                                        std::int64_t openTime) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
@@ -141,7 +141,7 @@ std::int64_t PromotionManager::StarterOfferSecondsLeft(std::int64_t utcNowSecond
     return left;
 }
 
-std::shared_ptr<PromotionManager> PromotionManager::ForScene() {
+std::shared_ptr<PromotionManager> PromotionManager::forScene() {
     engine::Engine* running = engine::Engine::currentOrNull();
     if (!running || !running->isRunning())
         return nullptr;

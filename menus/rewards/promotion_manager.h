@@ -71,12 +71,12 @@ public:
 
     // Seconds the offer opened at openTime has left at now: 86400 - (now -
     // openTime), saturating, so a wild stored time cannot overflow.
-    static std::int64_t StarterOfferSecondsLeft(std::int64_t utcNowSeconds, std::int64_t openTime);
+    static std::int64_t starterOfferSecondsLeft(std::int64_t utcNowSeconds, std::int64_t openTime);
 
     // The scene's list: built on the first call after each scene load and
     // kept until the scene goes, so a reload builds it afresh. Null only while
     // no engine runs.
-    static std::shared_ptr<PromotionManager> ForScene();
+    static std::shared_ptr<PromotionManager> forScene();
 
 private:
     std::vector<PromotionID> promotions;

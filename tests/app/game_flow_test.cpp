@@ -27,7 +27,6 @@
 #include "engine/ui/ui_rect.h"
 #include "game/currency_manager.h"
 #include "game/game_manager.h"
-#include "screens/state_machine.h"
 #include "menus/main/gallery_picture_item.h"
 #include "menus/rewards/daily_reward_popup.h"
 #include "model/level_data.h"
@@ -35,6 +34,7 @@
 #include "play/game_screen.h"
 #include "play/picture_area.h"
 #include "play/select_level_popup.h"
+#include "screens/state_machine.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ protected:
     }
     // Taps the palette item of a colour (scrolled into view first).
     std::string selectColour(std::int32_t colour) {
-        screen().colorList->ScrollIntoView(colour);
+        screen().colorList->scrollIntoView(colour);
         app.engine().step(30);
         return tap(centreOf(*screen().colorList->item(colour)->node().getComponent<UiRect>())) +
                "wait-frames 20\n";

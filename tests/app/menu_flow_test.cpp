@@ -24,7 +24,6 @@
 #include "engine/ui/sprite_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "game/game_manager.h"
-#include "screens/screen_manager.h"
 #include "menus/main/daily_screen.h"
 #include "menus/main/gallery_picture_item.h"
 #include "menus/main/gallery_scroller.h"
@@ -38,6 +37,7 @@
 #include "play/color_list.h"
 #include "play/game_screen.h"
 #include "play/picture_area.h"
+#include "screens/screen_manager.h"
 
 namespace {
 
@@ -143,9 +143,9 @@ TEST_F(MenuFlowTest, TwoPicturesFromTheLibraryAndTheDailyScreenEndUpInMyWorks) {
     if (!shot("category").empty()) {
         // A category of its own, for the look of it.
         auto* library = huebook::LibraryScreen::Instance();
-        library->OnCategorySelected(2);
+        library->onCategorySelected(2);
         play("wait-frames 40\n" + shot("category"));
-        library->OnCategorySelected(0);
+        library->onCategorySelected(0);
         play("wait-frames 20\n");
     }
     EXPECT_FALSE(giftShown());
@@ -205,7 +205,7 @@ TEST_F(MenuFlowTest, TwoPicturesFromTheLibraryAndTheDailyScreenEndUpInMyWorks) {
     EXPECT_GE(shown, 2) << "my works shows the thumbnails";
     if (!shot("my-works").empty()) {
         play(shot("my-works-in-progress"));
-        works->OnSegmentTapped(false);
+        works->onSegmentTapped(false);
         play("wait-frames 40\n" + shot("my-works-completed"));
         auto* claim = huebook::ClaimRewardPopup::Instance();
         ASSERT_TRUE(claim);

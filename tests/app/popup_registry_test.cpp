@@ -82,12 +82,12 @@ TEST_F(PopupRegistryTest, TooFewCoinsToSpendSaysSoInsteadOfDoingNothing) {
     StateMachine& states = *StateMachine::Instance();
     const std::size_t before = states.Count();
     huebook::CurrencyManager& currencies = *huebook::CurrencyManager::Instance();
-    const int coins = currencies.GetAmount(huebook::Currencies::Coins);
-    EXPECT_FALSE(currencies.TrySpend(huebook::Currencies::Coins, coins + 1));
+    const int coins = currencies.GetAmount(huebook::currency::kCoins);
+    EXPECT_FALSE(currencies.TrySpend(huebook::currency::kCoins, coins + 1));
     auto* shown = dynamic_cast<huebook::UnavailablePopup*>(pushedOver(before));
     ASSERT_NE(shown, nullptr) << "the spend failed without a word";
     EXPECT_EQ(shown->popupId, huebook::popup_ids::kNotEnoughCurrency);
-    EXPECT_EQ(currencies.GetAmount(huebook::Currencies::Coins), coins);
+    EXPECT_EQ(currencies.GetAmount(huebook::currency::kCoins), coins);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ public:
         ++serviceUses;
         return service_;
     }
-    void ShowCloudLoadPrompt(int serverVersion) override { prompts.push_back(serverVersion); }
+    void showCloudLoadPrompt(int serverVersion) override { prompts.push_back(serverVersion); }
 
     bool available = false;
     std::vector<int> prompts;

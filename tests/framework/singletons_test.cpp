@@ -108,7 +108,7 @@ TEST(SingletonAutoCreate, CreatesWhenMissingAndReportsDuplicates) {
 
 struct TestSettings {
     int coins = 5;
-    static std::shared_ptr<TestSettings> LoadSettings(const std::string& text) {
+    static std::shared_ptr<TestSettings> loadSettings(const std::string& text) {
         auto settings = std::make_shared<TestSettings>();
         settings->coins = std::stoi(text);
         return settings;
@@ -133,7 +133,7 @@ TEST(SingletonSettingsAsset, ResourceIsLoadedOnceAndKept) {
         auto loaded = GameCore::SingletonSettingsAsset<TestSettings>::Instance();
         EXPECT_EQ(loaded->coins, 12);
         EXPECT_EQ(GameCore::SingletonSettingsAsset<TestSettings>::Instance(), loaded);
-        GameCore::SingletonSettingsAsset<TestSettings>::Unload();
+        GameCore::SingletonSettingsAsset<TestSettings>::unload();
     }
     fs::remove_all(folder);
 }

@@ -119,7 +119,7 @@ class BoosterTapTest : public BoosterRulesTest, public ::testing::WithParamInter
 
 TEST_P(BoosterTapTest, ArmedBoosterFiresOnItsTapAndIsPaidThere) {
     const TapCase& c = GetParam();
-    const char* currency = c.armed == kBomb ? Currencies::Bombs : Currencies::Paints;
+    const char* currency = c.armed == kBomb ? currency::kBombs : currency::kPaints;
     scene_.setBalance(currency, c.balance);
     region(1).IsColored = true;
     Region* tapped = c.tap == Tap::Uncoloured ? &region(0)
@@ -163,8 +163,8 @@ TEST_F(BoosterRulesTest, TapWithNothingArmedIsAPlainTapAndSpendsNothing) {
     const BoosterTapOutcome outcome =
         boosterTapOutcome(kNone, &region(0), Running::None, &scene_.currencies());
     EXPECT_EQ(outcome.kind, Kind::PlainTap);
-    EXPECT_EQ(scene_.currencies().GetAmount(Currencies::Bombs), 3);
-    EXPECT_EQ(scene_.currencies().GetAmount(Currencies::Paints), 3);
+    EXPECT_EQ(scene_.currencies().GetAmount(currency::kBombs), 3);
+    EXPECT_EQ(scene_.currencies().GetAmount(currency::kPaints), 3);
 }
 
 TEST_F(BoosterRulesTest, ArmedBoosterWithoutCurrenciesFailsItsSpend) {
@@ -223,7 +223,7 @@ class FindRuleTest : public BoosterRulesTest, public ::testing::WithParamInterfa
 
 TEST_P(FindRuleTest, FindSpendsOneAndPointsAtTheSmallestRegionOrOpensTheStore) {
     const FindCase& c = GetParam();
-    scene_.setBalance(Currencies::Finds, c.finds);
+    scene_.setBalance(currency::kFinds, c.finds);
     if (c.colourFinished) {
         region(0).IsColored = true;
         region(1).IsColored = true;
@@ -234,7 +234,7 @@ TEST_P(FindRuleTest, FindSpendsOneAndPointsAtTheSmallestRegionOrOpensTheStore) {
     EXPECT_EQ(outcome.spent, c.spent);
     EXPECT_EQ(outcome.openStore, c.openStore);
     EXPECT_EQ(outcome.reportUse, c.reportUse);
-    EXPECT_EQ(scene_.currencies().GetAmount(Currencies::Finds), c.finds - c.spent);
+    EXPECT_EQ(scene_.currencies().GetAmount(currency::kFinds), c.finds - c.spent);
 }
 
 INSTANTIATE_TEST_SUITE_P(

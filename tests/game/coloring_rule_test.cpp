@@ -159,8 +159,8 @@ TEST_P(ColoringRuleCompletionTest, LastRegionCompletesAndRewardsOnlyTheFirstComp
     level_->coinsToAward = c.coinsToAward;
     ColoringSession session = c.session;
     session.currencies = c.withCurrencies ? &scene_.currencies() : nullptr;
-    const std::int32_t finds = scene_.currencies().GetAmount(Currencies::Finds);
-    const std::int32_t coins = scene_.currencies().GetAmount(Currencies::Coins);
+    const std::int32_t finds = scene_.currencies().GetAmount(currency::kFinds);
+    const std::int32_t coins = scene_.currencies().GetAmount(currency::kCoins);
 
     const ColorOutcome outcome = colorRegionAt(*level_, 2, 3, 1, session);
     ASSERT_TRUE(outcome.colored());
@@ -172,8 +172,8 @@ TEST_P(ColoringRuleCompletionTest, LastRegionCompletesAndRewardsOnlyTheFirstComp
     EXPECT_EQ(outcome.hintAwarded, c.hintAwarded);
     EXPECT_EQ(outcome.coinsAwarded, c.coinsAwarded);
     EXPECT_EQ(outcome.coinsAmount, c.coinsAwarded ? c.coinsToAward : 0);
-    EXPECT_EQ(scene_.currencies().GetAmount(Currencies::Finds), finds + c.findsGiven);
-    EXPECT_EQ(scene_.currencies().GetAmount(Currencies::Coins), coins + c.coinsGiven);
+    EXPECT_EQ(scene_.currencies().GetAmount(currency::kFinds), finds + c.findsGiven);
+    EXPECT_EQ(scene_.currencies().GetAmount(currency::kCoins), coins + c.coinsGiven);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ColoringRuleCompletionTest,
@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ColoringRuleCompletionTest,
                                                           0}));
 
 TEST_F(ColoringRuleTest, ColouringThatLeavesRegionsOpenCompletesNothingAndGivesNothing) {
-    const std::int32_t finds = scene_.currencies().GetAmount(Currencies::Finds);
+    const std::int32_t finds = scene_.currencies().GetAmount(currency::kFinds);
     const ColorOutcome outcome =
         colorRegionAt(*level_, 0, 0, 0, {.awardHints = true, .currencies = &scene_.currencies()});
     ASSERT_TRUE(outcome.colored());
@@ -235,7 +235,7 @@ TEST_F(ColoringRuleTest, ColouringThatLeavesRegionsOpenCompletesNothingAndGivesN
     EXPECT_FALSE(outcome.levelCompleted);
     EXPECT_FALSE(outcome.rewarded);
     EXPECT_FALSE(level_->LevelSaveData()->isCompleted);
-    EXPECT_EQ(scene_.currencies().GetAmount(Currencies::Finds), finds);
+    EXPECT_EQ(scene_.currencies().GetAmount(currency::kFinds), finds);
 
     const ColorOutcome second = colorRegionAt(*level_, 0, 1, 0, {.isPlaying = true});
     EXPECT_TRUE(second.colorCompleted);

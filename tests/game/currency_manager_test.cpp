@@ -164,11 +164,11 @@ namespace {
 
 TEST(Config, DefaultsHoldWithoutTheResourceAndAResourceOverridesThem) {
     engine::Engine engine({.assetsFolder = "/nonexistent"});
-    huebook::GameConfig::Unload();
+    huebook::GameConfig::unload();
     EXPECT_EQ(huebook::GameConfig::Instance()->WatchAdsCoin, 30);
-    EXPECT_EQ(huebook::Config::LoadSettings(R"({"WatchAdsCoin":45})")->WatchAdsCoin, 45);
+    EXPECT_EQ(huebook::Config::loadSettings(R"({"WatchAdsCoin":45})")->WatchAdsCoin, 45);
     engine::log::Capture log;
-    EXPECT_EQ(huebook::Config::LoadSettings("[1]"), nullptr);
+    EXPECT_EQ(huebook::Config::loadSettings("[1]"), nullptr);
     EXPECT_TRUE(log.contains("[Config]"));
 }
 

@@ -38,10 +38,10 @@ struct FakeScreens : ScreensPort, AdsPort {
     int interstitialAttempts = 0;
     void Show(const std::string& id) override { calls.push_back("show " + id); }
     void Back() override { calls.push_back("back"); }
-    void InitializeScreens() override { calls.push_back("init"); }
-    void ShowMenuWait(bool show) override { calls.push_back(show ? "wait" : "unwait"); }
-    void ReleaseMenusForPlay() override {}
-    void ShowPopup(const std::string& id, std::any,
+    void initializeScreens() override { calls.push_back("init"); }
+    void showMenuWait(bool show) override { calls.push_back(show ? "wait" : "unwait"); }
+    void releaseMenusForPlay() override {}
+    void showPopup(const std::string& id, std::any,
                    std::function<void(bool, std::vector<std::any>)>) override {
         calls.push_back("popup " + id);
     }
@@ -145,7 +145,7 @@ TEST_F(GameManagerTest, RegionFormRecordsTheStartBeforeTheGameEventsOfThatColour
     GameCore::EventHandler reader([&](const std::string&, const GameCore::EventData&) {
         seen.push_back(level_->LevelSaveData()->startTime);
     });
-    for (const char* id : {GameEvents::LevelPlayed, GameEvents::LevelCompleted})
+    for (const char* id : {gameevents::kLevelPlayed, gameevents::kLevelCompleted})
         GameEventManager::Instance()->RegisterEventHandler(id, reader);
     auto& regions = level_->LevelFileData()->PictureData.AllRegions;
     bool completed = false, hint = false, coins = false;
@@ -212,7 +212,7 @@ TEST_F(GameManagerTest,
     engine::files::writeTextAtomically(
         root_ / "data" / "data" / "daily.txt",
         R"({"levels":[{"year":2026,"month":12,"day":1,"name":"d1","jsonLevelData":{"category":"Daily","name":"d1"}},{"year":2026,"month":12,"day":20,"name":"d20"},{"year":2027,"month":1,"day":2,"name":"d2"}]})");
-    game().LoadCatalogue();
+    game().loadCatalogue();
     EXPECT_EQ(game().GetJsonCategoryData(0).size(), 2u)
         << "a future release date hides the picture";
 
@@ -248,9 +248,9 @@ TEST_F(GameManagerTest, ReleaseDayIsTodayInUtcOnTheEnginesClockWhateverTheLocalD
     const std::chrono::system_clock::time_point lastSecond(std::chrono::seconds(1798761599));
     engine_.clock().setLocalOffset(std::chrono::hours(5));
     engine_.clock().setUtcNow(lastSecond);
-    EXPECT_FALSE(game().IsReleased(newYear));
+    EXPECT_FALSE(game().isReleased(newYear));
     engine_.clock().setUtcNow(lastSecond + std::chrono::seconds(1));
-    EXPECT_TRUE(game().IsReleased(newYear));
+    EXPECT_TRUE(game().isReleased(newYear));
 }
 
 TEST_F(GameManagerTest, EmptyAwardedTextAddsTheEmptyIdWhichMatchesNoPicture) {

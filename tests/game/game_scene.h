@@ -84,9 +84,9 @@ struct EventJournal {
         lines.push_back(line);
     }};
     void listen() {
-        for (const char* id : {GameEvents::LevelLoading, GameEvents::LevelLoadFinished,
-                               GameEvents::LevelPlayed, GameEvents::LevelCompleted,
-                               GameEvents::LevelProgressDeleted, GameEvents::LevelUnlocked}) {
+        for (const char* id : {gameevents::kLevelLoading, gameevents::kLevelLoadFinished,
+                               gameevents::kLevelPlayed, gameevents::kLevelCompleted,
+                               gameevents::kLevelProgressDeleted, gameevents::kLevelUnlocked}) {
             GameEventManager::Instance()->RegisterEventHandler(id, handler);
         }
     }

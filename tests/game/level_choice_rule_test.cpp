@@ -104,7 +104,7 @@ TEST_P(LevelChoiceAnswerTest, AnswerGivesItsStepsAndAnUnlockIsPaidFirst) {
     auto& level = picture.level;
     level->locked = true;
     level->coinsToUnlock = 250;
-    scene_.setBalance(Currencies::Coins, c.coins);
+    scene_.setBalance(currency::kCoins, c.coins);
     const LevelChoiceOutcome outcome = levelChoiceOutcome(c.answer, *level, &scene_.currencies());
     const LevelChoiceOutcome& e = c.expected;
     EXPECT_EQ(outcome.coinsSpent, e.coinsSpent);
@@ -114,7 +114,7 @@ TEST_P(LevelChoiceAnswerTest, AnswerGivesItsStepsAndAnUnlockIsPaidFirst) {
     EXPECT_EQ(outcome.backToMenus, e.backToMenus);
     EXPECT_EQ(outcome.forceInterstitial, e.forceInterstitial);
     EXPECT_EQ(outcome.reportRestart, e.reportRestart);
-    EXPECT_EQ(scene_.currencies().GetAmount(Currencies::Coins), c.coins - e.coinsSpent);
+    EXPECT_EQ(scene_.currencies().GetAmount(currency::kCoins), c.coins - e.coinsSpent);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -60,7 +60,7 @@ TEST_F(TesmarPlayfabTest, LaunchLogsInWithTheDeviceRefreshesTheCatalogueAndBecom
     auto catalogue = JsonSaveFile::LoadCatergory();
     ASSERT_EQ(catalogue.categories.size(), 1u);
     EXPECT_EQ(catalogue.categories[0].levels[0]->name, "cat");
-    EXPECT_EQ(TesmarPlayfab::DeviceUniqueIdentifier(), TesmarPlayfab::DeviceUniqueIdentifier());
+    EXPECT_EQ(TesmarPlayfab::deviceUniqueIdentifier(), TesmarPlayfab::deviceUniqueIdentifier());
 }
 
 TEST_F(TesmarPlayfabTest, FailedDeviceLoginStillEndsTheLaunchAndKeepsTheStoredCatalogue) {

@@ -19,10 +19,10 @@
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
 #include "game/game_ports.h"
-#include "screens/ui_theme.h"
 #include "model/level_data.h"
 #include "model/load_manager.h"
 #include "picture_image_fixture.h"
+#include "screens/ui_theme.h"
 
 namespace playtest {
 namespace {
@@ -41,18 +41,18 @@ public:
         double at;
     };
     explicit FakePlayScreen(engine::Engine& engine) : engine_(engine) {}
-    void ActivateRoot() override {}
+    void activateRoot() override {}
     void ColorRegion(huebook::Region& region) override { region.IsColored = true; }
     void ShowWait(bool show, bool soiled) override {
         waits.push_back({show, soiled, engine_.clock().time()});
     }
-    bool IsCurrentPictureComplete() override { return false; }
+    bool isCurrentPictureComplete() override { return false; }
     void OnSaveThumbnailToDevice() override {}
     void ReleaseRenderTexture() override {}
-    void HideBombButton() override {}
-    void HidePaintButton() override {}
-    void SetBombHintNotification(bool) override {}
-    void SetPaintHintNotification(bool) override {}
+    void hideBombButton() override {}
+    void hidePaintButton() override {}
+    void setBombHintNotification(bool) override {}
+    void setPaintHintNotification(bool) override {}
 
     std::vector<Wait> waits;
 

@@ -8,12 +8,12 @@
 #include "game/currency_manager.h"
 #include "game/game_manager.h"
 #include "game_screen_fixture.h"
-#include "screens/screen.h"
 #include "play/color_list.h"
 #include "play/game_screen.h"
 #include "play/picture_area.h"
 #include "play/picture_scroll_area.h"
 #include "play/projectile.h"
+#include "screens/screen.h"
 
 namespace playtest {
 namespace {
@@ -184,7 +184,7 @@ TEST_F(GameScreenBoosterTest, BombColoursEveryColourInItsSquareAndDropsFinishedC
         for (int k = 0; k < 30; ++k)
             EXPECT_EQ(regionAt({k, row}).IsColored, k >= 11 && k <= 17) << k << ", " << row;
     }
-    huebook::ColorList& palette = *game->GetColorList();
+    huebook::ColorList& palette = *game->getColorList();
     EXPECT_FALSE(palette.item(3)->node().isActiveSelf());  // colour 3 lay wholly inside
     EXPECT_EQ(palette.flightCount(), 0);
     EXPECT_TRUE(palette.item(2)->node().isActiveSelf());
@@ -195,7 +195,7 @@ TEST_F(GameScreenBoosterTest, BombColoursEveryColourInItsSquareAndDropsFinishedC
 // --- The paint -----------------------------------------------------------------------------
 
 TEST_F(GameScreenBoosterTest, PaintLaunchesOneProjectilePerRegionATenthApartAndEachFillsOnLanding) {
-    huebook::ColorList& palette = *game->GetColorList();
+    huebook::ColorList& palette = *game->getColorList();
     palette.OnColorListItemClicked(1, {});
     setBalance("paints", 1);
     game->OnPaintBoosterClicked();
@@ -270,13 +270,13 @@ TEST_P(GameScreenFindTest, FindSpendsOneAndZoomsOrOpensTheStore) {
     setBalance("finds", c.finds);
     setBalance("bombs", 1);
     game->OnBombBoosterClicked();
-    huebook::ColorList& palette = *game->GetColorList();
+    huebook::ColorList& palette = *game->getColorList();
     if (c.colourFinished) {
         for (Region& region : picture().ColorDatas[3].Regions)
             colour(region);
         palette.SelectedColorIndex = 3;
     }
-    huebook::PictureScrollArea& view = *game->GetPictureArea()->GetPictureScrollArea();
+    huebook::PictureScrollArea& view = *game->getPictureArea()->GetPictureScrollArea();
     const float before = view.CurrentZoom();
 
     game->OnHintButtonClicked();

@@ -100,7 +100,7 @@ void GameScreenTest::SetUp() {
     gameManager().StartLevel(level, false);
     ASSERT_EQ(gameManager().ActiveLevelData(), level);
     frames(1);
-    ASSERT_TRUE(game->GetPictureArea()->pictureContainer()->node().isActiveInHierarchy());
+    ASSERT_TRUE(game->getPictureArea()->pictureContainer()->node().isActiveInHierarchy());
 }
 
 void GameScreenTest::TearDown() {

@@ -41,7 +41,7 @@ public:
 class FakeTutorial : public huebook::TutorialPort {
 public:
     Running running = Running::None;
-    Running RunningTutorial() override { return running; }
+    Running currentTutorial() override { return running; }
 };
 
 // The pixel in the middle of region k of a row.

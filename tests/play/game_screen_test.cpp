@@ -34,8 +34,8 @@ protected:
     // once the growth has filled it.
     void completeByTap() {
         colourAllBut({&regionAt(kLast)});
-        game->GetColorList()->OnColorListItemClicked(3, {});
-        ASSERT_EQ(game->GetColorList()->SelectedColorIndex, 3);
+        game->getColorList()->OnColorListItemClicked(3, {});
+        ASSERT_EQ(game->getColorList()->SelectedColorIndex, 3);
         game->OnPixelClicked(kLast.x(), kLast.y());
         for (int i = 0; i < 40 && game->runningFeedbacks() > 0; ++i)
             frames(1);
@@ -59,7 +59,7 @@ TEST_F(GameScreenFlowTest, CompletingByTapFadesThePanelInAtOnceAndReplaysFromBla
     EXPECT_TRUE(played("level-completed"));
     EXPECT_TRUE(game->IsLevelComplete());
     EXPECT_EQ(completed, (std::vector<std::shared_ptr<huebook::LevelData>>{level}));
-    EXPECT_TRUE(game->GetPictureArea()->GetPictureScrollArea()->DisableTouch());
+    EXPECT_TRUE(game->getPictureArea()->GetPictureScrollArea()->DisableTouch());
     frames(6);  // a tenth of the half-second fade
     const float panel = alphaOf("Screen/Content/LevelCompleteUI");
     EXPECT_GT(panel, 0.2f);

@@ -93,9 +93,9 @@ bool contentCoversView(const Scene& s) {
     const Vec2 cMin = s.content->localToScreen(c.min()), cMax = s.content->localToScreen(c.max());
     const Vec2 vMin = s.area->RectT()->localToScreen(v.min());
     const Vec2 vMax = s.area->RectT()->localToScreen(v.max());
-    constexpr float e = 1e-3f;
-    return cMin.x <= vMin.x + e && cMin.y <= vMin.y + e && cMax.x >= vMax.x - e &&
-           cMax.y >= vMax.y - e;
+    constexpr float kEpsilon = 1e-3f;
+    return cMin.x <= vMin.x + kEpsilon && cMin.y <= vMin.y + kEpsilon &&
+           cMax.x >= vMax.x - kEpsilon && cMax.y >= vMax.y - kEpsilon;
 }
 
 using Journal = std::vector<std::string>;

@@ -42,10 +42,10 @@ class RecordingScreens : public huebook::ScreensPort {
 public:
     void Show(const std::string&) override {}
     void Back() override {}
-    void InitializeScreens() override {}
-    void ShowMenuWait(bool show) override { menuWaits.push_back(show); }
-    void ReleaseMenusForPlay() override {}
-    void ShowPopup(const std::string&, std::any,
+    void initializeScreens() override {}
+    void showMenuWait(bool show) override { menuWaits.push_back(show); }
+    void releaseMenusForPlay() override {}
+    void showPopup(const std::string&, std::any,
                    std::function<void(bool, std::vector<std::any>)>) override {}
     std::vector<bool> menuWaits;
 };

@@ -20,7 +20,7 @@ set(header_owners engine/gfx/ engine/platform/ engine/audio/ tests/engine/)
 
 set(clock_pattern "system_clock::now|gmtime|localtime|(^|[^A-Za-z0-9_.>])(std::|::)?time\\( *(nullptr|NULL|0|&)")
 set(include_pattern "#[ \t]*include[ \t]*[<\"](GLES|GL/|SDL|EGL)")
-set(id_text_pattern "(Show|ShowPopup|showWithData|registerState|registerPopup|unregisterState)\\( *\"")
+set(id_text_pattern "(Show|showPopup|showWithData|registerState|registerPopup|unregisterState)\\( *\"")
 set(gl_call_pattern "(^|[^A-Za-z0-9_.>])gl[A-Z][A-Za-z0-9_]*\\(")
 
 file(GLOB top LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)

@@ -35,18 +35,18 @@ class ExitState : public IStateOf<ExitState, PopupState> {};
 class PlayScreenRecorder : public PlayScreenPort {
 public:
     std::vector<std::string> calls;
-    void ActivateRoot() override {}
+    void activateRoot() override {}
     void ColorRegion(Region&) override {}
     void ShowWait(bool show, bool soiled) override {
         calls.push_back(std::string(show ? "wait" : "no wait") + (soiled ? " soiled" : ""));
     }
-    bool IsCurrentPictureComplete() override { return false; }
+    bool isCurrentPictureComplete() override { return false; }
     void OnSaveThumbnailToDevice() override { calls.push_back("thumbnail"); }
     void ReleaseRenderTexture() override { calls.push_back("release"); }
-    void HideBombButton() override {}
-    void HidePaintButton() override {}
-    void SetBombHintNotification(bool) override {}
-    void SetPaintHintNotification(bool) override {}
+    void hideBombButton() override {}
+    void hidePaintButton() override {}
+    void setBombHintNotification(bool) override {}
+    void setPaintHintNotification(bool) override {}
 };
 
 engine::Node& panel(engine::Node& parent, const char* name) {
@@ -106,7 +106,7 @@ protected:
         back.addComponent<ScreenBackButton>().fadeDuration = 0.2f;
 
         screens.exitConfirmState = [] { return ExitState::Instance(); };
-        screens.showMenuWait = [this](bool show) { menuWaits_.push_back(show); };
+        screens.showMenuWaitHook = [this](bool show) { menuWaits_.push_back(show); };
         screens.OnSwitchingScreens.add(
             [this](std::string from, std::string to) { switches_.push_back(from + ">" + to); });
     }
@@ -207,13 +207,13 @@ TEST_F(ScreenManagerTest, ShowPopupOpensThroughThePopupRegistryOrLogsOnce) {
         closed(false, {});
     });
     bool closed = false;
-    screens().ShowPopup(popup_ids::kStore, std::string("coins"),
+    screens().showPopup(popup_ids::kStore, std::string("coins"),
                         [&](bool, std::vector<std::any>) { closed = true; });
     PopupManager::unregisterState(popup_ids::kStore);
     EXPECT_EQ(received, "coins");
     EXPECT_TRUE(closed);
     engine::log::Capture log;
-    EXPECT_DEBUG_DEATH(screens().ShowPopup("daily", {}, nullptr), "nothing registered");
+    EXPECT_DEBUG_DEATH(screens().showPopup("daily", {}, nullptr), "nothing registered");
 #ifdef NDEBUG
     EXPECT_EQ(log.count("[PopupController] Popup with id daily does not exist"), 1);
     EXPECT_EQ(log.lines().size(), 1u);

@@ -81,13 +81,14 @@ bool readInt(const std::map<std::string, std::string>& options, const std::strin
 }
 
 int build(const std::map<std::string, std::string>& options) {
-    static const std::string known[] = {
+    static const std::string kKnownOptions[] = {
         "--input",          "--name",           "--out",
         "--margin",         "--max-colors",     "--min-number-size",
         "--seed",           "--dark-threshold", "--thick-dark-radius",
         "--merge-distance", "--recolor"};
     for (const auto& [key, value] : options)
-        if (std::find(std::begin(known), std::end(known), key) == std::end(known)) {
+        if (std::find(std::begin(kKnownOptions), std::end(kKnownOptions), key) ==
+            std::end(kKnownOptions)) {
             std::fprintf(stderr, "picture-builder: unknown option %s\n", key.c_str());
             return 2;
         }

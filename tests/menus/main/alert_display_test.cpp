@@ -23,7 +23,7 @@ TEST_F(AlertDisplayTest, CountNeverDropsBelowZeroAndTheBadgeShowsOnlyAboveIt) {
     badge.AddAlert();
     EXPECT_EQ(badge.AlertCount(), 2);
     EXPECT_TRUE(badge.AlertImage->isActiveSelf());
-    EXPECT_EQ(badge.AlertText->text(), "2");
+    EXPECT_EQ(badge.alertText->text(), "2");
 
     badge.UpdateAlert(0);
     badge.RemoveAlert();

@@ -211,7 +211,7 @@ TEST_F(DailyScreenTest, ATodaysThumbnailThatArrivesLaterFillsTheCardKeepingItsSh
     const std::string name = daily->todayData()->jsonLevelData->name;
     ASSERT_TRUE(engine::gfx::savePng(folder / "data" / "thumbnails" / (name + ".png"),
                                      engine::gfx::Bitmap::filled(64, 32, {200, 80, 40, 255})));
-    main->ResetThumbnail(name);
+    main->resetThumbnail(name);
     ASSERT_NE(daily->pictureDaily->mainTexture(), nullptr);
     EXPECT_EQ(daily->pictureDaily->color().a, 255);
     const engine::ui::Vec2 size =

@@ -139,8 +139,8 @@ TEST_F(GalleryTest, CardsShowTheBadgesAndProgressOfTheirPicture) {
         SCOPED_TRACE(item->entry()->name);
         EXPECT_EQ(item->showsPremium(), e.premium);
         EXPECT_EQ(item->progressMark(), e.mark);
-        EXPECT_EQ(item->IconInProgress->isActiveSelf(), e.mark == PictureProgressMark::InProgress);
-        EXPECT_EQ(item->IconCompleted->isActiveSelf(), e.mark == PictureProgressMark::Completed);
+        EXPECT_EQ(item->iconInProgress->isActiveSelf(), e.mark == PictureProgressMark::InProgress);
+        EXPECT_EQ(item->iconCompleted->isActiveSelf(), e.mark == PictureProgressMark::Completed);
         EXPECT_EQ(item->dailyText(), "");
         EXPECT_TRUE(item->entry()->levelData) << "a LevelData is attached on first show";
     }
@@ -166,7 +166,7 @@ TEST_F(GalleryTest, AProgressEventRefreshesTheMarksOnScreen) {
     GalleryPictureItem* card = row(*gallery, 0)->Item1;
     ASSERT_EQ(card->progressMark(), PictureProgressMark::None);
     picture->levelData->LevelSaveData()->coloredRegions = {2};
-    GameEventManager::Instance()->SendEvent(GameEvents::LevelPlayed,
+    GameEventManager::Instance()->SendEvent(gameevents::kLevelPlayed,
                                             {std::shared_ptr<LevelData>(picture->levelData)});
     EXPECT_EQ(row(*gallery, 0)->Item1->progressMark(), PictureProgressMark::InProgress);
 }
@@ -175,7 +175,7 @@ TEST_F(GalleryTest, AThumbnailKeepsItsAspectAndGetsMipLevels) {
     show(entries(2));
     GalleryPictureItem* card = row(*gallery, 0)->Item1;
     auto wide = engine::gfx::Texture::fromBitmap(engine::gfx::Bitmap::filled(200, 100));
-    card->SetPicture(wide);
+    card->setPicture(wide);
     frames(1);
     const engine::ui::Box frame = screenBox(*card->MaskImg);
     const engine::ui::Box picture = screenBox(card->PictureImg->node());

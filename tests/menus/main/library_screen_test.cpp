@@ -7,14 +7,14 @@
 #include "engine/ui/list/cell_list.h"
 #include "framework/signal_hub.h"
 #include "framework/signals.h"
-#include "library_fixture.h"
 #include "game/popup_ids.h"
-#include "screens/popup_manager.h"
-#include "screens/state_machine.h"
-#include "screens/ui_theme.h"
+#include "library_fixture.h"
 #include "menus/main/category_list_item.h"
 #include "menus/main/gallery_scroller.h"
 #include "menus/main/header_shift_follower.h"
+#include "screens/popup_manager.h"
+#include "screens/state_machine.h"
+#include "screens/ui_theme.h"
 
 namespace librarytest {
 namespace {
@@ -82,7 +82,7 @@ TEST_F(LibraryTest, TappingATabShowsItsCategoryFromTheTopAndRemembersThePosition
 TEST_F(LibraryTest, TappingTheSelectedTabLeavesTheGalleryWhereItWas) {
     JsonCategoryCollections big{.categories = {category("Human", 40, "human")}};
     build(big);
-    library->OnCategorySelected(1);
+    library->onCategorySelected(1);
     frames(2);
     gallery->list->setScrollPosition(1500.0f);
     memory.categories.clear();
@@ -91,7 +91,7 @@ TEST_F(LibraryTest, TappingTheSelectedTabLeavesTheGalleryWhereItWas) {
     EXPECT_EQ(gallery->list->scrollPosition(), 1500.0f) << "no rebuild, no jump to the top";
     EXPECT_TRUE(memory.categories.empty());
 
-    library->OnCategorySelected(0);
+    library->onCategorySelected(0);
     frames(2);
     EXPECT_EQ(gallery->list->scrollPosition(), 0.0f) << "another tab rebuilds from the top";
 }
@@ -103,7 +103,7 @@ TEST_F(LibraryTest, ARememberedTabIsRestoredOnlyWhenItExists) {
         int expected;
     };
     for (const Case c : {Case{3, 3}, Case{0, 0}, Case{4, 0}, Case{-1, 0}}) {
-        library->OnCategorySelected(0);
+        library->onCategorySelected(0);
         library->SetActiveCategoryIndex(c.remembered);
         library->Show(false);
         frames(1);
@@ -225,7 +225,7 @@ TEST_F(LibraryTest, ATabWithoutItsCallbackOnlyLogs) {
     ASSERT_NE(tab, nullptr);
     tab->OnListItemClicked = nullptr;
     engine::log::Capture log;
-    tab->OnClicked();
+    tab->onClicked();
     EXPECT_TRUE(log.contains("[ClickableListItem] OnListItemClicked has not been set on object " +
                              tab->node().name()));
     EXPECT_EQ(library->activeCategoryIndex(), 0);

@@ -68,13 +68,13 @@ public:
 
     void Show(const std::string& screenId) override;
     void Back() override {}
-    void InitializeScreens() override {}
-    void ShowMenuWait(bool show) override {
+    void initializeScreens() override {}
+    void showMenuWait(bool show) override {
         if (wait)
             wait(show);
     }
-    void ReleaseMenusForPlay() override {}
-    void ShowPopup(const std::string&, std::any,
+    void releaseMenusForPlay() override {}
+    void showPopup(const std::string&, std::any,
                    std::function<void(bool, std::vector<std::any>)>) override {}
 };
 

@@ -57,7 +57,7 @@ void MenuScreensTest::loadCatalogue(const std::string& categories, const std::st
     ASSERT_TRUE(
         engine::files::writeTextAtomically(folder / "data" / "data" / "catergory.txt", categories));
     ASSERT_TRUE(engine::files::writeTextAtomically(folder / "data" / "data" / "daily.txt", daily));
-    game().LoadCatalogue();
+    game().loadCatalogue();
 }
 
 void MenuScreensTest::setToday(int year, int month, int day) {

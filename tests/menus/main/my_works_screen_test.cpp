@@ -144,13 +144,13 @@ TEST_F(MyWorksScreenTest, SyncShowsThePlayerThatCloudSaveIsNotAvailableYet) {
 }
 
 TEST_F(MyWorksScreenTest, TheAchievementsDriveTheBadgeCount) {
-    works->SetClaimableCount(3);
-    works->AddClaimable();
+    works->setClaimableCount(3);
+    works->addClaimable();
     EXPECT_EQ(works->alertDisplay->AlertCount(), 4);
-    works->RemoveClaimable();
+    works->removeClaimable();
     EXPECT_EQ(works->alertDisplay->AlertCount(), 3);
-    works->SetClaimableCount(0);
-    works->RemoveClaimable();
+    works->setClaimableCount(0);
+    works->removeClaimable();
     EXPECT_EQ(works->alertDisplay->AlertCount(), 0);
     EXPECT_FALSE(works->alertDisplay->AlertImage->isActiveSelf());
 }

@@ -29,7 +29,7 @@ constexpr double kQuarter = 0.25;
 struct FakeStore : StoreServicePort {
     bool has = false;
     std::vector<std::string> bought;
-    bool HasPackage(const std::string& id) override { return has && !id.empty(); }
+    bool hasPackage(const std::string& id) override { return has && !id.empty(); }
     void RequestPurchaseIAPPackage(const std::string& id) override { bought.push_back(id); }
 };
 
@@ -61,7 +61,7 @@ protected:
             PromotionSources{.preferences = &engine->preferences(), .utcNowSeconds = now()});
     }
     void use(std::shared_ptr<PromotionManager> list) {
-        carousel->SetPromotionManager(std::move(list));
+        carousel->setPromotionManager(std::move(list));
         frames(1, kQuarter);
     }
 };
@@ -93,7 +93,7 @@ TEST_F(PromotionTest, AutoScrollStartsAfterTenQuietSecondsThenStepsEveryFive) {
     EXPECT_EQ(list.desc().wrap, engine::ui::Wrap::Loop);
 
     engine::log::Capture log;
-    frames(39, kQuarter);  // 10 s since SetPromotionManager's frame
+    frames(39, kQuarter);  // 10 s since setPromotionManager's frame
     EXPECT_FALSE(carousel->isAutoScrolling()) << "not before more than 10 s";
     frames(1, kQuarter);
     EXPECT_TRUE(carousel->isAutoScrolling());
@@ -140,7 +140,7 @@ TEST_F(PromotionTest, TheStarterOfferCountsDownAndLeavesWhenItsTimeIsUp) {
                                                     {61.0f, "Limited time: 00:01:01"},
                                                     {0.4f, "Limited time: 00:00:00"},
                                                     {-5.0f, "Limited time: 00:00:00"}})
-        EXPECT_EQ(GalleryPromotionStarterOffer::TimeText(seconds), text) << seconds;
+        EXPECT_EQ(GalleryPromotionStarterOffer::timeText(seconds), text) << seconds;
 
     use(promotions(3600));
     ASSERT_EQ(carousel->promotionMgr()->Promotions().front(), PromotionID::Starter_Offer);
@@ -204,7 +204,7 @@ TEST_F(PromotionTest, ACountdownBeyondItsFieldsIsClampedBeforeItBecomesWholeNumb
              {inf, "Limited time: 99:59:59"},
              {-inf, "Limited time: 00:00:00"},
              {std::numeric_limits<float>::quiet_NaN(), "Limited time: 00:00:00"}})
-        EXPECT_EQ(GalleryPromotionStarterOffer::TimeText(seconds), text) << seconds;
+        EXPECT_EQ(GalleryPromotionStarterOffer::timeText(seconds), text) << seconds;
 }
 
 TEST_F(PromotionTest, AnOfferStoredAsFirstShownInTheFutureCountsAtMostItsDay) {
@@ -249,7 +249,7 @@ TEST_F(PromotionTest, AStoryBannerOpensItsCategoryInTheLibrary) {
              {PromotionID::Forest_Calling, "Forest Calling"},
              {PromotionID::Zombie_Land, "Zombie Land"},
              {PromotionID::Halloween, "default"}})
-        EXPECT_EQ(GalleryPromotionItem::CategoryNameFor(id), name);
+        EXPECT_EQ(GalleryPromotionItem::categoryNameFor(id), name);
 
     use(promotions(std::nullopt));
     GalleryPromotionItem* forest = nullptr;

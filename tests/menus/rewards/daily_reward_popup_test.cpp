@@ -55,14 +55,14 @@ TEST(DailyRewardGift, EveryBandOfTheDrawGivesItsOneBooster) {
     int covered = 0;
     for (const Case& band : bands) {
         for (int r = band.first; r <= band.last; ++r) {
-            EXPECT_EQ(DailyRewardPopup::GiftFor(r), band.gift) << "r = " << r;
+            EXPECT_EQ(DailyRewardPopup::giftFor(r), band.gift) << "r = " << r;
             ++covered;
         }
     }
     EXPECT_EQ(covered, 100) << "the bands cover 0..99 exactly";
-    EXPECT_EQ(DailyRewardPopup::GiftFor(-5), (Gift{.paints = 2}))
+    EXPECT_EQ(DailyRewardPopup::giftFor(-5), (Gift{.paints = 2}))
         << "below the range: the first band";
-    EXPECT_EQ(DailyRewardPopup::GiftFor(400), (Gift{.finds = 1})) << "above it: the last band";
+    EXPECT_EQ(DailyRewardPopup::giftFor(400), (Gift{.finds = 1})) << "above it: the last band";
 }
 
 TEST_F(DailyRewardPopupTest, ShowGrantsTheGiftAndTheBonusAndShowsOnlyTheGiftsBooster) {

@@ -114,10 +114,10 @@ TEST(PromotionManager, RemovePromotionTakesOutOnlyThatEntryAndIgnoresAnAbsentOne
 
 TEST(PromotionManager, TheOffersTimeLeftSaturatesInsteadOfOverflowing) {
     using M = PromotionManager;
-    EXPECT_EQ(M::StarterOfferSecondsLeft(kFirst + 1, kFirst), 86399);
-    EXPECT_EQ(M::StarterOfferSecondsLeft(kFirst - 100, kFirst), 86500);
-    EXPECT_EQ(M::StarterOfferSecondsLeft(INT64_MAX, INT64_MIN), INT64_MIN);
-    EXPECT_EQ(M::StarterOfferSecondsLeft(INT64_MIN, INT64_MAX), INT64_MAX);
+    EXPECT_EQ(M::starterOfferSecondsLeft(kFirst + 1, kFirst), 86399);
+    EXPECT_EQ(M::starterOfferSecondsLeft(kFirst - 100, kFirst), 86500);
+    EXPECT_EQ(M::starterOfferSecondsLeft(INT64_MAX, INT64_MIN), INT64_MIN);
+    EXPECT_EQ(M::starterOfferSecondsLeft(INT64_MIN, INT64_MAX), INT64_MAX);
 }
 
 // Built from the running game: the engine's clock and preferences and the
@@ -134,7 +134,7 @@ protected:
         engine_.registerScene("main", test::buildGameScene);
         engine_.loadSceneNow("main");
         engine_.step();
-        GameManager::Instance()->LoadCatalogue();
+        GameManager::Instance()->loadCatalogue();
     }
     // Sets the wall clock (UTC and local alike) to an hour of a day in March 2026.
     static std::chrono::sys_seconds at(int day, int hour) {
@@ -161,14 +161,14 @@ TEST_F(PromotionManagerInGameTest, TheDailyBannerNeedsAPictureDatedTodayOrEarlie
 
 TEST_F(PromotionManagerInGameTest, TheSceneKeepsOneListUntilItReloads) {
     setTime(10, 12);
-    auto first = PromotionManager::ForScene();
+    auto first = PromotionManager::forScene();
     ASSERT_NE(first, nullptr);
     first->RemovePromotion(P::Daily);
-    EXPECT_EQ(PromotionManager::ForScene(), first);
+    EXPECT_EQ(PromotionManager::forScene(), first);
     engine_.reloadScene();
     engine_.step();
-    GameManager::Instance()->LoadCatalogue();
-    auto rebuilt = PromotionManager::ForScene();
+    GameManager::Instance()->loadCatalogue();
+    auto rebuilt = PromotionManager::forScene();
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_NE(rebuilt, first);
     EXPECT_EQ(rebuilt->Promotions(), with({P::Starter_Offer, P::Daily}));

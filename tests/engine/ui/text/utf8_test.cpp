@@ -17,7 +17,7 @@ TEST_P(Utf8Decoding, GivesTheCodePointsWithOneReplacementPerMalformedSequence) {
     EXPECT_EQ(decodeUtf8(GetParam().bytes), GetParam().expected);
 }
 
-constexpr char32_t R = 0xFFFD;
+constexpr char32_t kReplacement = 0xFFFD;
 
 INSTANTIATE_TEST_SUITE_P(
     Utf8, Utf8Decoding,
@@ -28,14 +28,19 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"StrayContinuationByte",
                    "a\x80"
                    "b",
-                   {U'a', R, U'b'}},
-        DecodeCase{"InvalidLeadBytes", "\xC0\xC1\xF5\xFF", {R, R, R, R}},
-        DecodeCase{"TruncatedAtTheEnd", "a\xE2\x80", {U'a', R}},
-        DecodeCase{"TruncatedBeforeAsciiKeepsTheAscii", "\xE2\x80z", {R, U'z'}},
-        DecodeCase{"OverlongThreeByteForm", "\xE0\x80\xAF", {R, R, R}},
-        DecodeCase{"Surrogate", "\xED\xA0\x80", {R, R, R}},
-        DecodeCase{"AboveTheLastCodePoint", "\xF4\x90\x80\x80", {R, R, R, R}},
-        DecodeCase{"ANewLeadByteEndsTheSequence", "\xE2\xC3\xA9", {R, U'é'}},
+                   {U'a', kReplacement, U'b'}},
+        DecodeCase{"InvalidLeadBytes",
+                   "\xC0\xC1\xF5\xFF",
+                   {kReplacement, kReplacement, kReplacement, kReplacement}},
+        DecodeCase{"TruncatedAtTheEnd", "a\xE2\x80", {U'a', kReplacement}},
+        DecodeCase{"TruncatedBeforeAsciiKeepsTheAscii", "\xE2\x80z", {kReplacement, U'z'}},
+        DecodeCase{
+            "OverlongThreeByteForm", "\xE0\x80\xAF", {kReplacement, kReplacement, kReplacement}},
+        DecodeCase{"Surrogate", "\xED\xA0\x80", {kReplacement, kReplacement, kReplacement}},
+        DecodeCase{"AboveTheLastCodePoint",
+                   "\xF4\x90\x80\x80",
+                   {kReplacement, kReplacement, kReplacement, kReplacement}},
+        DecodeCase{"ANewLeadByteEndsTheSequence", "\xE2\xC3\xA9", {kReplacement, U'é'}},
         DecodeCase{"NulIsACharacter", std::string("a\0b", 3), std::u32string(U"a\0b", 3)}),
     [](const auto& info) { return std::string(info.param.name); });
 

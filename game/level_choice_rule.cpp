@@ -27,15 +27,15 @@ LevelChoiceOffer levelChoiceOffer(bool needsUnlock, bool isCompleted, bool isPla
 
 LevelChoiceOutcome levelChoiceOutcome(std::string_view answer, LevelData& level,
                                       CurrencyManager* currencies) {
-    if (answer == LevelChoices::Continue) {
+    if (answer == level_choices::kContinue) {
         const JsonLevelDataRef record = level.jsonLevelData();
         return {.start = true, .forceInterstitial = !record || !record->premium};
     }
-    if (answer == LevelChoices::Restart)
+    if (answer == level_choices::kRestart)
         return {.clearProgress = true, .start = true, .reportRestart = true};
-    if (answer == LevelChoices::Delete)
+    if (answer == level_choices::kDelete)
         return {.clearProgress = true, .start = true, .backToMenus = true};
-    if (answer == LevelChoices::Unlock) {
+    if (answer == level_choices::kUnlock) {
         if (!currencies || !currencies->TrySpend(currency::kCoins, level.coinsToUnlock))
             return {};
         return {.coinsSpent = level.coinsToUnlock, .unlock = true, .start = true};

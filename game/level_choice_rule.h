@@ -13,12 +13,12 @@ class CurrencyManager;
 class LevelData;
 
 // The level popup's answers, as they travel from its buttons to the game manager.
-namespace LevelChoices {
-inline constexpr const char* Continue = "continue";
-inline constexpr const char* Restart = "restart";
-inline constexpr const char* Delete = "delete";
-inline constexpr const char* Unlock = "unlock";
-}  // namespace LevelChoices
+namespace level_choices {
+inline constexpr const char* kContinue = "continue";
+inline constexpr const char* kRestart = "restart";
+inline constexpr const char* kDelete = "delete";
+inline constexpr const char* kUnlock = "unlock";
+}  // namespace level_choices
 
 // What picking a picture does before any answer.
 struct LevelPick {

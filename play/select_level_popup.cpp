@@ -460,10 +460,10 @@ void buildSelectLevelPopup(Node& root) {
                 shown->HideWithAction(action);
         };
     };
-    popup.continueButton->onClick.add(answer(LevelChoices::Continue));
-    popup.restartButton->onClick.add(answer(LevelChoices::Restart));
-    popup.deleteButton->onClick.add(answer(LevelChoices::Delete));
-    popup.unlockButton->onClick.add(answer(LevelChoices::Unlock));
+    popup.continueButton->onClick.add(answer(level_choices::kContinue));
+    popup.restartButton->onClick.add(answer(level_choices::kRestart));
+    popup.deleteButton->onClick.add(answer(level_choices::kDelete));
+    popup.unlockButton->onClick.add(answer(level_choices::kUnlock));
     if (layout.close) {
         layout.close->onClick.add([self] {
             if (SelectLevelPopup* shown = self.get())

@@ -73,7 +73,7 @@ public:
     void Show(std::shared_ptr<LevelData> level, bool needsUnlock,
               std::function<void(const std::string& answer)> onAnswer) override;
 
-    // Closes with the answer [action], one of LevelChoices (game/level_choice_rule.h).
+    // Closes with the answer [action], one of level_choices (game/level_choice_rule.h).
     void HideWithAction(const std::string& action);
     // Closes without an answer when cancelled, else with an empty answer list.
     // Every close (these, HideWithAction, the back key) stops the replay,

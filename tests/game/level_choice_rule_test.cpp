@@ -120,27 +120,27 @@ TEST_P(LevelChoiceAnswerTest, AnswerGivesItsStepsAndAnUnlockIsPaidFirst) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LevelChoiceAnswerTest,
     ::testing::Values(
-        AnswerCase{LevelChoices::Continue, false, 0, {.start = true, .forceInterstitial = true}},
-        AnswerCase{LevelChoices::Continue, true, 0, {.start = true}},
-        AnswerCase{LevelChoices::Restart,
+        AnswerCase{level_choices::kContinue, false, 0, {.start = true, .forceInterstitial = true}},
+        AnswerCase{level_choices::kContinue, true, 0, {.start = true}},
+        AnswerCase{level_choices::kRestart,
                    false,
                    0,
                    {.clearProgress = true, .start = true, .reportRestart = true}},
-        AnswerCase{LevelChoices::Delete,
+        AnswerCase{level_choices::kDelete,
                    false,
                    0,
                    {.clearProgress = true, .start = true, .backToMenus = true}},
         AnswerCase{
-            LevelChoices::Unlock, false, 300, {.coinsSpent = 250, .unlock = true, .start = true}},
+            level_choices::kUnlock, false, 300, {.coinsSpent = 250, .unlock = true, .start = true}},
         AnswerCase{
-            LevelChoices::Unlock, false, 250, {.coinsSpent = 250, .unlock = true, .start = true}},
-        AnswerCase{LevelChoices::Unlock, false, 249, {}}, AnswerCase{"share", false, 300, {}}));
+            level_choices::kUnlock, false, 250, {.coinsSpent = 250, .unlock = true, .start = true}},
+        AnswerCase{level_choices::kUnlock, false, 249, {}}, AnswerCase{"share", false, 300, {}}));
 
 TEST(LevelChoiceRule, UnlockWithoutCurrenciesDoesNothing) {
     Picture picture;
     auto& level = picture.level;
     level->coinsToUnlock = 10;
-    const LevelChoiceOutcome outcome = levelChoiceOutcome(LevelChoices::Unlock, *level, nullptr);
+    const LevelChoiceOutcome outcome = levelChoiceOutcome(level_choices::kUnlock, *level, nullptr);
     EXPECT_FALSE(outcome.unlock);
     EXPECT_FALSE(outcome.start);
 }

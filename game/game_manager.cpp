@@ -62,7 +62,7 @@ void GameManager::onCreate() {
     playedLevelSaveDatas_.clear();
     unlockedLevels_.clear();
     awardedLevels_.clear();
-    LevelProgressProvider::Register(this);
+    LevelProgressProvider::registerProvider(this);
     InitSave();
 
     const auto& screen = engine().screen();
@@ -139,7 +139,7 @@ void GameManager::onDestroy() {
     GameCore::Runner::OnAppResume.remove(onAppResume_);
     GameCore::Runner::OnAppPause.remove(onAppPause_);
     GameCore::Runner::OnAppQuit.remove(onAppQuit_);
-    LevelProgressProvider::Unregister(this);
+    LevelProgressProvider::unregisterProvider(this);
     SaveableManager::onDestroy();
 }
 
@@ -439,7 +439,7 @@ std::vector<JsonLevelDataRef> GameManager::GetJsonCategoryData(std::size_t index
 std::vector<std::shared_ptr<LevelData>> GameManager::GetCategoryData(std::size_t indexCategory) {
     std::vector<std::shared_ptr<LevelData>> levels;
     for (const auto& record : GetJsonCategoryData(indexCategory))
-        levels.push_back(LevelData::Attach(record));
+        levels.push_back(LevelData::attach(record));
     return levels;
 }
 
@@ -459,7 +459,7 @@ std::vector<std::shared_ptr<LevelData>> GameManager::GetAllCategoryData() {
     std::vector<std::shared_ptr<LevelData>> all;
     for (auto& category : jsonCategoryCollections_.categories) {
         for (const auto& record : releasedNewestFirst(category))
-            all.push_back(LevelData::Attach(record));
+            all.push_back(LevelData::attach(record));
     }
     return all;
 }

@@ -136,7 +136,7 @@ void TesmarPlayfab::RefreshIAPItems() {
         [self](const services::GetTitleDataResult& result) {
             if (!self)
                 return;
-            TitleDataOutcome outcome = ApplyTitleData(result.Data);
+            TitleDataOutcome outcome = applyTitleData(result.Data);
             if (outcome.lineBaseUrl)
                 self->lineBaseUrl_ = outcome.lineBaseUrl;
             SaveLevels(outcome.levels);

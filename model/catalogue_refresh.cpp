@@ -83,7 +83,7 @@ void applyDaily(const std::string& key, const json::Json& payload) {
 
 }  // namespace
 
-TitleDataOutcome ApplyTitleData(const TitleData& titleData) {
+TitleDataOutcome applyTitleData(const TitleData& titleData) {
     TitleDataOutcome outcome;
     for (const auto& [key, value] : titleData) {
         // A key may carry several prefixes' meaning; each test is made in turn.
@@ -140,7 +140,7 @@ int GetCategoryPriorityIndex(std::string_view categoryName) {
     return 10;
 }
 
-JsonCategoryCollections GroupLevels(const std::vector<JsonLevelDataRef>& levels) {
+JsonCategoryCollections groupLevels(const std::vector<JsonLevelDataRef>& levels) {
     JsonCategoryCollections collections;
     for (const auto& record : levels) {
         if (!record)
@@ -162,7 +162,7 @@ JsonCategoryCollections GroupLevels(const std::vector<JsonLevelDataRef>& levels)
 }
 
 bool SaveLevels(const std::vector<JsonLevelDataRef>& levels) {
-    return JsonSaveFile::SaveCatergory(GroupLevels(levels));
+    return JsonSaveFile::SaveCatergory(groupLevels(levels));
 }
 
 }  // namespace huebook

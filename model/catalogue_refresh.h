@@ -29,14 +29,14 @@ struct TitleDataOutcome {
 };
 
 // Walks the entries; writes daily.txt for every daily key on the way.
-TitleDataOutcome ApplyTitleData(const TitleData& titleData);
+TitleDataOutcome applyTitleData(const TitleData& titleData);
 
 // The sort key of a category: the fixed table, 10 for any other name.
 int GetCategoryPriorityIndex(std::string_view categoryName);
 
 // Groups records by category (first appearance), orders the groups by priority
 // (stable), and writes catergory.txt; false when the write failed.
-JsonCategoryCollections GroupLevels(const std::vector<JsonLevelDataRef>& levels);
+JsonCategoryCollections groupLevels(const std::vector<JsonLevelDataRef>& levels);
 bool SaveLevels(const std::vector<JsonLevelDataRef>& levels);
 
 }  // namespace huebook

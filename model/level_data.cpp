@@ -10,16 +10,16 @@ namespace {
 LevelProgressProvider* currentProvider = nullptr;
 }
 
-void LevelProgressProvider::Register(LevelProgressProvider* provider) {
+void LevelProgressProvider::registerProvider(LevelProgressProvider* provider) {
     currentProvider = provider;
 }
 
-void LevelProgressProvider::Unregister(LevelProgressProvider* provider) {
+void LevelProgressProvider::unregisterProvider(LevelProgressProvider* provider) {
     if (currentProvider == provider)
         currentProvider = nullptr;
 }
 
-LevelProgressProvider* LevelProgressProvider::Current() {
+LevelProgressProvider* LevelProgressProvider::current() {
     return currentProvider;
 }
 
@@ -33,7 +33,7 @@ LevelData::LevelData(const JsonLevelDataRef& record)
 
 LevelData::LevelData(LevelIdentityText levelFile) : levelFile_(std::move(levelFile)) {}
 
-std::shared_ptr<LevelData> LevelData::Attach(const JsonLevelDataRef& record) {
+std::shared_ptr<LevelData> LevelData::attach(const JsonLevelDataRef& record) {
     if (!record)
         return nullptr;
     if (!record->levelData) {
@@ -96,7 +96,7 @@ const std::string& LevelData::ResourcesPath() {
 
 const LevelSaveDataRef& LevelData::LevelSaveData() {
     if (!levelSaveData_) {
-        LevelProgressProvider* provider = LevelProgressProvider::Current();
+        LevelProgressProvider* provider = LevelProgressProvider::current();
         levelSaveData_ = provider ? provider->GetLevelSaveData(Id()) : nullptr;
         if (!levelSaveData_)
             levelSaveData_ = std::make_shared<huebook::LevelSaveData>();
@@ -108,7 +108,7 @@ void LevelData::SetLevelSaveData(LevelSaveDataRef record) {
     levelSaveData_ = std::move(record);
 }
 
-void LevelData::SetLevelFileData(std::unique_ptr<huebook::LevelFileData> data) {
+void LevelData::setLevelFileData(std::unique_ptr<huebook::LevelFileData> data) {
     levelFileData_ = std::move(data);
 }
 

@@ -25,9 +25,9 @@ public:
     // the picture is in the unlocked set).
     virtual LevelSaveDataRef GetLevelSaveData(const std::string& id) = 0;
 
-    static void Register(LevelProgressProvider* provider);
-    static void Unregister(LevelProgressProvider* provider);
-    static LevelProgressProvider* Current();
+    static void registerProvider(LevelProgressProvider* provider);
+    static void unregisterProvider(LevelProgressProvider* provider);
+    static LevelProgressProvider* current();
 };
 
 // A two-line identity text, as the game ships it for pictures without a record.
@@ -43,7 +43,7 @@ public:
 
     // Creates the record's handle the first time a screen needs it; the identity
     // text "Levels/Premium/<name>" is attached when the game ships one.
-    static std::shared_ptr<LevelData> Attach(const JsonLevelDataRef& record);
+    static std::shared_ptr<LevelData> attach(const JsonLevelDataRef& record);
 
     // The record's current name and resource path; without a record, the two
     // lines of the identity text (false: the text has fewer than two lines).
@@ -56,7 +56,7 @@ public:
 
     // Null until loaded.
     huebook::LevelFileData* LevelFileData() const { return levelFileData_.get(); }
-    void SetLevelFileData(std::unique_ptr<huebook::LevelFileData> data);
+    void setLevelFileData(std::unique_ptr<huebook::LevelFileData> data);
 
     // Whether every region of the colour is coloured; progress = share still to do.
     bool IsColorComplete(std::int32_t colorIndex, float& progress) const;

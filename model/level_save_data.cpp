@@ -46,7 +46,7 @@ void LevelSaveData::FromJson(const nlohmann::json& json) {
     readInto(*this, json);
 }
 
-void LevelSaveData::ApplyTo(PictureData& picture) const {
+void LevelSaveData::applyTo(PictureData& picture) const {
     const auto count = static_cast<std::int64_t>(picture.AllRegions.size());
     for (std::int32_t index : coloredRegions) {
         if (index >= 0 && index < count)

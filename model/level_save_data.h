@@ -33,7 +33,7 @@ struct LevelSaveData {
 
     // Marks the stored regions of a freshly shown picture as coloured; indexes
     // outside the picture are skipped.
-    void ApplyTo(PictureData& picture) const;
+    void applyTo(PictureData& picture) const;
 };
 
 using LevelSaveDataRef = std::shared_ptr<LevelSaveData>;

@@ -40,7 +40,7 @@ LevelFileLoader::LoadResult LevelFileLoader::Check() {
     if (!loadWorker_ || !loadWorker_->Stopped())
         return LoadResult::InProgress;
     if (loadWorker_->error().empty()) {
-        levelData_->SetLevelFileData(std::move(loadWorker_->data));
+        levelData_->setLevelFileData(std::move(loadWorker_->data));
         loadWorker_.reset();
         return LoadResult::Complete;
     }
@@ -163,7 +163,7 @@ void LoadManager::TryUnloadingLevels() {
 }
 
 void LoadManager::UnLoadLevel(LevelData& level) {
-    level.SetLevelFileData(nullptr);
+    level.setLevelFileData(nullptr);
 }
 
 void LoadManager::UnloadAllLevel() {

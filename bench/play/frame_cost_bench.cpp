@@ -126,7 +126,7 @@ private:
             huebook::LevelIdentityText{kPicture, std::string(kPicture) + "\nData/" + kPicture});
         auto file = std::make_unique<huebook::LevelFileData>();
         file->PictureData = std::move(*read.picture);
-        level_->SetLevelFileData(std::move(file));
+        level_->setLevelFileData(std::move(file));
         huebook::GameManager::Instance()->StartLevel(level_, false);
         area_->Initialize();
         for (int i = 0; i < 3; ++i)

@@ -39,7 +39,7 @@ void require(bool condition) {
     }
 }
 
-// A picture of three regions for ApplyTo.
+// A picture of three regions for applyTo.
 PictureData smallPicture() {
     PictureData picture;
     picture.Height = 4;
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         again.FromJson(record.ToJson());
         require(again.coloredRegions == record.coloredRegions);
         PictureData picture = smallPicture();
-        record.ApplyTo(picture);
+        record.applyTo(picture);
     }
     return 0;
 }

@@ -92,7 +92,7 @@ void DailyScreen::showTodayPicture() {
     std::shared_ptr<engine::gfx::TextureSource> texture;
     if (entry) {
         // Gallery items attach the same way, so either screen may come first.
-        LevelData::Attach(entry);
+        LevelData::attach(entry);
         if (main) {
             engine::Ref<DailyScreen> self(this);
             const std::string name = entry->name;

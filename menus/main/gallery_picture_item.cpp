@@ -63,7 +63,7 @@ void GalleryPictureItem::SetData(const JsonDailyData* daily, JsonLevelDataRef en
         return;
     }
 
-    LevelData::Attach(_jsonLevelData);
+    LevelData::attach(_jsonLevelData);
     setPicture(nullptr);
     // A thumbnail still downloading arrives through the binding, later.
     if (MainScreen* main = libraryui::findMainScreen()) {

@@ -108,7 +108,7 @@ void GalleryPromotionDaily::SetData(const JsonDailyData& daily, int index) {
         textDay->setText(twoDigitDay(daily.day));
     std::shared_ptr<engine::gfx::TextureSource> thumbnail;
     if (daily.jsonLevelData) {
-        LevelData::Attach(daily.jsonLevelData);
+        LevelData::attach(daily.jsonLevelData);
         if (MainScreen* main = libraryui::findMainScreen()) {
             engine::Ref<GalleryPromotionDaily> self(this);
             const JsonLevelDataRef entry = daily.jsonLevelData;

@@ -384,7 +384,7 @@ void MainScreen::openLevel(const JsonLevelDataRef& entry) {
         return;
     }
     std::shared_ptr<LevelData> level =
-        entry->levelData ? entry->levelData : LevelData::Attach(entry);
+        entry->levelData ? entry->levelData : LevelData::attach(entry);
     game->LevelSelected(level);
 }
 

@@ -19,7 +19,7 @@ using Kind = BoosterTapOutcome::Kind;
 // C (x 150) and D (x 500) of colour 1. A has two runs, so B is colour 0's smallest.
 std::shared_ptr<LevelData> loadedPicture(JsonLevelDataRef& record) {
     record = std::make_shared<JsonLevelData>(JsonLevelData{.name = "row"});
-    auto level = LevelData::Attach(record);
+    auto level = LevelData::attach(record);
     auto file = std::make_unique<LevelFileData>();
     file->PictureData = test::picture(
         10, {test::color({200, 0, 0, 255},
@@ -28,7 +28,7 @@ std::shared_ptr<LevelData> loadedPicture(JsonLevelDataRef& record) {
              test::color({0, 0, 200, 255},
                          {test::region({150, 0, 50, 10}, {test::run(0, 150, 200)}),
                           test::region({500, 0, 50, 10}, {test::run(0, 500, 550)})})});
-    level->SetLevelFileData(std::move(file));
+    level->setLevelFileData(std::move(file));
     return level;
 }
 

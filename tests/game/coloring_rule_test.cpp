@@ -17,14 +17,14 @@ using namespace huebook;
 // Colour 0: regions 0 (row 0) and 1 (row 1); colour 1: region 2 (rows 2 and 3).
 std::shared_ptr<LevelData> loadedPicture(JsonLevelDataRef& record) {
     record = std::make_shared<JsonLevelData>(JsonLevelData{.name = "cat"});
-    auto level = LevelData::Attach(record);
+    auto level = LevelData::attach(record);
     auto file = std::make_unique<LevelFileData>();
     file->PictureData = test::picture(
         4, {test::color({200, 0, 0, 255}, {test::region({0, 0, 4, 1}, {test::run(0, 0, 4)}),
                                            test::region({0, 1, 4, 1}, {test::run(1, 0, 4)})}),
             test::color({0, 0, 200, 255},
                         {test::region({0, 2, 4, 2}, {test::run(2, 0, 4), test::run(3, 0, 4)})})});
-    level->SetLevelFileData(std::move(file));
+    level->setLevelFileData(std::move(file));
     return level;
 }
 
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ColoringRulePixelTest,
 
 TEST_F(ColoringRuleTest, PictureWithoutItsFileRefusesEveryPixel) {
     auto record = std::make_shared<JsonLevelData>(JsonLevelData{.name = "dog"});
-    auto unloaded = LevelData::Attach(record);
+    auto unloaded = LevelData::attach(record);
     EXPECT_FALSE(colorRegionAt(*unloaded, 0, 0, 0, {}).colored());
 }
 

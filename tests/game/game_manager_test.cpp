@@ -20,14 +20,14 @@ using namespace huebook;
 // A loaded picture of two colours: colour 0 has two regions, colour 1 one.
 std::shared_ptr<LevelData> loadedPicture(const std::string& name, JsonLevelDataRef& record) {
     record = std::make_shared<JsonLevelData>(JsonLevelData{.name = name});
-    auto level = LevelData::Attach(record);
+    auto level = LevelData::attach(record);
     auto file = std::make_unique<LevelFileData>();
     file->PictureData = test::picture(
         4, {test::color({200, 0, 0, 255}, {test::region({0, 0, 4, 1}, {test::run(0, 0, 4)}),
                                            test::region({0, 1, 4, 1}, {test::run(1, 0, 4)})}),
             test::color({0, 0, 200, 255},
                         {test::region({0, 2, 4, 2}, {test::run(2, 0, 4), test::run(3, 0, 4)})})});
-    level->SetLevelFileData(std::move(file));
+    level->setLevelFileData(std::move(file));
     return level;
 }
 

@@ -16,7 +16,7 @@ using State = LevelChoiceOffer::State;
 struct Picture {
     explicit Picture(bool premium = false)
         : record(std::make_shared<JsonLevelData>(JsonLevelData{.premium = premium, .name = "cat"})),
-          level(LevelData::Attach(record)) {}
+          level(LevelData::attach(record)) {}
     JsonLevelDataRef record;
     std::shared_ptr<LevelData> level;
 };

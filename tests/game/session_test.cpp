@@ -61,7 +61,7 @@ TEST_F(SessionTest, ColouredPictureAwardsAndBalancesSurviveAQuitByteForByte) {
     {
         engine::Engine engine(desc());
         startScene(engine);
-        auto level = LevelData::Attach(record);
+        auto level = LevelData::attach(record);
         GameManager& game = *GameManager::Instance();
         game.StartLevel(level, false);
         for (int i = 0; i < 200 && !level->LevelFileData(); ++i) {

@@ -58,7 +58,7 @@ TEST_F(CatalogueTest, TitleDataBecomesCategoriesInPriorityOrderWithUnknownOnesLa
         {"artwork_test", artwork(R"({"category":"ignored","name":"probe","premium":true})")},
         {"line_public_url", R"({"baseUrl":"https://lines.example/"})"},
     };
-    TitleDataOutcome outcome = ApplyTitleData(titleData);
+    TitleDataOutcome outcome = applyTitleData(titleData);
     EXPECT_EQ(outcome.lineBaseUrl, "https://lines.example/");
     ASSERT_EQ(outcome.levels.size(), 6u);
     EXPECT_TRUE(outcome.levels[0]->premium);
@@ -73,7 +73,7 @@ TEST_F(CatalogueTest, TitleDataBecomesCategoriesInPriorityOrderWithUnknownOnesLa
         order.push_back(c.displayName + ":" + names(c));
     EXPECT_EQ(order, (std::vector<std::string>{"Human:face", "Animals:cat,dog", "Space:rocket",
                                                "Sea:whale", "Test2022:probe"}));
-    auto grouped = GroupLevels(outcome.levels);
+    auto grouped = groupLevels(outcome.levels);
     EXPECT_EQ(grouped.categories[2].priorityIndex, 10);
 }
 
@@ -148,7 +148,7 @@ TEST_F(CatalogueTest, NumbersOutOfRangeInTheCatalogueFilesReadAsDefaultsAndAreLo
     }
 
     engine::log::Capture log;
-    ApplyTitleData({{"artwork_daily",
+    applyTitleData({{"artwork_daily",
                      R"({"Data":[{"day":1e300,"month":2147483648,"year":2026,"name":"tree"}]})"}});
     JsonDailyCollections daily = JsonSaveFile::LoadDaily();
     ASSERT_EQ(daily.levels.size(), 1u);
@@ -161,7 +161,7 @@ TEST_F(CatalogueTest, NumbersOutOfRangeInTheCatalogueFilesReadAsDefaultsAndAreLo
 TEST_F(CatalogueTest, DailyKeyRewritesTheDailyFileEvenWhenEmptyAndTheBuiltInStandsInOtherwise) {
     EXPECT_EQ(JsonSaveFile::LoadDaily().levels.at(0).name, "built_in");
 
-    ApplyTitleData(
+    applyTitleData(
         {{"artwork_daily", R"({"Data":[{"day":23,"month":12,"year":2026,"name":"tree"}]})"}});
     JsonDailyCollections daily = JsonSaveFile::LoadDaily();
     ASSERT_EQ(daily.levels.size(), 1u);
@@ -169,7 +169,7 @@ TEST_F(CatalogueTest, DailyKeyRewritesTheDailyFileEvenWhenEmptyAndTheBuiltInStan
     EXPECT_TRUE(daily.levels[0].jsonLevelData->dailyPicture);
     EXPECT_EQ(daily.levels[0].jsonLevelData->category, "Daily");
 
-    ApplyTitleData({{"artwork_daily_2", R"({"Data":[]})"}});
+    applyTitleData({{"artwork_daily_2", R"({"Data":[]})"}});
     EXPECT_TRUE(JsonSaveFile::LoadDaily().levels.empty());
 
     std::ofstream(JsonSaveFile::folder() / "daily.txt") << "{broken";
@@ -179,7 +179,7 @@ TEST_F(CatalogueTest, DailyKeyRewritesTheDailyFileEvenWhenEmptyAndTheBuiltInStan
 
 TEST_F(CatalogueTest, UnreadableTitleDataValueIsSkippedAndTheRestCounts) {
     engine::log::Capture log;
-    TitleDataOutcome outcome = ApplyTitleData({
+    TitleDataOutcome outcome = applyTitleData({
         {"artwork_categories_a", "not json"},
         {"artwork_categories_b", artwork(R"({"category":"Food","name":"pie"})")},
     });
@@ -195,7 +195,7 @@ using namespace huebook;
 
 TEST_F(CatalogueTest, NamesThatCouldLeaveTheirFolderAreNeverOffered) {
     engine::log::Capture log;
-    TitleDataOutcome outcome = ApplyTitleData({
+    TitleDataOutcome outcome = applyTitleData({
         {"artwork_categories",
          artwork(R"({"category":"Food","name":"../evil"},{"category":"Food","name":"a/b"},
                     {"category":"Food","name":""},{"category":"Food","name":"pie"})")},

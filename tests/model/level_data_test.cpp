@@ -39,7 +39,7 @@ TEST(LevelData, QueriesBeforeLoadingLogAndReportNothing) {
 
 TEST(LevelData, ColourProgressAndTheSmallestUncolouredRegion) {
     LevelData level(std::make_shared<JsonLevelData>());
-    level.SetLevelFileData(twoColours());
+    level.setLevelFileData(twoColours());
     auto& regions = level.LevelFileData()->PictureData.ColorDatas[0].Regions;
     float progress = 0;
     EXPECT_FALSE(level.IsColorComplete(0, progress));
@@ -93,7 +93,7 @@ public:
 
 TEST(LevelData, ProgressRecordIsFetchedOnceAndShared) {
     Provider provider;
-    LevelProgressProvider::Register(&provider);
+    LevelProgressProvider::registerProvider(&provider);
     LevelData level(std::make_shared<JsonLevelData>(JsonLevelData{.name = "cat"}));
     EXPECT_EQ(level.LevelSaveData(), provider.stored);
     EXPECT_EQ(level.LevelSaveData(), provider.stored);
@@ -101,7 +101,7 @@ TEST(LevelData, ProgressRecordIsFetchedOnceAndShared) {
     auto replacement = std::make_shared<LevelSaveData>();
     level.SetLevelSaveData(replacement);
     EXPECT_EQ(level.LevelSaveData(), replacement);
-    LevelProgressProvider::Unregister(&provider);
+    LevelProgressProvider::unregisterProvider(&provider);
 }
 
 TEST(LevelSaveData, RoundTripKeepsOrderAndStartTimeAndReadingReplaces) {
@@ -158,7 +158,7 @@ TEST(LevelSaveData, RegionIndexesThatAreNoInt32AreSkippedAndLoggedAndTheRestIsKe
 TEST(LevelSaveData, IndexesOutsideThePictureAreSkippedAndTheRestApplied) {
     auto data = twoColours();
     LevelSaveData record{.coloredRegions = {7, 2, -1, 3, 0}};
-    record.ApplyTo(data->PictureData);
+    record.applyTo(data->PictureData);
     const auto& all = data->PictureData.AllRegions;
     EXPECT_TRUE(all[0]->IsColored);
     EXPECT_FALSE(all[1]->IsColored);

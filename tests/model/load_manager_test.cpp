@@ -54,7 +54,7 @@ protected:
     std::shared_ptr<LevelData> level(const std::string& name) {
         auto record = std::make_shared<JsonLevelData>(JsonLevelData{.name = name});
         records_.push_back(record);
-        return LevelData::Attach(record);
+        return LevelData::attach(record);
     }
 
     // Steps frames until the condition holds; a parse of a tiny file takes a few.

@@ -151,7 +151,7 @@ protected:
         level = std::make_shared<huebook::LevelData>(huebook::LevelIdentityText{"p", "p\np"});
         auto file = std::make_unique<huebook::LevelFileData>();
         file->PictureData = std::move(picture);
-        level->SetLevelFileData(std::move(file));
+        level->setLevelFileData(std::move(file));
         game().StartLevel(level, false);
         ASSERT_EQ(game().ActiveLevelData(), level);
     }

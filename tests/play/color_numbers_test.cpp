@@ -79,7 +79,7 @@ protected:
         level = std::make_unique<huebook::LevelData>(huebook::LevelIdentityText{"t", "t"});
         auto file = std::make_unique<huebook::LevelFileData>();
         file->PictureData = std::move(picture);
-        level->SetLevelFileData(std::move(file));
+        level->setLevelFileData(std::move(file));
 
         engine::Node& node = element(canvas->node(), 0, 0, 2048, 64);
         manager = &node.addComponent<ColorNumbersManager>();

@@ -95,7 +95,7 @@ void GameScreenTest::SetUp() {
     level = std::make_shared<huebook::LevelData>(huebook::LevelIdentityText{"grid", "grid\ngrid"});
     auto file = std::make_unique<huebook::LevelFileData>();
     file->PictureData = gridPicture();
-    level->SetLevelFileData(std::move(file));
+    level->setLevelFileData(std::move(file));
     level->coinsToAward = 25;
     gameManager().StartLevel(level, false);
     ASSERT_EQ(gameManager().ActiveLevelData(), level);

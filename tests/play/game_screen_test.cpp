@@ -162,7 +162,7 @@ TEST_F(GameScreenFlowTest, ThumbnailOfANameThatIsNoPlainFileNameIsNotWritten) {
         std::make_shared<huebook::LevelData>(huebook::LevelIdentityText{"x", "../escaped\nData/x"});
     auto file = std::make_unique<huebook::LevelFileData>();
     file->PictureData.Height = 64;
-    other->SetLevelFileData(std::move(file));
+    other->setLevelFileData(std::move(file));
     gameManager().StartLevel(other, false);
     frames(1);
     engine::log::Capture log;

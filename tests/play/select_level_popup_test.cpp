@@ -102,7 +102,7 @@ protected:
         for (const char* name : {"progress", "finished", "locked"}) {
             records_.push_back(
                 std::make_shared<huebook::JsonLevelData>(huebook::JsonLevelData{.name = name}));
-            levels_.push_back(huebook::LevelData::Attach(records_.back()));
+            levels_.push_back(huebook::LevelData::attach(records_.back()));
         }
         levels_[2]->locked = true;
         levels_[2]->coinsToUnlock = 250;
@@ -127,7 +127,7 @@ protected:
     void loadNow(huebook::LevelData& level) {
         auto file = std::make_unique<huebook::LevelFileData>();
         file->PictureData = testPicture();
-        level.SetLevelFileData(std::move(file));
+        level.setLevelFileData(std::move(file));
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {

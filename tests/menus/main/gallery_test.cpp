@@ -118,8 +118,8 @@ TEST_F(GalleryTest, CardsShowTheBadgesAndProgressOfTheirPicture) {
     auto premium = entry("gold", "Human", "20200101", true);
     auto started = entry("started", "Human");
     auto finished = entry("finished", "Human");
-    LevelData::Attach(started)->LevelSaveData()->coloredRegions = {3, 7};
-    auto done = LevelData::Attach(finished)->LevelSaveData();
+    LevelData::attach(started)->LevelSaveData()->coloredRegions = {3, 7};
+    auto done = LevelData::attach(finished)->LevelSaveData();
     done->coloredRegions = {1};
     done->isCompleted = true;
     show({plain, premium, started, finished});

@@ -110,12 +110,21 @@ std::string percentEncoded(std::string_view text) {
     return out;
 }
 
-engine::Routine nextFrame(std::function<void()> then) {
-    co_await engine::waitFrame();
-    then();
+}  // namespace
+
+// Parameters of a coroutine are avoided here: clang 14 cannot build one that
+// takes a std::function under the fuzzing build's instrumentation.
+void ContentStore::answerNextFrame(std::function<void()> answer) {
+    nextFrameAnswers_.push_back(std::move(answer));
+    if (nextFrameAnswers_.size() == 1)
+        engine::Engine::current().routines().start(*this, deliverNextFrameAnswers());
 }
 
-}  // namespace
+engine::Routine ContentStore::deliverNextFrameAnswers() {
+    co_await engine::waitFrame();
+    for (std::function<void()>& answer : std::exchange(nextFrameAnswers_, {}))
+        answer();
+}
 
 // --- Names and paths -------------------------------------------------------------------------
 
@@ -268,7 +277,7 @@ void ContentStore::fetchLineImage(std::string_view baseUrl, std::string_view nam
         engine::log::error(
             engine::str(kTag, "The line image of \"", name, "\" has nowhere to come from"));
         // Answered on the next frame, as a transfer would be.
-        engine::Engine::current().routines().start(*this, nextFrame(report));
+        answerNextFrame(std::move(report));
         return;
     }
     web->get(url, [report, name = std::string(name), destination](engine::WebRequest& request) {

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "model/catalogue.h"
 #include "model/content_paths.h"
 
@@ -115,11 +116,15 @@ private:
         ThumbnailView view;
     };
 
+    // Runs answer on the next frame, as a transfer's answer would arrive.
+    void answerNextFrame(std::function<void()> answer);
+    engine::Routine deliverNextFrameAnswers();
     void startThumbnailDownload(const JsonLevelData& entry);
     void deliverThumbnail(const std::string& name,
                           const std::shared_ptr<engine::gfx::Texture>& texture);
 
     std::uint64_t opening_ = 0;
+    std::vector<std::function<void()>> nextFrameAnswers_;
     std::map<std::string, CachedThumbnail> thumbnails_;
     std::set<std::string> thumbnailDownloads_;  // started by this store, finished or not
     std::vector<BoundView> views_;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/files.h"

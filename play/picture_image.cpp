@@ -2,6 +2,7 @@
 
 #include "play/picture_image.h"
 
+#include <chrono>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -13,10 +14,19 @@
 
 namespace huebook {
 
+double PictureImage::millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+const PictureImage::SetupSteps& PictureImage::lastSetupSteps() {
+    return shared().setupSteps;
+}
+
 void PictureImage::Setup(PictureData* data, bool isPreview, std::string_view pictureName) {
     Shared& s = shared();
     for (auto* target : {s.maskTexture.get(), s.coloredTexture.get(), s.maskedColorTexture.get(),
-                         s.maskedLineTexture.get(), s.lineTexture.get(), s.colorTexture.get()}) {
+                         s.maskedLineTexture.get()}) {
         if (target)
             target->release();
     }
@@ -29,8 +39,10 @@ void PictureImage::Setup(PictureData* data, bool isPreview, std::string_view pic
         lineImageFolder.empty() ? engine().dataFolder() : lineImageFolder;
     std::filesystem::path linePath = folder / "lines" / (std::string(pictureName) + "_line.png");
     std::error_code error;
+    const auto lineStart = std::chrono::steady_clock::now();
     if (!folder.empty() && std::filesystem::file_size(linePath, error) > 0 && !error)
         s.smoothLineTex = engine::gfx::loadPngTexture(linePath);
+    s.setupSteps = {.lineImageMs = millisecondsSince(lineStart)};
     engine::log::info("[PictureImage] Load Texture for Setup");
     if (smoothLineImage) {
         smoothLineImage->setTexture(s.smoothLineTex);

@@ -170,13 +170,13 @@ TEST_F(PictureImageTest, SelectionHighlightsExactlyTheUncolouredRegionsOfThatCol
     image->SetSelectedColor(2);
     image->UpdateColors();
     EXPECT_EQ(image->pendingSelectedColorIndex, -1);
-    EXPECT_EQ(PictureImage::renderCounts().blits, 2);  // the unchanged table still redraws once
+    EXPECT_EQ(PictureImage::renderCounts().blits, 1);  // the unchanged table still redraws once
     PictureImage::renderCounts() = {};
     image->UpdateColors();
     EXPECT_EQ(PictureImage::renderCounts().blits, 0);
 }
 
-TEST_F(PictureImageTest, AnyNumberOfColouringsInOneFrameCostOneUploadAndTwoBlits) {
+TEST_F(PictureImageTest, AnyNumberOfColouringsInOneFrameCostOneUploadAndOneBlit) {
     image->Setup(&picture, false, "none");
     engine->step(1);
     int updates = 0;
@@ -188,13 +188,25 @@ TEST_F(PictureImageTest, AnyNumberOfColouringsInOneFrameCostOneUploadAndTwoBlits
     image->ColorRegionsByIndex(indexes);
     image->SetSelectedColor(1);
     engine->step(1);
+    // The line layer only: the colour layer never reads the table.
     EXPECT_EQ(PictureImage::renderCounts().lookupUploads, 1);
-    EXPECT_EQ(PictureImage::renderCounts().blits, 2);
+    EXPECT_EQ(PictureImage::renderCounts().uploads, 1);
+    EXPECT_EQ(PictureImage::renderCounts().blits, 1);
     engine->step(1);  // nothing queued: nothing drawn
     EXPECT_EQ(PictureImage::renderCounts().lookupUploads, 1);
-    EXPECT_EQ(PictureImage::renderCounts().blits, 2);
+    EXPECT_EQ(PictureImage::renderCounts().uploads, 1);
+    EXPECT_EQ(PictureImage::renderCounts().blits, 1);
     EXPECT_EQ(updates, 2);
     PictureImage::OnUpdated.remove(onUpdated);
+
+    // The upload sends the rows in use (row 0 and one per colour); the GPU table's
+    // rows past them keep what the texture was made with.
+    const engine::gfx::Bitmap table = PictureImage::LookupTexture()->readPixels();
+    const int rowsInUse = static_cast<int>(picture.ColorDatas.size()) + 1;
+    EXPECT_EQ(table.at(0, 0), huebook::ColorBlack);
+    EXPECT_EQ(table.at(0, 1), opaque(kRed));
+    for (int y : {rowsInUse, 255})
+        EXPECT_EQ(table.at(0, y), (Rgba8{0, 0, 0, 0})) << "row " << y;
 
     engine::gfx::Bitmap seen = shown();
     expectInside(

@@ -139,10 +139,18 @@ public:
     // Shows or hides every text.
     void SetEnabled(bool enabled);
     // Numbers of regions whose size is below minSizeToShow are hidden (see
-    // colorNumbersThreshold); redraws the mask at once.
+    // colorNumbersThreshold); redraws the mask at once when the threshold or the
+    // renderer's table changed since the last drawing, and draws nothing otherwise.
     void SetMinSizeToShow(float minSizeToShow);
-    // Blits the weight image into the mask through maskMaterial.
+    // Blits the weight image into the mask through maskMaterial when the table
+    // (PictureImage::lookupVersion), the threshold or the picture changed since the
+    // mask was last drawn; an idle frame draws nothing.
     void UpdateMask();
+    // Times the mask was drawn, for tests and profiling.
+    static int maskDraws();
+    // Main-thread milliseconds the last SetupMask took (weight image and its upload), for
+    // profiling the opening of a picture.
+    static double lastSetupMaskMs();
     // Builds the weight image of a picture and shows the mask; false on failure.
     bool SetupMask(const PictureData& pictureData);
 
@@ -162,6 +170,11 @@ protected:
 private:
     GameCore::Action updateMaskAction_{[this] { UpdateMask(); }};
     bool reportedNoShader_ = false;
+    // What the mask was last drawn from; a new picture or material draws it again.
+    bool maskStale_ = true;
+    float drawnMinSizeToShow_ = -1.0f;
+    float minSizeToShow_ = 0.0f;
+    std::uint64_t drawnLookupVersion_ = 0;
 };
 
 }  // namespace huebook

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -125,6 +126,7 @@ void ColorNumbersManager::Setup(huebook::LevelData* levelData,
         return;
     }
     maskMaterial = std::move(material);
+    maskStale_ = true;
     if (!maskMaterial || !maskMaterial->shader()) {
         if (!reportedNoShader_)
             engine::log::error("[ColorNumbersManager] no numbers mask shader; no numbers shown");
@@ -154,20 +156,45 @@ void ColorNumbersManager::SetEnabled(bool enabled) {
         text->node().setActive(enabled);
 }
 
+namespace {
+int maskDrawCount = 0;
+double setupMaskMs = 0.0;
+}  // namespace
+
+int ColorNumbersManager::maskDraws() {
+    return maskDrawCount;
+}
+
+double ColorNumbersManager::lastSetupMaskMs() {
+    return setupMaskMs;
+}
+
 void ColorNumbersManager::SetMinSizeToShow(float minSizeToShow) {
     if (!maskMaterial)
         return;
-    maskMaterial->setFloat("_MinSizeToShow", minSizeToShow / 255.0f);
+    minSizeToShow_ = minSizeToShow;
     UpdateMask();
 }
 
 void ColorNumbersManager::UpdateMask() {
     if (!initialized || !maskMaterial || !weightTexture || !maskTexture)
         return;
+    // The mask depends on the table and the threshold only: a pan, an idle frame or a
+    // pinch that keeps the threshold leaves it as it is.
+    const std::uint64_t version = PictureImage::lookupVersion();
+    if (!maskStale_ && version == drawnLookupVersion_ && minSizeToShow_ == drawnMinSizeToShow_)
+        return;
+    maskMaterial->setFloat("_MinSizeToShow", minSizeToShow_ / 255.0f);
     engine::gfx::blit(*weightTexture, *maskTexture, *maskMaterial);
+    ++PictureImage::renderCounts().blits;
+    ++maskDrawCount;
+    maskStale_ = false;
+    drawnLookupVersion_ = version;
+    drawnMinSizeToShow_ = minSizeToShow_;
 }
 
 bool ColorNumbersManager::SetupMask(const PictureData& pictureData) {
+    const auto start = std::chrono::steady_clock::now();
     const std::int32_t width = pictureData.Width;
     const std::int32_t height = pictureData.Height;
     if (width <= 0 || height <= 0) {
@@ -221,7 +248,11 @@ bool ColorNumbersManager::SetupMask(const PictureData& pictureData) {
     if (clipped)
         engine::log::warning("[ColorNumbersManager] runs outside the picture were cut off");
     weightTexture->upload(weightColors);
+    ++PictureImage::renderCounts().uploads;
+    maskStale_ = true;
     setTexture(maskTexture);
+    setupMaskMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -239,6 +240,33 @@ TEST_F(ColorNumbersTest, DigitsAreBuiltOncePerPictureNotPerFrame) {
     showNumbers();  // the next picture
     draw();
     EXPECT_EQ(meshBuilds(), built + 4);
+}
+
+TEST_F(ColorNumbersTest, TheMaskIsRedrawnAfterAColouringOrAThresholdChangeAndNotOtherwise) {
+    showNumbers();
+    engine->step(1);
+    draw();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int draws;
+    };
+    const Step steps[] = {
+        {"an idle frame", [] {}, 0},
+        {"a pinch that keeps the threshold", [&] { manager->SetMinSizeToShow(0); }, 0},
+        {"a threshold change", [&] { manager->SetMinSizeToShow(12); }, 1},
+        {"a colouring", [&] { image->ColorRegion(*pic().AllRegions[0]); }, 1},
+        {"a region already coloured", [&] { image->ColorRegion(*pic().AllRegions[0]); }, 0},
+        {"another selected colour", [&] { image->SetSelectedColor(1); }, 1},
+        {"idle again", [] {}, 0},
+    };
+    for (const Step& step : steps) {
+        const int before = ColorNumbersManager::maskDraws();
+        step.act();
+        engine->step(1);
+        draw();
+        EXPECT_EQ(ColorNumbersManager::maskDraws() - before, step.draws) << step.what;
+    }
 }
 
 struct ThresholdCase {

@@ -3,9 +3,12 @@
 #include "play/picture_image.h"
 
 #include <chrono>
+#include <future>
+#include <optional>
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/gfx/png_codec.h"
 #include "engine/platform/device_info.h"
@@ -24,11 +27,15 @@ const PictureImage::SetupSteps& PictureImage::lastSetupSteps() {
 }
 
 void PictureImage::Setup(PictureData* data, bool isPreview, std::string_view pictureName) {
+    // With a picture the targets are kept: loading draws every one of them whole again,
+    // and making them anew would cost the open a picture-sized allocation each.
     Shared& s = shared();
-    for (auto* target : {s.maskTexture.get(), s.coloredTexture.get(), s.maskedColorTexture.get(),
-                         s.maskedLineTexture.get()}) {
-        if (target)
-            target->release();
+    if (!data) {
+        for (auto* target : {s.maskTexture.get(), s.coloredTexture.get(),
+                             s.maskedColorTexture.get(), s.maskedLineTexture.get()}) {
+            if (target)
+                target->release();
+        }
     }
     s.smoothLineTex.reset();
     engine::log::info("[PictureImage] Setup new Picture");
@@ -38,23 +45,45 @@ void PictureImage::Setup(PictureData* data, bool isPreview, std::string_view pic
     std::filesystem::path folder =
         lineImageFolder.empty() ? engine().dataFolder() : lineImageFolder;
     std::filesystem::path linePath = folder / "lines" / (std::string(pictureName) + "_line.png");
+    // The line image is decoded on a worker while the index texture and the colour layer
+    // are made here; only the line layer needs it. A file that does not decode there is
+    // read again the usual way, which logs why.
     std::error_code error;
-    const auto lineStart = std::chrono::steady_clock::now();
-    if (!folder.empty() && std::filesystem::file_size(linePath, error) > 0 && !error)
-        s.smoothLineTex = engine::gfx::loadPngTexture(linePath);
-    s.setupSteps = {.lineImageMs = millisecondsSince(lineStart)};
-    engine::log::info("[PictureImage] Load Texture for Setup");
-    if (smoothLineImage) {
-        smoothLineImage->setTexture(s.smoothLineTex);
-        smoothLineImage->setEnabled(s.smoothLineTex != nullptr);
+    std::future<std::optional<engine::gfx::Bitmap>> decoding;
+    if (!folder.empty() && std::filesystem::file_size(linePath, error) > 0 && !error) {
+        decoding = std::async(std::launch::async, [linePath] {
+            auto bytes = engine::files::readBytes(linePath);
+            return bytes ? engine::gfx::decodePng(*bytes) : std::nullopt;
+        });
     }
+    s.setupSteps = {};
+    bool lineImageDone = false;
+    const auto finishLineImage = [&] {
+        if (lineImageDone)
+            return;
+        lineImageDone = true;
+        const auto waitStart = std::chrono::steady_clock::now();
+        if (decoding.valid()) {
+            std::optional<engine::gfx::Bitmap> bitmap = decoding.get();
+            s.smoothLineTex = bitmap && !bitmap->pixels.empty()
+                                  ? engine::gfx::Texture::fromBitmap(*bitmap)
+                                  : engine::gfx::loadPngTexture(linePath);
+        }
+        s.setupSteps.lineImageMs = millisecondsSince(waitStart);
+        engine::log::info("[PictureImage] Load Texture for Setup");
+        if (smoothLineImage) {
+            smoothLineImage->setTexture(s.smoothLineTex);
+            smoothLineImage->setEnabled(s.smoothLineTex != nullptr);
+        }
+    };
 
     upscale = !isPreview;
     selectedColorIndex_ = -1;
     pendingSelectedColorIndex = -1;
     pendingColoredRegions_.clear();
     if (data)
-        LoadPicture(*data);
+        LoadPicture(*data, finishLineImage);
+    finishLineImage();
 
     setEnabled(true);
     pictureData_ = data;

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -160,7 +161,8 @@ private:
     static bool uploadLookup();
     static double millisecondsSince(std::chrono::steady_clock::time_point start);
     bool Initialize(std::int32_t width, std::int32_t height);
-    void LoadPicture(PictureData& data);
+    // lineImageReady finishes the line image; called before the line layer is drawn.
+    void LoadPicture(PictureData& data, const std::function<void()>& lineImageReady);
     void UpdateMask();
     void DisableUpScaleIfNeeded();
     void writeEntry(std::int32_t lookupIndex, engine::gfx::Rgba8 colour);

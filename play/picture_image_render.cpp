@@ -152,7 +152,7 @@ bool PictureImage::Initialize(std::int32_t width, std::int32_t height) {
     return true;
 }
 
-void PictureImage::LoadPicture(PictureData& data) {
+void PictureImage::LoadPicture(PictureData& data, const std::function<void()>& lineImageReady) {
     const PictureShaders& sh = shaders;
     if (!sh.colorLookupShader || !sh.lineLookupShader || !sh.upscaleShader ||
         !sh.maskUpscaleShader || !sh.colorMaskShader || !sh.lineMaskShader) {
@@ -215,18 +215,21 @@ void PictureImage::LoadPicture(PictureData& data) {
             colorImage->setEnabled(true);
         }
 
-        // Every region starts uncoloured; the next update uploads the table.
+        // Every region starts uncoloured; the line layer shows that from the first frame,
+        // not the last picture's.
         std::fill(s.lookupColors.begin() + 1, s.lookupColors.end(), ColorWhite);
+        uploadLookup();
+        s.setupSteps.layersMs = millisecondsSince(layersStart);
+        lineImageReady();
+        const auto lineLayerStart = std::chrono::steady_clock::now();
+        UpdateMask();
         if (lineImage) {
             lineImage->setTexture(s.maskedLineTexture);
             lineImage->setEnabled(true);
         }
-
-        // The line layer was released by Setup: draw it on the next update even when
-        // nothing is queued, or it would show nothing.
-        masksStale_ = true;
+        masksStale_ = false;
         s.coloredTexture->release();
-        s.setupSteps.layersMs = millisecondsSince(layersStart);
+        s.setupSteps.layersMs += millisecondsSince(lineLayerStart);
         // Nothing to unload or collect here: the temporary material goes with this scope.
     } catch (const std::exception& e) {
         engine::log::error(std::string("[PictureImage] LoadPicture failed: ") + e.what());

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "engine/core/log.h"
@@ -167,6 +169,40 @@ int ColorNumbersManager::maskDraws() {
 
 double ColorNumbersManager::lastSetupMaskMs() {
     return setupMaskMs;
+}
+
+void ColorNumbersManager::CullToScreen(engine::ui::Vec2 screenMin, engine::ui::Vec2 screenMax) {
+    const auto* rect = node().getComponent<engine::ui::UiRect>();
+    if (!rect)
+        return;
+    // The screen rectangle in picture pixels: the box round its four corners.
+    float minX = std::numeric_limits<float>::max();
+    float minY = minX;
+    float maxX = std::numeric_limits<float>::lowest();
+    float maxY = maxX;
+    const engine::ui::Vec2 corners[4] = {
+        screenMin, {screenMax.x, screenMin.y}, {screenMin.x, screenMax.y}, screenMax};
+    const engine::ui::Box box = rect->rect();
+    for (const engine::ui::Vec2& corner : corners) {
+        const std::optional<engine::ui::Vec2> local = rect->screenToLocal(corner);
+        if (!local)
+            return;  // scaled to nothing: leave the texts as they are
+        // Local space has its origin at the pivot; the texts' at the lower-left corner.
+        minX = std::min(minX, local->x - box.x);
+        minY = std::min(minY, local->y - box.y);
+        maxX = std::max(maxX, local->x - box.x);
+        maxY = std::max(maxY, local->y - box.y);
+    }
+    // A number reaches past its position by up to half the largest number size.
+    const float margin = maxNumberSize;
+    for (ColorNumbersText* text : colorNumbersTexts) {
+        const Rect& part = text->CullingRect;
+        const bool seen = part.xMax() + margin >= minX && part.xMin() - margin <= maxX &&
+                          part.yMax() + margin >= minY && part.yMin() - margin <= maxY;
+        auto* graphic = text->node().getComponent<engine::ui::TextGraphic>();
+        if (graphic && graphic->isEnabled() != seen)
+            graphic->setEnabled(seen);
+    }
 }
 
 void ColorNumbersManager::SetMinSizeToShow(float minSizeToShow) {

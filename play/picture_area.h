@@ -167,6 +167,10 @@ public:
     engine::ui::UiRect* pictureContainer() const { return pictureContainer_; }
     const PictureAreaDesc& desc() const { return desc_; }
 
+protected:
+    // Draws only the numbers of the part of the picture the view shows.
+    void onLateFrame() override;
+
 private:
     PictureAreaDesc desc_;
     engine::ui::UiRect* pictureContainer_ = nullptr;

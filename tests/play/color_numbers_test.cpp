@@ -269,6 +269,38 @@ TEST_F(ColorNumbersTest, TheMaskIsRedrawnAfterAColouringOrAThresholdChangeAndNot
     }
 }
 
+TEST_F(ColorNumbersTest, OnlyTheTextsOfTheShownPartDrawAndShowingThemAgainBuildsNothing) {
+    showNumbers();
+    draw();
+    const int built = meshBuilds();
+    const auto* rect = manager->node().getComponent<engine::ui::UiRect>();
+    ASSERT_NE(rect, nullptr);
+    const engine::ui::Box box = rect->rect();
+    const auto screenOf = [&](float x, float y) {
+        return rect->localToScreen({box.x + x, box.y + y});
+    };
+    const auto drawn = [&] {
+        std::vector<bool> shown;
+        for (int i = 0; i < 4; ++i)
+            shown.push_back(textOf(i).isEnabled());
+        return shown;
+    };
+    // The texts split the 2048 x 64 picture at x = 1024 (and y = 32, within a number's reach).
+    struct Case {
+        const char* view;
+        float x0, x1;
+        std::vector<bool> shown;
+    };
+    for (const Case& c : {Case{"the left part", 0, 500, {true, false, true, false}},
+                          Case{"the right part", 1600, 2048, {false, true, false, true}},
+                          Case{"the whole picture", 0, 2048, {true, true, true, true}}}) {
+        manager->CullToScreen(screenOf(c.x0, 0), screenOf(c.x1, 10));
+        EXPECT_EQ(drawn(), c.shown) << c.view;
+        draw();
+    }
+    EXPECT_EQ(meshBuilds(), built);
+}
+
 struct ThresholdCase {
     float zoom;  // in 1 .. 5
     float threshold;

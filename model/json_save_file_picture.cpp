@@ -13,6 +13,17 @@ bool JsonSaveFile::IsSafePictureName(std::string_view name) {
     return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
+std::optional<std::filesystem::path> JsonSaveFile::DownloadedPicturePath(std::string_view name) {
+    if (!IsSafePictureName(name))
+        return std::nullopt;
+    auto downloaded =
+        engine::Engine::current().dataFolder() / "pictures" / (std::string(name) + ".txt");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(downloaded, error))
+        return std::nullopt;
+    return downloaded;
+}
+
 std::optional<std::vector<std::uint8_t>> JsonSaveFile::LoadPicture(std::string_view name) {
     if (!IsSafePictureName(name)) {
         engine::log::error(engine::str("[JsonSaveFile] Refused the picture name \"", name, "\""));

@@ -113,7 +113,6 @@ bool PictureImage::Initialize(std::int32_t width, std::int32_t height) {
     auto lineImage = std::move(s.smoothLineTex);
     s = Shared{.counts = s.counts, .lookupVersion = s.lookupVersion};
     s.smoothLineTex = std::move(lineImage);
-    s.sourceColors.assign(static_cast<std::size_t>(width) * height, ColorBlack);
     s.lookupColors.assign(static_cast<std::size_t>(MaxLookupSize) * MaxLookupSize, Rgba8{});
     s.lookupColors[0] = ColorBlack;
     using engine::gfx::Filter;
@@ -173,8 +172,9 @@ void PictureImage::LoadPicture(PictureData& data, const std::function<void()>& l
             return;
 
         const auto indexStart = std::chrono::steady_clock::now();
-        std::fill(s.sourceColors.begin(), s.sourceColors.end(), ColorBlack);
-        const std::int64_t pixelCount = static_cast<std::int64_t>(s.sourceColors.size());
+        // The index image lives only until its upload: playing keeps no CPU copy of it.
+        std::vector<Rgba8> sourceColors(static_cast<std::size_t>(s.width) * s.height, ColorBlack);
+        const std::int64_t pixelCount = static_cast<std::int64_t>(sourceColors.size());
         bool clipped = false;
         for (std::size_t i = 0; i < data.ColorDatas.size(); ++i) {
             const ColorData& colorData = data.ColorDatas[i];
@@ -186,7 +186,7 @@ void PictureImage::LoadPicture(PictureData& data, const std::function<void()>& l
                     std::int64_t end = std::min<std::int64_t>(range.End, pixelCount);
                     clipped = clipped || start != range.Start || end != range.End;
                     for (std::int64_t p = start; p < end; ++p)
-                        s.sourceColors[static_cast<std::size_t>(p)] = pixel;
+                        sourceColors[static_cast<std::size_t>(p)] = pixel;
                 }
                 s.lookupColors[GetLookupIndex(static_cast<std::int32_t>(j),
                                               static_cast<std::int32_t>(i))] =
@@ -196,7 +196,7 @@ void PictureImage::LoadPicture(PictureData& data, const std::function<void()>& l
         if (clipped)
             engine::log::warning("[PictureImage] runs outside the picture were cut off");
         s.lookupRows = std::min(static_cast<int>(data.ColorDatas.size()) + 1, MaxLookupSize);
-        s.sourceTexture->upload(s.sourceColors);
+        s.sourceTexture->upload(sourceColors);
         ++s.counts.uploads;
         uploadLookup();
         s.setupSteps.indexTextureMs = millisecondsSince(indexStart);

@@ -16,7 +16,6 @@ struct PictureImage::Shared {
     int width = 0;
     int height = 0;
     int factor = 1;
-    std::vector<engine::gfx::Rgba8> sourceColors;
     std::vector<engine::gfx::Rgba8> lookupColors;
     std::shared_ptr<engine::gfx::Texture> sourceTexture;
     std::shared_ptr<engine::gfx::Texture> lookupTexture;

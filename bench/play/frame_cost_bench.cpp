@@ -386,9 +386,16 @@ void printMemory() {
         const std::size_t renderer = huebook::PictureImage::gpuBytes();
         const std::size_t numbers = bytesOf(huebook::ColorNumbersManager::weightTexture.get()) +
                                     bytesOf(huebook::ColorNumbersManager::maskTexture.get());
-        std::printf("  %-28s GPU %7.1f MiB (layers, index and table %.1f, numbers %.1f)\n",
-                    picture.name.c_str(), huebook::bench::mebibytes(renderer + numbers),
-                    huebook::bench::mebibytes(renderer), huebook::bench::mebibytes(numbers));
+        // Before the layers shared their sources, two more upscaled targets (the colour
+        // image and the outline image, one layer-sized target each) were held as well.
+        const std::size_t layer = bytesOf(
+            stage.image().colorImage ? stage.image().colorImage->mainTexture().get() : nullptr);
+        std::printf(
+            "  %-28s GPU %7.1f MiB (layers, index and table %.1f, numbers %.1f); "
+            "with the two layer sources kept apart as before: %.1f MiB\n",
+            picture.name.c_str(), huebook::bench::mebibytes(renderer + numbers),
+            huebook::bench::mebibytes(renderer), huebook::bench::mebibytes(numbers),
+            huebook::bench::mebibytes(renderer + numbers + 2 * layer));
         if (p + 1 == pictures().size())
             std::printf("  %-28s peak resident %.1f MiB while played\n", picture.name.c_str(),
                         huebook::bench::mebibytes(huebook::bench::peakResidentBytes()));

@@ -46,14 +46,18 @@ void PictureImage::Setup(PictureData* data, bool isPreview, std::string_view pic
         lineImageFolder.empty() ? engine().dataFolder() : lineImageFolder;
     std::filesystem::path linePath = folder / "lines" / (std::string(pictureName) + "_line.png");
     // The line image is decoded on a worker while the index texture and the colour layer
-    // are made here; only the line layer needs it. A file that does not decode there is
-    // read again the usual way, which logs why.
+    // are made here; only the line layer needs it. What goes wrong is logged as reading
+    // it here would (the decoder's own line comes from the worker).
+    struct DecodedLine {
+        bool read = false;
+        std::optional<engine::gfx::Bitmap> bitmap;
+    };
     std::error_code error;
-    std::future<std::optional<engine::gfx::Bitmap>> decoding;
+    std::future<DecodedLine> decoding;
     if (!folder.empty() && std::filesystem::file_size(linePath, error) > 0 && !error) {
         decoding = std::async(std::launch::async, [linePath] {
             auto bytes = engine::files::readBytes(linePath);
-            return bytes ? engine::gfx::decodePng(*bytes) : std::nullopt;
+            return bytes ? DecodedLine{true, engine::gfx::decodePng(*bytes)} : DecodedLine{};
         });
     }
     s.setupSteps = {};
@@ -64,10 +68,13 @@ void PictureImage::Setup(PictureData* data, bool isPreview, std::string_view pic
         lineImageDone = true;
         const auto waitStart = std::chrono::steady_clock::now();
         if (decoding.valid()) {
-            std::optional<engine::gfx::Bitmap> bitmap = decoding.get();
-            s.smoothLineTex = bitmap && !bitmap->pixels.empty()
-                                  ? engine::gfx::Texture::fromBitmap(*bitmap)
-                                  : engine::gfx::loadPngTexture(linePath);
+            DecodedLine line = decoding.get();
+            if (!line.read)
+                engine::log::error("[PngCodec] Cannot read " + linePath.string());
+            else if (!line.bitmap)
+                engine::log::error("[PngCodec] " + linePath.string() + " is no readable PNG");
+            s.smoothLineTex =
+                line.bitmap ? engine::gfx::Texture::fromBitmap(*line.bitmap) : nullptr;
         }
         s.setupSteps.lineImageMs = millisecondsSince(waitStart);
         engine::log::info("[PictureImage] Load Texture for Setup");

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/files.h"
 #include "engine/core/log_capture.h"
 #include "engine/gfx/png_codec.h"
 #include "engine/gfx/render_target.h"
@@ -91,6 +92,23 @@ TEST_F(PictureImageTest, WithALineImageThePageAroundTheArtIsWhiteAndItsLinesStay
         EXPECT_EQ(at(seen, 21, 10), kShownBlack) << c.before << ": no region under a line: outline";
         EXPECT_EQ(at(seen, 10, 10), kShownWhite) << c.before << ": uncoloured region";
     }
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(PictureImageTest, ACorruptLineImageIsLoggedAndThePictureShowsWithoutIt) {
+    auto folder = std::filesystem::temp_directory_path() / "huebook-corrupt-line-test";
+    const std::vector<std::uint8_t> notPng{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
+    ASSERT_TRUE(engine::files::writeAtomically(folder / "lines" / "bad_line.png", notPng));
+    image->lineImageFolder = folder;
+    engine::log::Capture log;
+    image->Setup(&picture, false, "bad");
+    image->UpdateColors();
+    EXPECT_TRUE(log.contains("bad_line.png is no readable PNG"));
+    EXPECT_FALSE(image->smoothLineImage && image->smoothLineImage->isEnabled());
+    // Without a line image every pixel of no region is outline.
+    const engine::gfx::Bitmap seen = shown();
+    EXPECT_EQ(at(seen, 0, 40), kShownBlack);
+    EXPECT_EQ(at(seen, 10, 10), kShownWhite);
     std::filesystem::remove_all(folder);
 }
 

@@ -6,6 +6,7 @@
 // compares by identity: copies of a Callback are the same callback.
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -37,25 +38,38 @@ using Action = Callback<>;
 
 // A list of callbacks called in the order they were added. A callback that
 // throws is logged under the event's owner tag and the others still run.
+// Raising an event allocates nothing: it walks a shared snapshot of the list,
+// which adding and removing replace (callbacks may add or remove callbacks while
+// it runs, and the call in progress still sees the list it started with).
 template <class... Args>
 class Event {
 public:
-    void add(Callback<Args...> callback) { callbacks_.push_back(std::move(callback)); }
+    void add(Callback<Args...> callback) {
+        auto next = callbacks_ ? std::make_shared<List>(*callbacks_) : std::make_shared<List>();
+        next->push_back(std::move(callback));
+        callbacks_ = std::move(next);
+    }
     // Removes the last added copy of the callback, if any.
     void remove(const Callback<Args...>& callback) {
-        for (auto it = callbacks_.rbegin(); it != callbacks_.rend(); ++it) {
+        if (!callbacks_)
+            return;
+        for (auto it = callbacks_->rbegin(); it != callbacks_->rend(); ++it) {
             if (*it == callback) {
-                callbacks_.erase(std::next(it).base());
+                auto next = std::make_shared<List>(*callbacks_);
+                next->erase(next->begin() + (std::distance(it, callbacks_->rend()) - 1));
+                callbacks_ = next->empty() ? nullptr : std::move(next);
                 return;
             }
         }
     }
-    bool hasSubscribers() const { return !callbacks_.empty(); }
-    void clear() { callbacks_.clear(); }
+    bool hasSubscribers() const { return callbacks_ && !callbacks_->empty(); }
+    void clear() { callbacks_.reset(); }
 
     void invoke(const char* ownerTag, Args... args) const {
-        auto callbacks = callbacks_;  // callbacks may add or remove callbacks
-        for (const auto& callback : callbacks) {
+        const std::shared_ptr<const List> callbacks = callbacks_;  // the list as it is now
+        if (!callbacks)
+            return;
+        for (const auto& callback : *callbacks) {
             try {
                 if (callback)
                     callback(args...);
@@ -66,7 +80,8 @@ public:
     }
 
 private:
-    std::vector<Callback<Args...>> callbacks_;
+    using List = std::vector<Callback<Args...>>;
+    std::shared_ptr<const List> callbacks_;
 };
 
 }  // namespace GameCore

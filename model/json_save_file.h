@@ -42,6 +42,10 @@ public:
     // neither exists, the download does not decompress, or the name could
     // leave those folders (names come from downloaded catalogues).
     static std::optional<std::vector<std::uint8_t>> LoadPicture(std::string_view name);
+    // Where LoadPicture finds the downloaded level file of a picture (gzip), so a loader
+    // can read and inflate it off the main thread; nothing for a picture not downloaded
+    // or a name that could leave the folder (LoadPicture then says why).
+    static std::optional<std::filesystem::path> downloadedPicturePath(std::string_view name);
     // The largest level file accepted after decompression.
     static constexpr std::size_t kMaxLevelFileBytes = 256u << 20;
 };

@@ -8,6 +8,15 @@
 
 namespace huebook {
 
+std::optional<std::filesystem::path> JsonSaveFile::downloadedPicturePath(std::string_view name) {
+    const std::filesystem::path downloaded =
+        contentPath(engine::Engine::current().dataFolder(), ContentKind::PictureData, name);
+    std::error_code error;
+    if (downloaded.empty() || !std::filesystem::is_regular_file(downloaded, error))
+        return std::nullopt;
+    return downloaded;
+}
+
 std::optional<std::vector<std::uint8_t>> JsonSaveFile::LoadPicture(std::string_view name) {
     if (!isSafePictureName(name)) {
         engine::log::error(engine::str("[JsonSaveFile] Refused the picture name \"", name, "\""));

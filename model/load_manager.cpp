@@ -2,13 +2,28 @@
 
 #include <algorithm>
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
+#include "model/gzip.h"
 #include "model/json_save_file.h"
 
 namespace huebook {
 
 void LoadWorker::DoWork() {
+    if (!packedLevelFile_.empty()) {
+        std::optional<std::vector<std::uint8_t>> packed =
+            engine::files::readBytes(packedLevelFile_);
+        std::optional<std::vector<std::uint8_t>> bytes =
+            packed ? gunzip(*packed, JsonSaveFile::kMaxLevelFileBytes) : std::nullopt;
+        if (!bytes) {
+            Stop();
+            throw std::runtime_error(
+                packed ? "the downloaded picture " + name_ + " does not decompress"
+                       : "the downloaded picture " + name_ + " could not be read");
+        }
+        levelFileBytes_ = std::move(*bytes);
+    }
     BinaryReader reader(levelFileBytes_);
     PictureReadResult result = PictureData::Deserialize(reader);
     byteIndex_ = static_cast<std::int32_t>(reader.position());
@@ -20,6 +35,12 @@ void LoadWorker::DoWork() {
 
 void LevelFileLoader::Start(const std::shared_ptr<LevelData>& levelData) {
     levelData_ = levelData;
+    // A downloaded picture is read and inflated on the worker, not in the tap's frame.
+    if (auto downloaded = JsonSaveFile::downloadedPicturePath(levelData->Id())) {
+        loadWorker_ = std::make_unique<LoadWorker>(std::move(*downloaded), levelData->Id());
+        loadWorker_->StartWorker();
+        return;
+    }
     auto bytes = JsonSaveFile::LoadPicture(levelData->Id());
     if (!bytes) {
         noBytes_ = true;

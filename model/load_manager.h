@@ -8,6 +8,7 @@
 // beyond maxLoadedLevels are unloaded (never one that is still loading).
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,11 +22,14 @@
 
 namespace huebook {
 
-// Parses one level file on its own thread; the result is read only once stopped.
+// Parses one level file on its own thread; the result is read only once stopped. Given the
+// path of a downloaded (gzip) level file, it reads and inflates it there first.
 class LoadWorker : public GameCore::Worker {
 public:
     explicit LoadWorker(std::vector<std::uint8_t> levelFileBytes)
         : levelFileBytes_(std::move(levelFileBytes)) {}
+    LoadWorker(std::filesystem::path packedLevelFile, std::string name)
+        : packedLevelFile_(std::move(packedLevelFile)), name_(std::move(name)) {}
     // A cancelled parse may still run; it must end before the bytes go.
     ~LoadWorker() override { joinWorker(); }
     std::unique_ptr<LevelFileData> data;
@@ -35,7 +39,9 @@ protected:
     void DoWork() override;
 
 private:
-    const std::vector<std::uint8_t> levelFileBytes_;
+    std::vector<std::uint8_t> levelFileBytes_;
+    std::filesystem::path packedLevelFile_;  // empty: the bytes are given
+    std::string name_;
     std::int32_t byteIndex_ = 0;
 };
 

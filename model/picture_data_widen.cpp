@@ -82,6 +82,32 @@ void settle(Range& run) {
     growEnds(run, 1, kRangePitch, !run.expandedStart, !run.expandedEnd);
 }
 
+// settle for runs whose values all lie in the picture's rows (fitsRowSearch): the same
+// steps with a growth of one pixel, in unsigned shifts and masks. With one pixel an end
+// moves unless it lies one short of the row's last column, and never past its row.
+void settleInRows(Range& run) {
+    if (run.NextStart > 0 && !run.expandedStart) {
+        run.Start = run.NextStart;
+        run.expandedStart = true;
+    }
+    if (run.NextEnd > 0 && !run.expandedEnd) {
+        run.End = run.NextEnd;
+        run.expandedEnd = true;
+    }
+    constexpr std::uint32_t kColumnMask = kRangePitch - 1;
+    const auto start = static_cast<std::uint32_t>(run.Start);
+    const auto end = static_cast<std::uint32_t>(run.End);
+    if (!run.expandedStart) {
+        run.Start = static_cast<std::int32_t>((start & kColumnMask) != 0 ? start - 1 : start);
+    }
+    if (!run.expandedEnd) {
+        const std::uint32_t last = end > start ? end - 1 : start;
+        const std::uint32_t rowEnd = (last / kRangePitch + 1) * kRangePitch;
+        const std::uint32_t grown = ((end + 1) & kColumnMask) == kColumnMask ? end : end + 1;
+        run.End = static_cast<std::int32_t>(std::min(grown, rowEnd));
+    }
+}
+
 // Step 1 by comparing every pair of runs: kept for runs outside the picture's rows, where the
 // row of a Start may change under step 1 and the row buckets below would not hold.
 void pullTogetherByScan(std::vector<Range>& runs) {
@@ -108,17 +134,33 @@ void pullTogetherByScan(std::vector<Range>& runs) {
 // are still visited and changed in index order, so each sees exactly the changes the scan
 // would have made.
 
-// True when every value is an index of some row and no step 1 sum can overflow; rows and
-// columns are then a shift and a mask.
-bool fitsRowSearch(const std::vector<Range>& runs) {
-    constexpr std::int32_t kHigh = std::numeric_limits<std::int32_t>::max() - kRangePitch;
-    return std::all_of(runs.begin(), runs.end(), [](const Range& run) {
-        return run.Start >= 0 && run.Start <= kHigh && run.End >= 0 && run.End <= kHigh;
-    });
-}
-
 std::uint32_t rowOf(std::int32_t v) {
     return static_cast<std::uint32_t>(v) / kRangePitch;
+}
+
+enum class RunOrder { Unfit, RowOrder, AnyOrder };
+
+// Unfit unless every value is an index of some row and no step 1 sum can overflow (rows and
+// columns are then a shift and a mask); then whether the runs come row by row. One pass.
+RunOrder runOrder(const std::vector<Range>& runs) {
+    constexpr auto kHigh =
+        static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max() - kRangePitch);
+    bool fits = true;
+    bool sorted = true;
+    std::uint32_t previousRow = 0;
+    for (const Range& run : runs) {
+        // Negative values turn into large unsigned ones and fail the bound.
+        const auto start = static_cast<std::uint32_t>(run.Start);
+        const auto end = static_cast<std::uint32_t>(run.End);
+        fits = fits && start <= kHigh && end <= kHigh;
+        const std::uint32_t row = start / kRangePitch;
+        sorted = sorted && row >= previousRow;
+        previousRow = row;
+    }
+    if (!fits) {
+        return RunOrder::Unfit;
+    }
+    return sorted ? RunOrder::RowOrder : RunOrder::AnyOrder;
 }
 
 std::int32_t colOf(std::int32_t v) {
@@ -144,24 +186,70 @@ void pullToLastConnected(Range& cur, std::size_t count, At at) {
     }
 }
 
-// Step 1 for runs listed row by row, as level files list them: the current and the next row's
-// runs are consecutive, found as k moves on.
-void pullTogetherInRowOrder(std::vector<Range>& runs) {
+// Whether runs [begin, end) of one row lie left to right without overlapping, each with a
+// column span that is not empty (an end on the row boundary has column 0 and fails).
+bool leftToRight(const std::vector<Range>& runs, std::size_t begin, std::size_t end) {
+    std::int32_t previousEnd = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        const std::int32_t start = colOf(runs[i].Start);
+        const std::int32_t stop = colOf(runs[i].End);
+        if (start >= stop || start < previousEnd) {
+            return false;
+        }
+        previousEnd = stop;
+    }
+    return true;
+}
+
+// Steps 1 to 3 for runs listed row by row, as level files list them: the current and the
+// next row's runs are consecutive, found as k moves on. When both rows lie left to right,
+// the runs of the next row that overlap a run are consecutive and the last of them is found
+// by a pointer that only moves forward; otherwise every run of the next row is tested.
+// A row is settled as soon as its own step 1 is done: only the row above writes its
+// recorded moves, and only the row above reads its Start and End, both earlier. The result
+// is that of one pass per step.
+void widenInRowOrder(std::vector<Range>& runs) {
     const std::size_t n = runs.size();
+    std::size_t rowBegin = 0;
     std::size_t rowEnd = 0;
     std::size_t nextEnd = 0;
+    bool rowsInOrder = false;
+    bool nextInOrder = false;
+    std::size_t last = 0;  // in the next row: one past the last run starting before cur ends
     for (std::size_t k = 0; k < n; ++k) {
         if (k == rowEnd) {
+            std::for_each(runs.begin() + static_cast<std::ptrdiff_t>(rowBegin),
+                          runs.begin() + static_cast<std::ptrdiff_t>(k), settleInRows);
+            // A row that was the next one is this one now; its order is known.
+            const bool knownRow = nextEnd > k;
+            const bool knownInOrder = nextInOrder;
+            rowBegin = k;
             const std::uint32_t row = rowOf(runs[k].Start);
             for (rowEnd = k + 1; rowEnd < n && rowOf(runs[rowEnd].Start) == row; ++rowEnd) {
             }
             for (nextEnd = rowEnd; nextEnd < n && rowOf(runs[nextEnd].Start) == row + 1;
                  ++nextEnd) {
             }
+            const bool rowInOrder = knownRow ? knownInOrder : leftToRight(runs, k, rowEnd);
+            nextInOrder = leftToRight(runs, rowEnd, nextEnd);
+            rowsInOrder = rowInOrder && nextInOrder;
+            last = rowEnd;
         }
-        pullToLastConnected(runs[k], nextEnd - rowEnd,
-                            [&](std::size_t i) -> Range& { return runs[rowEnd + i]; });
+        Range& cur = runs[k];
+        if (rowsInOrder) {
+            const std::int32_t end = colOf(cur.End);
+            while (last < nextEnd && colOf(runs[last].Start) < end) {
+                ++last;
+            }
+            if (last > rowEnd && colOf(cur.Start) < colOf(runs[last - 1].End)) {
+                pullTogether(cur, runs[last - 1]);
+            }
+        } else {
+            pullToLastConnected(cur, nextEnd - rowEnd,
+                                [&](std::size_t i) -> Range& { return runs[rowEnd + i]; });
+        }
     }
+    std::for_each(runs.begin() + static_cast<std::ptrdiff_t>(rowBegin), runs.end(), settleInRows);
 }
 
 // Buffers of pullTogetherInAnyOrder, reused from region to region.
@@ -225,25 +313,37 @@ bool PictureData::IsConnected(const Range& a, const Range& b, std::int32_t lineW
            col(b.Start) < col(a.End);
 }
 
+namespace {
+
+void widenRuns(std::vector<Range>& runs, RowBuckets& buckets) {
+    switch (runOrder(runs)) {
+        case RunOrder::Unfit:
+            pullTogetherByScan(runs);
+            std::for_each(runs.begin(), runs.end(), settle);
+            break;
+        case RunOrder::RowOrder:
+            widenInRowOrder(runs);
+            break;
+        case RunOrder::AnyOrder:
+            pullTogetherInAnyOrder(runs, buckets);
+            std::for_each(runs.begin(), runs.end(), settleInRows);
+            break;
+    }
+}
+
+}  // namespace
+
 void PictureData::ExpandRanges(PictureData& picture) {
     RowBuckets buckets;
     for (ColorData& color : picture.ColorDatas) {
         for (Region& region : color.Regions) {
-            std::vector<Range>& runs = region.Ranges;
-            if (!fitsRowSearch(runs)) {
-                pullTogetherByScan(runs);
-            } else if (std::is_sorted(runs.begin(), runs.end(), [](const Range& x, const Range& y) {
-                           return rowOf(x.Start) < rowOf(y.Start);
-                       })) {
-                pullTogetherInRowOrder(runs);
-            } else {
-                pullTogetherInAnyOrder(runs, buckets);
-            }
-            std::for_each(runs.begin(), runs.end(), settle);
+            widenRuns(region.Ranges, buckets);
         }
     }
-    // Loading ends here, on the loader's thread; the first tap should not pay for the index.
-    picture.regionIndex_.build(picture.AllRegions, picture.Width, picture.Height);
+    // The runs moved: the first lookup builds the index afresh (a few milliseconds for the
+    // largest pictures, well within the frame of the first tap), so loading does not pay
+    // for it and a picture that is only shown never does.
+    picture.regionIndex_.clear();
 }
 
 }  // namespace huebook

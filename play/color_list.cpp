@@ -516,8 +516,10 @@ void ColorList::onDestroy() {
 
 // --- The row's scroll ------------------------------------------------------------------
 
-std::vector<std::pair<ColorListItem*, float>> ColorList::rowSlots() const {
-    std::vector<std::pair<ColorListItem*, float>> slots;
+const std::vector<std::pair<ColorListItem*, float>>& ColorList::rowSlots() const {
+    // Laid out every frame: the list keeps its storage, so a frame allocates nothing.
+    std::vector<std::pair<ColorListItem*, float>>& slots = slots_;
+    slots.clear();
     for (ColorListItem* listed : colorListItems) {
         if (!listed->node().isActiveSelf())
             continue;
@@ -528,7 +530,9 @@ std::vector<std::pair<ColorListItem*, float>> ColorList::rowSlots() const {
 }
 
 float ColorList::contentWidth() const {
-    const auto shown = static_cast<float>(rowSlots().size());
+    const auto shown = static_cast<float>(
+        std::count_if(colorListItems.begin(), colorListItems.end(),
+                      [](const ColorListItem* listed) { return listed->node().isActiveSelf(); }));
     return shown > 0.0f ? 2.0f * kRowPadding + theme::kSwatchPitch * shown : 0.0f;
 }
 

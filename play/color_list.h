@@ -169,7 +169,9 @@ private:
     engine::ui::UiRect* viewport() const;
     std::shared_ptr<LevelData> activeLevel() const;
     // Visible items in row order with the x their centre rests at in the content.
-    std::vector<std::pair<ColorListItem*, float>> rowSlots() const;
+    // Valid until the next call.
+    const std::vector<std::pair<ColorListItem*, float>>& rowSlots() const;
+    mutable std::vector<std::pair<ColorListItem*, float>> slots_;
     float contentWidth() const;
     void layOut(Animate animate);
     void endFlight(const ColorListItem* item);

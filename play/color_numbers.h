@@ -79,7 +79,10 @@ public:
 
     void modifyMesh(engine::ui::UiMesh& mesh) override { OnPopulateMesh(mesh); }
     // Asks the text to rebuild its mesh before the next draw.
-    void markDirty() { markGraphicDirty(); }
+    void markDirty() {
+        rebuild_ = true;
+        markGraphicDirty();
+    }
 
     // Times the digit geometry was built, for tests and profiling.
     int meshBuilds() const { return meshBuilds_; }
@@ -104,6 +107,11 @@ private:
     std::array<DigitGlyph, 10> digits_{};
     bool reportedMissingGlyph_ = false;
     int meshBuilds_ = 0;
+    // The digits last built and the size of the glyph mesh they came from: a text culled and
+    // shown again (which asks for its mesh anew) takes them instead of building them again.
+    engine::ui::UiMesh builtMesh_;
+    std::size_t builtFromVertices_ = 0;
+    bool rebuild_ = true;
 };
 
 // Shows the numbers mask and parents the four number texts.
@@ -138,11 +146,23 @@ public:
     void Setup(huebook::LevelData* levelData, std::shared_ptr<engine::gfx::Material> material);
     // Shows or hides every text.
     void SetEnabled(bool enabled);
+    // Draws only the texts whose part of the picture lies in the screen rectangle
+    // [screenMin, screenMax] (a zoomed view shows a part); the others are neither
+    // transformed nor drawn. Their digits are kept, so showing them again builds nothing.
+    void CullToScreen(engine::ui::Vec2 screenMin, engine::ui::Vec2 screenMax);
     // Numbers of regions whose size is below minSizeToShow are hidden (see
-    // colorNumbersThreshold); redraws the mask at once.
+    // colorNumbersThreshold); redraws the mask at once when the threshold or the
+    // renderer's table changed since the last drawing, and draws nothing otherwise.
     void SetMinSizeToShow(float minSizeToShow);
-    // Blits the weight image into the mask through maskMaterial.
+    // Blits the weight image into the mask through maskMaterial when the table
+    // (PictureImage::lookupVersion), the threshold or the picture changed since the
+    // mask was last drawn; an idle frame draws nothing.
     void UpdateMask();
+    // Times the mask was drawn, for tests and profiling.
+    static int maskDraws();
+    // Main-thread milliseconds the last SetupMask took (weight image and its upload), for
+    // profiling the opening of a picture.
+    static double lastSetupMaskMs();
     // Builds the weight image of a picture and shows the mask; false on failure.
     bool SetupMask(const PictureData& pictureData);
 
@@ -162,6 +182,11 @@ protected:
 private:
     GameCore::Action updateMaskAction_{[this] { UpdateMask(); }};
     bool reportedNoShader_ = false;
+    // What the mask was last drawn from; a new picture or material draws it again.
+    bool maskStale_ = true;
+    float drawnMinSizeToShow_ = -1.0f;
+    float minSizeToShow_ = 0.0f;
+    std::uint64_t drawnLookupVersion_ = 0;
 };
 
 }  // namespace huebook

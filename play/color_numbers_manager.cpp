@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "engine/core/log.h"
@@ -125,6 +128,7 @@ void ColorNumbersManager::Setup(huebook::LevelData* levelData,
         return;
     }
     maskMaterial = std::move(material);
+    maskStale_ = true;
     if (!maskMaterial || !maskMaterial->shader()) {
         if (!reportedNoShader_)
             engine::log::error("[ColorNumbersManager] no numbers mask shader; no numbers shown");
@@ -154,20 +158,79 @@ void ColorNumbersManager::SetEnabled(bool enabled) {
         text->node().setActive(enabled);
 }
 
+namespace {
+int maskDrawCount = 0;
+double setupMaskMs = 0.0;
+}  // namespace
+
+int ColorNumbersManager::maskDraws() {
+    return maskDrawCount;
+}
+
+double ColorNumbersManager::lastSetupMaskMs() {
+    return setupMaskMs;
+}
+
+void ColorNumbersManager::CullToScreen(engine::ui::Vec2 screenMin, engine::ui::Vec2 screenMax) {
+    const auto* rect = node().getComponent<engine::ui::UiRect>();
+    if (!rect)
+        return;
+    // The screen rectangle in picture pixels: the box round its four corners.
+    float minX = std::numeric_limits<float>::max();
+    float minY = minX;
+    float maxX = std::numeric_limits<float>::lowest();
+    float maxY = maxX;
+    const engine::ui::Vec2 corners[4] = {
+        screenMin, {screenMax.x, screenMin.y}, {screenMin.x, screenMax.y}, screenMax};
+    const engine::ui::Box box = rect->rect();
+    for (const engine::ui::Vec2& corner : corners) {
+        const std::optional<engine::ui::Vec2> local = rect->screenToLocal(corner);
+        if (!local)
+            return;  // scaled to nothing: leave the texts as they are
+        // Local space has its origin at the pivot; the texts' at the lower-left corner.
+        minX = std::min(minX, local->x - box.x);
+        minY = std::min(minY, local->y - box.y);
+        maxX = std::max(maxX, local->x - box.x);
+        maxY = std::max(maxY, local->y - box.y);
+    }
+    // A number reaches past its position by up to half the largest number size.
+    const float margin = maxNumberSize;
+    for (ColorNumbersText* text : colorNumbersTexts) {
+        const Rect& part = text->CullingRect;
+        const bool seen = part.xMax() + margin >= minX && part.xMin() - margin <= maxX &&
+                          part.yMax() + margin >= minY && part.yMin() - margin <= maxY;
+        auto* graphic = text->node().getComponent<engine::ui::TextGraphic>();
+        if (graphic && graphic->isEnabled() != seen)
+            graphic->setEnabled(seen);
+    }
+}
+
 void ColorNumbersManager::SetMinSizeToShow(float minSizeToShow) {
     if (!maskMaterial)
         return;
-    maskMaterial->setFloat("_MinSizeToShow", minSizeToShow / 255.0f);
+    minSizeToShow_ = minSizeToShow;
     UpdateMask();
 }
 
 void ColorNumbersManager::UpdateMask() {
     if (!initialized || !maskMaterial || !weightTexture || !maskTexture)
         return;
+    // The mask depends on the table and the threshold only: a pan, an idle frame or a
+    // pinch that keeps the threshold leaves it as it is.
+    const std::uint64_t version = PictureImage::lookupVersion();
+    if (!maskStale_ && version == drawnLookupVersion_ && minSizeToShow_ == drawnMinSizeToShow_)
+        return;
+    maskMaterial->setFloat("_MinSizeToShow", minSizeToShow_ / 255.0f);
     engine::gfx::blit(*weightTexture, *maskTexture, *maskMaterial);
+    ++PictureImage::renderCounts().blits;
+    ++maskDrawCount;
+    maskStale_ = false;
+    drawnLookupVersion_ = version;
+    drawnMinSizeToShow_ = minSizeToShow_;
 }
 
 bool ColorNumbersManager::SetupMask(const PictureData& pictureData) {
+    const auto start = std::chrono::steady_clock::now();
     const std::int32_t width = pictureData.Width;
     const std::int32_t height = pictureData.Height;
     if (width <= 0 || height <= 0) {
@@ -221,7 +284,11 @@ bool ColorNumbersManager::SetupMask(const PictureData& pictureData) {
     if (clipped)
         engine::log::warning("[ColorNumbersManager] runs outside the picture were cut off");
     weightTexture->upload(weightColors);
+    ++PictureImage::renderCounts().uploads;
+    maskStale_ = true;
     setTexture(maskTexture);
+    setupMaskMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return true;
 }
 

@@ -32,6 +32,13 @@ std::vector<int> ColorNumbersText::GetDigits(std::int32_t n) {
 }
 
 void ColorNumbersText::OnPopulateMesh(UiMesh& mesh) {
+    // Shown again after being culled, the same picture's digits come from the copy kept.
+    if (!rebuild_ && mesh.size() == builtFromVertices_) {
+        mesh = builtMesh_;
+        return;
+    }
+    rebuild_ = false;
+    builtFromVertices_ = mesh.size();
     ++meshBuilds_;
     const auto* text = node().getComponent<engine::ui::TextGraphic>();
     const PictureData* picture = LevelData && LevelData->LevelFileData()
@@ -59,6 +66,7 @@ void ColorNumbersText::OnPopulateMesh(UiMesh& mesh) {
             AddNumber(mesh, region, numbers);
     }
     mesh = std::move(numbers);
+    builtMesh_ = mesh;
 }
 
 void ColorNumbersText::AddNumber(const UiMesh& glyphMesh, const Region& region, UiMesh& out) {

@@ -141,7 +141,7 @@ void GameScreen::Initialize() {
             game->OnColorSelected(index);
     }));
     // The end of a pan counts as a tap only while no booster waits for one.
-    if (PictureScrollArea* view = pictureArea->GetPictureScrollArea()) {
+    if (PictureScrollArea* view = pictureArea->getPictureScrollArea()) {
         view->panEndTaps = [self] {
             GameScreen* game = self.get();
             return game && !game->HaveBoosterBomb() && !game->HaveBoosterPaint();

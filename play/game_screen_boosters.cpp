@@ -194,7 +194,7 @@ engine::Routine GameScreen::loopEffectExplosion(std::vector<Region*> regions,
     // The targets are where the regions rest once the whole picture shows.
     // The condition captures only a pointer to the frame's Ref: GCC 12 destroys
     // non-trivial captures of a co_await operand twice.
-    const engine::Ref<PictureScrollArea> view(pictureArea->GetPictureScrollArea());
+    const engine::Ref<PictureScrollArea> view(pictureArea->getPictureScrollArea());
     const engine::Ref<PictureScrollArea>* watched = &view;
     co_await engine::waitUntil([watched] { return !*watched || !(*watched)->isAnimating(); });
     co_await engine::waitSeconds(kProjectileInterval);
@@ -261,7 +261,7 @@ void GameScreen::OnHintButtonClicked() {
         SetBoosterBomb(false);
     if (_haveBoosterPaint)
         SetBoosterPaint(false);
-    if (PictureScrollArea* view = pictureArea ? pictureArea->GetPictureScrollArea() : nullptr)
+    if (PictureScrollArea* view = pictureArea ? pictureArea->getPictureScrollArea() : nullptr)
         view->ResetAllPointer();
     OnBoosterUsed.invoke(kTag, BoosterType::Find);
 }

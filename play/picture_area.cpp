@@ -289,6 +289,21 @@ void PictureArea::UpdateColorNumbersText() {
                                                                  pictureScrollArea->MaxZoom()));
 }
 
+void PictureArea::onLateFrame() {
+    if (!initialized_ || !colorNumbersManager_ || !pictureScrollArea)
+        return;
+    const auto* view = pictureScrollArea->node().getComponent<UiRect>();
+    if (!view)
+        return;
+    // A quarter of the view more on every side, so a pan that runs ahead of this frame's
+    // culling still finds the numbers coming into view drawn.
+    const engine::ui::Box box = view->rect();
+    const Vec2 grow{box.width * 0.25f, box.height * 0.25f};
+    colorNumbersManager_->CullToScreen(
+        view->localToScreen({box.x - grow.x, box.y - grow.y}),
+        view->localToScreen({box.xMax() + grow.x, box.yMax() + grow.y}));
+}
+
 void PictureArea::OnPictureAreaZoomed(Vec2) {
     UpdateColorNumbersText();
 }

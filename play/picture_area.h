@@ -83,7 +83,7 @@ public:
     void SetSelectedColor(std::int32_t colorIndex);
     void Clear();
 
-    PictureImage* GetPictureImage() const { return pictureImage; }
+    PictureImage* getPictureImage() const { return pictureImage; }
     engine::ui::UiRect* RectT() const;
 
 protected:
@@ -161,11 +161,15 @@ public:
     void OnPictureAreaZoomed(engine::ui::Vec2 scale);
     void UpdateColorNumbersText();
 
-    PictureScrollArea* GetPictureScrollArea() const { return pictureScrollArea; }
+    PictureScrollArea* getPictureScrollArea() const { return pictureScrollArea; }
     PictureCreator* pictureCreator() const { return pictureCreator_; }
     ColorNumbersManager* colorNumbersManager() const { return colorNumbersManager_; }
     engine::ui::UiRect* pictureContainer() const { return pictureContainer_; }
     const PictureAreaDesc& desc() const { return desc_; }
+
+protected:
+    // Draws only the numbers of the part of the picture the view shows.
+    void onLateFrame() override;
 
 private:
     PictureAreaDesc desc_;

@@ -2,9 +2,13 @@
 
 #include "play/picture_image.h"
 
+#include <chrono>
+#include <future>
+#include <optional>
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/gfx/png_codec.h"
 #include "engine/platform/device_info.h"
@@ -14,12 +18,25 @@
 
 namespace huebook {
 
+double PictureImage::millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+const PictureImage::SetupSteps& PictureImage::lastSetupSteps() {
+    return shared().setupSteps;
+}
+
 void PictureImage::Setup(PictureData* data, bool isPreview, std::string_view pictureName) {
+    // With a picture the targets are kept: loading draws every one of them whole again,
+    // and making them anew would cost the open a picture-sized allocation each.
     Shared& s = shared();
-    for (auto* target : {s.maskTexture.get(), s.coloredTexture.get(), s.maskedColorTexture.get(),
-                         s.maskedLineTexture.get(), s.lineTexture.get(), s.colorTexture.get()}) {
-        if (target)
-            target->release();
+    if (!data) {
+        for (auto* target : {s.maskTexture.get(), s.coloredTexture.get(),
+                             s.maskedColorTexture.get(), s.maskedLineTexture.get()}) {
+            if (target)
+                target->release();
+        }
     }
     s.smoothLineTex.reset();
     engine::log::info("[PictureImage] Setup new Picture");
@@ -30,21 +47,52 @@ void PictureImage::Setup(PictureData* data, bool isPreview, std::string_view pic
         lineImageFolder.empty() ? engine().dataFolder() : lineImageFolder;
     const std::filesystem::path linePath =
         ContentStore::pathIn(folder, ContentKind::LineImage, pictureName);
+    // The line image is decoded on a worker while the index texture and the colour layer
+    // are made here; only the line layer needs it. What goes wrong is logged as reading
+    // it here would (the decoder's own line comes from the worker).
+    struct DecodedLine {
+        bool read = false;
+        std::optional<engine::gfx::Bitmap> bitmap;
+    };
     std::error_code error;
-    if (!linePath.empty() && std::filesystem::file_size(linePath, error) > 0 && !error)
-        s.smoothLineTex = engine::gfx::loadPngTexture(linePath);
-    engine::log::info("[PictureImage] Load Texture for Setup");
-    if (smoothLineImage) {
-        smoothLineImage->setTexture(s.smoothLineTex);
-        smoothLineImage->setEnabled(s.smoothLineTex != nullptr);
+    std::future<DecodedLine> decoding;
+    if (!linePath.empty() && std::filesystem::file_size(linePath, error) > 0 && !error) {
+        decoding = std::async(std::launch::async, [linePath] {
+            auto bytes = engine::files::readBytes(linePath);
+            return bytes ? DecodedLine{true, engine::gfx::decodePng(*bytes)} : DecodedLine{};
+        });
     }
+    s.setupSteps = {};
+    bool lineImageDone = false;
+    const auto finishLineImage = [&] {
+        if (lineImageDone)
+            return;
+        lineImageDone = true;
+        const auto waitStart = std::chrono::steady_clock::now();
+        if (decoding.valid()) {
+            DecodedLine line = decoding.get();
+            if (!line.read)
+                engine::log::error("[PngCodec] Cannot read " + linePath.string());
+            else if (!line.bitmap)
+                engine::log::error("[PngCodec] " + linePath.string() + " is no readable PNG");
+            s.smoothLineTex =
+                line.bitmap ? engine::gfx::Texture::fromBitmap(*line.bitmap) : nullptr;
+        }
+        s.setupSteps.lineImageMs = millisecondsSince(waitStart);
+        engine::log::info("[PictureImage] Load Texture for Setup");
+        if (smoothLineImage) {
+            smoothLineImage->setTexture(s.smoothLineTex);
+            smoothLineImage->setEnabled(s.smoothLineTex != nullptr);
+        }
+    };
 
     upscale = !isPreview;
     selectedColorIndex_ = -1;
     pendingSelectedColorIndex = -1;
     pendingColoredRegions_.clear();
     if (data)
-        LoadPicture(*data);
+        LoadPicture(*data, finishLineImage);
+    finishLineImage();
 
     setEnabled(true);
     pictureData_ = data;

@@ -3,9 +3,10 @@
 //
 // The picture becomes an index texture once (each pixel names its region) and a
 // 256 x 256 lookup table holds every region's display colour, so colouring any
-// number of regions, or highlighting the selected colour, costs one table upload
-// and two blits on the next frame. Two layers show the result: the colour layer
-// (the whole picture in full colour, smooth region edges) and, over it, the line
+// number of regions, or highlighting the selected colour, costs one upload of the
+// table's rows in use and one blit on the next frame. Two layers show the result:
+// the colour layer (the whole picture in full colour, smooth region edges; it
+// never reads the table, so it is drawn once per picture) and, over it, the line
 // layer (outlines on white over uncoloured regions, a highlight over those of the
 // selected colour, transparent over coloured ones).
 //
@@ -19,9 +20,11 @@
 // Failures (missing shader, oversized picture, runs outside the picture, missing
 // line image) log a "[PictureImage]" line and draw what can be drawn; nothing throws.
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -115,12 +118,29 @@ public:
     // Frees every shared texture, target and material; the next picture makes them again.
     static void releaseSharedSet();
 
-    // GPU work done by the renderer since the last reset, for tests and profiling.
+    // GPU work done by the picture view since the last reset, for tests and profiling:
+    // table uploads, every texture upload (the table's included) and every
+    // picture-sized blit. The numbers overlay adds its own to the same counts.
     struct RenderCounts {
         int lookupUploads = 0;
+        int uploads = 0;
         int blits = 0;
     };
     static RenderCounts& renderCounts();
+    // Goes up by one with every table upload; whoever draws from the table redraws
+    // only when it moved.
+    static std::uint64_t lookupVersion();
+    // Bytes of every texture and render target the renderer holds on the GPU now.
+    static std::size_t gpuBytes();
+    // Main-thread milliseconds of the last Setup's steps, for profiling the opening of a
+    // picture: reading the line image, making the index texture (and the table), and
+    // drawing the layers (GPU work is queued here and finishes later).
+    struct SetupSteps {
+        double lineImageMs = 0.0;
+        double indexTextureMs = 0.0;
+        double layersMs = 0.0;
+    };
+    static const SetupSteps& lastSetupSteps();
 
     // Resized copy through the GPU; null on failure.
     static std::shared_ptr<engine::gfx::Texture> ResizeTexture2D(
@@ -139,8 +159,10 @@ private:
                             engine::gfx::RenderTarget& destination,
                             const engine::gfx::Material& material);
     static bool uploadLookup();
+    static double millisecondsSince(std::chrono::steady_clock::time_point start);
     bool Initialize(std::int32_t width, std::int32_t height);
-    void LoadPicture(PictureData& data);
+    // lineImageReady finishes the line image; called before the line layer is drawn.
+    void LoadPicture(PictureData& data, const std::function<void()>& lineImageReady);
     void UpdateMask();
     void DisableUpScaleIfNeeded();
     void writeEntry(std::int32_t lookupIndex, engine::gfx::Rgba8 colour);

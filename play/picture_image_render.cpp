@@ -1,7 +1,8 @@
-// The shared render state: making it, loading a picture into it, and the two
-// mask blits that bring the layers up to date.
+// The shared render state: making it, loading a picture into it (the colour
+// layer is drawn there) and the line-layer blit that brings it up to date.
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <string>
 
@@ -61,8 +62,28 @@ std::span<const Rgba8> PictureImage::lookupColors() {
 
 void PictureImage::releaseSharedSet() {
     RenderCounts counts = shared().counts;
+    const std::uint64_t version = shared().lookupVersion;
     shared() = Shared{};
     shared().counts = counts;
+    shared().lookupVersion = version;
+}
+
+std::uint64_t PictureImage::lookupVersion() {
+    return shared().lookupVersion;
+}
+
+std::size_t PictureImage::gpuBytes() {
+    const Shared& s = shared();
+    std::size_t bytes = 0;
+    for (const auto* texture :
+         {s.sourceTexture.get(), s.lookupTexture.get(), s.smoothLineTex.get()})
+        bytes += texture ? std::size_t{4} * texture->width() * texture->height() : 0;
+    for (const auto* target :
+         {s.maskTexture.get(), s.coloredTexture.get(), s.maskedColorTexture.get(),
+          s.maskedLineTexture.get(), s.thumbnailTexture.get()})
+        bytes +=
+            target && target->isCreated() ? std::size_t{4} * target->width() * target->height() : 0;
+    return bytes;
 }
 
 bool PictureImage::countedBlit(engine::gfx::TextureSource& source, RenderTarget& destination,
@@ -76,16 +97,22 @@ bool PictureImage::uploadLookup() {
     if (!s.lookupTexture)
         return false;
     ++s.counts.lookupUploads;
-    return s.lookupTexture->upload(s.lookupColors);
+    ++s.counts.uploads;
+    ++s.lookupVersion;
+    // Rows past the picture's colours are never sampled: send only the rows in use.
+    const int rows = std::clamp(s.lookupRows, 1, MaxLookupSize);
+    return s.lookupTexture->uploadRegion(
+        {.x = 0, .y = 0, .width = MaxLookupSize, .height = rows},
+        std::span<const Rgba8>(s.lookupColors)
+            .first(static_cast<std::size_t>(rows) * MaxLookupSize));
 }
 
 bool PictureImage::Initialize(std::int32_t width, std::int32_t height) {
     Shared& s = shared();
     // The line image was loaded for this picture just before; it outlives the remake.
     auto lineImage = std::move(s.smoothLineTex);
-    s = Shared{.counts = s.counts};
+    s = Shared{.counts = s.counts, .lookupVersion = s.lookupVersion};
     s.smoothLineTex = std::move(lineImage);
-    s.sourceColors.assign(static_cast<std::size_t>(width) * height, ColorBlack);
     s.lookupColors.assign(static_cast<std::size_t>(MaxLookupSize) * MaxLookupSize, Rgba8{});
     s.lookupColors[0] = ColorBlack;
     using engine::gfx::Filter;
@@ -97,17 +124,15 @@ bool PictureImage::Initialize(std::int32_t width, std::int32_t height) {
     const int f = std::max(1, upscaleFactor);
     engine::gfx::RenderTargetDesc upscaled{.width = width * f, .height = height * f};
     s.maskTexture = RenderTarget::create(upscaled);
-    s.colorTexture = RenderTarget::create(upscaled);
-    s.lineTexture = RenderTarget::create(upscaled);
     s.maskedColorTexture = RenderTarget::create(upscaled);
     s.maskedLineTexture = RenderTarget::create(upscaled);
     s.coloredTexture = RenderTarget::create({.width = width, .height = height});
-    if (!s.sourceTexture || !s.lookupTexture || !s.maskTexture || !s.colorTexture ||
-        !s.lineTexture || !s.maskedColorTexture || !s.maskedLineTexture || !s.coloredTexture) {
+    if (!s.sourceTexture || !s.lookupTexture || !s.maskTexture || !s.maskedColorTexture ||
+        !s.maskedLineTexture || !s.coloredTexture) {
         engine::log::error("[PictureImage] cannot make the render state for a " +
                            std::to_string(width) + " x " + std::to_string(height) +
                            " picture at factor " + std::to_string(f));
-        s = Shared{.counts = s.counts};
+        s = Shared{.counts = s.counts, .lookupVersion = s.lookupVersion};
         return false;
     }
     s.width = width;
@@ -126,7 +151,7 @@ bool PictureImage::Initialize(std::int32_t width, std::int32_t height) {
     return true;
 }
 
-void PictureImage::LoadPicture(PictureData& data) {
+void PictureImage::LoadPicture(PictureData& data, const std::function<void()>& lineImageReady) {
     const PictureShaders& sh = shaders;
     if (!sh.colorLookupShader || !sh.lineLookupShader || !sh.upscaleShader ||
         !sh.maskUpscaleShader || !sh.colorMaskShader || !sh.lineMaskShader) {
@@ -146,8 +171,10 @@ void PictureImage::LoadPicture(PictureData& data) {
         if (!s.initialized && !Initialize(data.Width, data.Height))
             return;
 
-        std::fill(s.sourceColors.begin(), s.sourceColors.end(), ColorBlack);
-        const std::int64_t pixelCount = static_cast<std::int64_t>(s.sourceColors.size());
+        const auto indexStart = std::chrono::steady_clock::now();
+        // The index image lives only until its upload: playing keeps no CPU copy of it.
+        std::vector<Rgba8> sourceColors(static_cast<std::size_t>(s.width) * s.height, ColorBlack);
+        const std::int64_t pixelCount = static_cast<std::int64_t>(sourceColors.size());
         bool clipped = false;
         for (std::size_t i = 0; i < data.ColorDatas.size(); ++i) {
             const ColorData& colorData = data.ColorDatas[i];
@@ -159,7 +186,7 @@ void PictureImage::LoadPicture(PictureData& data) {
                     std::int64_t end = std::min<std::int64_t>(range.End, pixelCount);
                     clipped = clipped || start != range.Start || end != range.End;
                     for (std::int64_t p = start; p < end; ++p)
-                        s.sourceColors[static_cast<std::size_t>(p)] = pixel;
+                        sourceColors[static_cast<std::size_t>(p)] = pixel;
                 }
                 s.lookupColors[GetLookupIndex(static_cast<std::int32_t>(j),
                                               static_cast<std::int32_t>(i))] =
@@ -168,38 +195,41 @@ void PictureImage::LoadPicture(PictureData& data) {
         }
         if (clipped)
             engine::log::warning("[PictureImage] runs outside the picture were cut off");
-        s.sourceTexture->upload(s.sourceColors);
+        s.lookupRows = std::min(static_cast<int>(data.ColorDatas.size()) + 1, MaxLookupSize);
+        s.sourceTexture->upload(sourceColors);
+        ++s.counts.uploads;
         uploadLookup();
+        s.setupSteps.indexTextureMs = millisecondsSince(indexStart);
 
+        const auto layersStart = std::chrono::steady_clock::now();
         Material m(sh.maskUpscaleShader);
         countedBlit(*s.sourceTexture, *s.maskTexture, m);
         m.setShader(sh.colorLookupShader);
         m.setTexture("_LookupTex", s.lookupTexture);
         countedBlit(*s.sourceTexture, *s.coloredTexture, m);
-        m.setShader(sh.upscaleShader);
-        countedBlit(*s.coloredTexture, *s.colorTexture, m);
+        // The colour layer never reads the table: drawn here, once per picture, in
+        // preview and full mode alike. Its source is the picture-sized colour image.
+        countedBlit(*s.coloredTexture, *s.maskedColorTexture, *s.colorMaskMaterial);
         if (colorImage) {
             colorImage->setTexture(s.maskedColorTexture);
             colorImage->setEnabled(true);
         }
 
+        // Every region starts uncoloured; the line layer shows that from the first frame,
+        // not the last picture's.
         std::fill(s.lookupColors.begin() + 1, s.lookupColors.end(), ColorWhite);
         uploadLookup();
-        m.setShader(sh.lineLookupShader);
-        countedBlit(*s.sourceTexture, *s.coloredTexture, m);
-        m.setShader(sh.upscaleShader);
-        countedBlit(*s.coloredTexture, *s.lineTexture, m);
+        s.setupSteps.layersMs = millisecondsSince(layersStart);
+        lineImageReady();
+        const auto lineLayerStart = std::chrono::steady_clock::now();
+        UpdateMask();
         if (lineImage) {
             lineImage->setTexture(s.maskedLineTexture);
             lineImage->setEnabled(true);
         }
-
-        if (!upscale)
-            countedBlit(*s.colorTexture, *s.maskedColorTexture, *s.colorMaskMaterial);
-        // The masked targets were released by Setup: draw them on the next update
-        // even when nothing is queued, or the layers would show nothing.
-        masksStale_ = true;
+        masksStale_ = false;
         s.coloredTexture->release();
+        s.setupSteps.layersMs += millisecondsSince(lineLayerStart);
         // Nothing to unload or collect here: the temporary material goes with this scope.
     } catch (const std::exception& e) {
         engine::log::error(std::string("[PictureImage] LoadPicture failed: ") + e.what());
@@ -210,13 +240,13 @@ void PictureImage::UpdateMask() {
     Shared& s = shared();
     if (!s.initialized)
         return;
-    if (upscale)
-        countedBlit(*s.colorTexture, *s.maskedColorTexture, *s.colorMaskMaterial);
     // Pixels of no region are outline where the line image draws and page elsewhere.
     s.lineMaskMaterial->setFloat("_HasLineTex", s.smoothLineTex ? 1.0f : 0.0f);
     if (s.smoothLineTex)
         s.lineMaskMaterial->setTexture("_LineTex", s.smoothLineTex);
-    countedBlit(*s.lineTexture, *s.maskedLineTexture, *s.lineMaskMaterial);
+    // The line layer reads only the weights and the table; the weight image stands as
+    // the blit's source, so no picture-sized outline image is kept for it.
+    countedBlit(*s.maskTexture, *s.maskedLineTexture, *s.lineMaskMaterial);
 }
 
 }  // namespace huebook

@@ -1,6 +1,7 @@
 #pragma once
 // The class-wide render state of PictureImage, for its implementation files only.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,22 +16,24 @@ struct PictureImage::Shared {
     int width = 0;
     int height = 0;
     int factor = 1;
-    std::vector<engine::gfx::Rgba8> sourceColors;
     std::vector<engine::gfx::Rgba8> lookupColors;
     std::shared_ptr<engine::gfx::Texture> sourceTexture;
     std::shared_ptr<engine::gfx::Texture> lookupTexture;
     std::shared_ptr<engine::gfx::RenderTarget> maskTexture;
+    // The colours at picture size, only while the colour layer is drawn from it.
     std::shared_ptr<engine::gfx::RenderTarget> coloredTexture;
-    std::shared_ptr<engine::gfx::RenderTarget> colorTexture;
-    std::shared_ptr<engine::gfx::RenderTarget> lineTexture;
     std::shared_ptr<engine::gfx::RenderTarget> maskedColorTexture;
     std::shared_ptr<engine::gfx::RenderTarget> maskedLineTexture;
     std::shared_ptr<engine::gfx::RenderTarget> thumbnailTexture;
     std::shared_ptr<engine::gfx::Material> colorMaskMaterial;
     std::shared_ptr<engine::gfx::Material> lineMaskMaterial;
     std::shared_ptr<engine::gfx::Texture> smoothLineTex;
+    // Rows of the table the picture uses (row 0 and one per colour); only they are uploaded.
+    int lookupRows = 0;
     bool initialized = false;
     RenderCounts counts;
+    std::uint64_t lookupVersion = 0;
+    SetupSteps setupSteps;
 };
 
 }  // namespace huebook

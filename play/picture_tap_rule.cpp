@@ -50,7 +50,7 @@ bool playPlainTap(PictureArea& area, const std::shared_ptr<LevelData>& level, st
                   const PlainTapActions& actions) {
     if (!level || !level->LevelFileData())
         return false;
-    PictureScrollArea* view = area.GetPictureScrollArea();
+    PictureScrollArea* view = area.getPictureScrollArea();
     const TapSearch search = view ? tapSearchAt(view->CurrentZoom(), view->MaxZoom()) : TapSearch{};
     const TapOutcome outcome =
         plainTapOutcome(level->LevelFileData()->PictureData, x, y, selectedColorIndex, search);

@@ -231,7 +231,7 @@ void SelectLevelPopup::fitPreview() {
 // --- The replay ------------------------------------------------------------------------
 
 bool SelectLevelPopup::showEntry(std::int32_t globalIndex) {
-    PictureImage* image = pictureCreator ? pictureCreator->GetPictureImage() : nullptr;
+    PictureImage* image = pictureCreator ? pictureCreator->getPictureImage() : nullptr;
     LevelFileData* file = levelData_ ? levelData_->LevelFileData() : nullptr;
     // The image draws from the file it was set up with; an unloaded file is gone.
     if (!image || !file || image->pictureData() != &file->PictureData)

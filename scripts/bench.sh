@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release (build-bench/), runs them and prints their ratios: the fast
-# loading and lookups against the literal algorithms on a synthetic 2048 x 2048 picture, and the
-# play screen's idle and colouring frames against an empty frame and the library's gallery scroll
-# against an idle menu frame on the offscreen GL context. Installs the
-# Debian packages of scripts/packages.txt that are missing first, as setup.sh does. Extra
-# arguments go to the benchmark binary (e.g. --benchmark_filter=GetRegion).
+# Builds the benchmarks in Release (build-bench/), runs them and prints each figure with its goal
+# and ok / MISSED: the fast loading and lookups against the literal algorithms and the plain
+# decode, on a synthetic 2048 x 2048 picture and the largest shipped one; on the offscreen GL
+# context, the play screen's idle and colouring frames (uploads and picture-sized blits per
+# frame, the numbers mask's included) on a synthetic picture of 600 regions in 30 colours and
+# the largest shipped picture, the GPU memory of the picture view and the peak resident memory
+# while playing, the opening of a picture step by step against its limit, and the library's
+# gallery scroll against an idle menu frame. Installs the Debian packages of
+# scripts/packages.txt that are missing first, as setup.sh does. Extra arguments go to the
+# benchmark binaries (e.g. --benchmark_filter=GetRegion). HUEBOOK_BENCH_JOBS sets the build's
+# parallel jobs (default: the cores, at most 6, so other work on the machine keeps its share).
 #
 #   scripts/bench.sh [benchmark flags...]
 set -euo pipefail
@@ -12,7 +17,8 @@ cd "$(dirname "$0")/.."
 
 scripts/install-packages.sh
 
-jobs=$(nproc 2>/dev/null || echo 2)
+cores=$(nproc 2>/dev/null || echo 2)
+jobs=${HUEBOOK_BENCH_JOBS:-$((cores < 6 ? cores : 6))}
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DHUEBOOK_BENCH=ON -DHUEBOOK_TESTS=OFF >/dev/null
 cmake --build build-bench -j "$jobs" --target huebook_model_bench huebook_play_bench huebook_menus_bench
 # Three repetitions; the ratios use the fastest of each, the least disturbed by other work.

@@ -5,38 +5,24 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "bench_pictures.h"
 #include "lookup_reference.h"
 #include "model/level_file.h"
 #include "model/picture_data.h"
+#include "plain_decode.h"
 #include "synthetic_picture.h"
 #include "widen_reference.h"
 
 namespace huebook {
 namespace {
 
-// Decodes the level file layout into runs and nothing else: the floor any loader pays.
-PictureData decodeOnly(std::span<const std::uint8_t> bytes) {
-    BinaryReader reader(bytes);
-    PictureData picture;
-    picture.Width = reader.readInt32();
-    picture.Height = reader.readInt32();
-    const std::int32_t colors = reader.readCount(7, "colour count");
-    picture.ColorDatas.resize(static_cast<std::size_t>(colors));
-    for (ColorData& color : picture.ColorDatas) {
-        color.Color = Color32{reader.readByte(), reader.readByte(), reader.readByte(), 255};
-        const std::int32_t regions = reader.readCount(32, "region count");
-        color.Regions.reserve(static_cast<std::size_t>(regions));
-        for (std::int32_t j = 0; j < regions; ++j) {
-            color.Regions.push_back(Region::Deserialize(reader));
-        }
-    }
-    return picture;
-}
+using bench::decodeOnly;
 
 // The picture, its file, and the pixels looked up, made once.
 struct Fixture {
@@ -111,7 +97,7 @@ void LoadWithFastWidening(benchmark::State& state) {
         PictureReadResult loaded = PictureData::Deserialize(reader);
         benchmark::DoNotOptimize(loaded.picture);
     }
-    state.SetLabel("Deserialize: checks, widening, lookup index");
+    state.SetLabel("Deserialize: checks, widening (the index waits for the first lookup)");
 }
 
 void LoadWithLiteralWidening(benchmark::State& state) {
@@ -136,7 +122,7 @@ void WideningOnly(benchmark::State& state) {
         PictureData::ExpandRanges(picture);
         benchmark::DoNotOptimize(picture);
     }
-    state.SetLabel("ExpandRanges (includes the index build)");
+    state.SetLabel("ExpandRanges");
 }
 
 void IndexBuildOnly(benchmark::State& state) {
@@ -198,7 +184,55 @@ void GetRegionOfColorScan(benchmark::State& state) {
     });
 }
 
+// The same load and plain decode of the pictures the play benchmarks play: /0 the synthetic
+// picture of 600 regions in 30 colours, /1 the largest shipped picture (its level file as
+// the game parses it, after gunzip).
+std::vector<std::vector<std::uint8_t>>& playedPictures() {
+    static std::vector<std::vector<std::uint8_t>> list = [] {
+        std::vector<std::vector<std::uint8_t>> made{bench::syntheticLevelBytes()};
+        const char* assets = std::getenv("HUEBOOK_ASSETS_DIR");
+        if (auto largest = bench::largestShippedPicture(assets ? assets : HUEBOOK_BENCH_ASSETS)) {
+            if (auto bytes = bench::levelBytes(*largest)) {
+                std::printf("largest shipped picture: %s, %zu regions\n", largest->name.c_str(),
+                            largest->regions);
+                made.push_back(std::move(*bytes));
+            }
+        }
+        return made;
+    }();
+    return list;
+}
+
+void LoadPlayed(benchmark::State& state) {
+    const auto index = static_cast<std::size_t>(state.range(0));
+    if (index >= playedPictures().size()) {
+        state.SkipWithError("no shipped picture read");
+        return;
+    }
+    const std::vector<std::uint8_t>& bytes = playedPictures()[index];
+    for (auto _ : state) {
+        BinaryReader reader(bytes);
+        PictureReadResult loaded = PictureData::Deserialize(reader);
+        benchmark::DoNotOptimize(loaded.picture);
+    }
+}
+
+void DecodePlayed(benchmark::State& state) {
+    const auto index = static_cast<std::size_t>(state.range(0));
+    if (index >= playedPictures().size()) {
+        state.SkipWithError("no shipped picture read");
+        return;
+    }
+    const std::vector<std::uint8_t>& bytes = playedPictures()[index];
+    for (auto _ : state) {
+        PictureData picture = decodeOnly(bytes);
+        benchmark::DoNotOptimize(picture);
+    }
+}
+
 BENCHMARK(LoadWithFastWidening)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadPlayed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodePlayed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadWithLiteralWidening)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(WideningOnly)->Unit(benchmark::kMillisecond);
@@ -215,7 +249,8 @@ public:
         for (const Run& run : runs) {
             // With repetitions, the fastest one: the least disturbed by other work on the machine.
             if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                const std::string name = run.run_name.function_name;
+                const std::string name = run.run_name.function_name +
+                                         (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
                 const double seconds = run.GetAdjustedRealTime();
                 const auto known = seconds_.find(name);
                 if (known == seconds_.end() || seconds < known->second) {
@@ -240,6 +275,9 @@ public:
             {"literal / fast widening load", "LoadWithLiteralWidening", "LoadWithFastWidening", 20,
              true},
             {"fast load / plain decode", "LoadWithFastWidening", "DecodeOnly", 3, false},
+            {"load / plain decode, 600-region synthetic", "LoadPlayed/0", "DecodePlayed/0", 3,
+             false},
+            {"load / plain decode, largest shipped", "LoadPlayed/1", "DecodePlayed/1", 3, false},
             {"literal / indexed GetRegion(x, y)", "GetRegionScan", "GetRegionIndexed", 50, true},
             {"literal / indexed GetRegion(x, y, colour)", "GetRegionOfColorScan",
              "GetRegionOfColorIndexed", 50, true},
@@ -260,14 +298,13 @@ public:
             std::printf("  %-44s %8.1fx  (target %s %.0fx) %s\n", pair.what, ratio,
                         pair.atLeast ? ">=" : "<=", pair.target, met ? "ok" : "MISSED");
         }
-        // The index is built on the loader's thread too; without it the load compares as:
+        // The first lookup builds the index, outside the load; with it the load compares as:
         const auto load = seconds_.find("LoadWithFastWidening");
         const auto index = seconds_.find("IndexBuildOnly");
         const auto decode = seconds_.find("DecodeOnly");
         if (load != seconds_.end() && index != seconds_.end() && decode != seconds_.end()) {
-            std::printf("  %-44s %8.1fx  (for information)\n",
-                        "fast load less index build / decode",
-                        (load->second - index->second) / decode->second);
+            std::printf("  %-44s %8.1fx  (for information)\n", "load and index build / decode",
+                        (load->second + index->second) / decode->second);
         }
         return allMet;
     }

@@ -1,28 +1,40 @@
 // The play screen's frame cost on the offscreen GL context at 1080 x 1920: a
-// shipped picture in the pan and zoom view with its numbers, measured against
-// an empty frame of the same engine (frame step, clear, nothing to draw).
+// picture in the pan and zoom view with its numbers, measured against an empty
+// frame of the same engine (frame step, clear, nothing to draw). Two pictures:
+// a synthetic one of 600 regions in 30 colours (/0) and the largest picture the
+// game ships (/1), with its line image where it has one.
 //
 //   EmptyFrame          the engine's frame and a cleared screen
-//   IdleFrame           the picture on screen, nothing changes
-//   ColoringFrame/N     N regions coloured in the frame, then drawn
+//   IdleFrame/P         the picture on screen, nothing changes
+//   ColoringFrame/P/N   N regions coloured in the frame, then drawn
 //
-// Every frame waits for the GPU, so the drawing it asked for is counted in
-// it. Counters: uploads and blits are the renderer's lookup-table uploads and
-// picture-sized blits per frame (an idle frame must show 0 and 0; a colouring
-// frame 1 upload, whatever N). The ratios to EmptyFrame are printed at the end.
+// Every frame waits for the GPU, so the drawing it asked for is counted in it.
+// Counters: uploads are every texture upload of the picture view per frame (the
+// table's, the index and weight images'), blits every picture-sized blit, the
+// numbers mask's included. Goals: an idle frame 0 and 0; a colouring frame 1
+// upload and 2 blits (the line layer and the numbers mask, the only results that
+// change), whatever N. Then the GPU memory the view holds and the process's
+// peak resident memory while the largest picture is played, and the ratios to
+// EmptyFrame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bench_pictures.h"
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/gfx/gl_state.h"
+#include "engine/gfx/png_codec.h"
 #include "engine/gfx/render_target.h"
 #include "engine/platform/window.h"
 #include "engine/ui/canvas.h"
@@ -33,10 +45,12 @@
 #include "game/currency_manager.h"
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
+#include "model/gzip.h"
 #include "model/level_data.h"
 #include "model/level_file.h"
 #include "model/load_manager.h"
 #include "offscreen_screen.h"
+#include "plain_decode.h"
 #include "play/color_numbers.h"
 #include "play/picture_area.h"
 #include "play/picture_image.h"
@@ -49,10 +63,17 @@ using engine::ui::UiRect;
 
 using huebook::bench::kScreenHeight;
 using huebook::bench::kScreenWidth;
-// The library's richest small picture: 118 regions in 13 colours.
-constexpr const char* kPicture = "geranium_ganson";
 
-// One engine with the picture on screen, made once for every benchmark.
+// A picture the stage can play: its level bytes, and its line image if it has one.
+struct BenchPicture {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+    std::filesystem::path lineImage;
+    std::size_t regions = 0;
+};
+
+// One engine with the view on screen, made once for every benchmark; show() puts a
+// picture in it as the play screen opens one.
 class Stage : public huebook::bench::OffscreenScreen {
 public:
     static Stage& get() {
@@ -68,6 +89,47 @@ public:
         OffscreenScreen::frame({236, 232, 226, 255});
     }
 
+    // Opens the picture (again when fresh) and settles a few frames; false with whyNot set
+    // when it did not set up.
+    bool show(const BenchPicture& picture, bool fresh = false) {
+        if (!ready_)
+            return false;
+        if (shown_ == &picture && !fresh)
+            return true;
+        BinaryReaderResult read = parse(picture);
+        if (!read.ok()) {
+            whyNot_ = picture.name + ": " + read.error;
+            return false;
+        }
+        if (!picture.lineImage.empty()) {
+            std::error_code error;
+            std::filesystem::create_directories(engine().dataFolder() / "lines", error);
+            std::filesystem::copy_file(
+                picture.lineImage, engine().dataFolder() / "lines" / (picture.name + "_line.png"),
+                std::filesystem::copy_options::overwrite_existing, error);
+        }
+        auto level = std::make_shared<huebook::LevelData>(
+            huebook::LevelIdentityText{picture.name, picture.name + "\nData/" + picture.name});
+        auto file = std::make_unique<huebook::LevelFileData>();
+        file->PictureData = std::move(*read.picture);
+        level->setLevelFileData(std::move(file));
+        huebook::GameManager::Instance()->StartLevel(level, false);
+        area_->Setup(0);
+        for (int i = 0; i < 3; ++i)
+            frame(true);
+        level_ = std::move(level);
+        shown_ = &picture;
+        if (!area_->pictureCreator() || !area_->pictureCreator()->pictureImage) {
+            whyNot_ = picture.name + " did not set up";
+            return false;
+        }
+        return true;
+    }
+
+    huebook::PictureArea& area() { return *area_; }
+    // Forgets the shown picture, so the next show() opens it again.
+    void forget() { shown_ = nullptr; }
+
     huebook::PictureImage& image() { return *area_->pictureCreator()->pictureImage; }
     huebook::PictureData& picture() { return level_->LevelFileData()->PictureData; }
 
@@ -78,21 +140,17 @@ public:
     }
 
 private:
+    using BinaryReaderResult = huebook::PictureReadResult;
+    static BinaryReaderResult parse(const BenchPicture& picture) {
+        huebook::BinaryReader reader(picture.bytes);
+        return huebook::PictureData::Deserialize(reader);
+    }
+
     Stage() : OffscreenScreen("frame-cost") {
+        // The renderer's shared set must outlive the stage, which releases it: made first.
+        huebook::PictureImage::renderCounts();
         if (!opened())
             return;
-        auto bytes = engine::files::readBytes(engine().resources().folder() / "Data" / kPicture);
-        if (!bytes) {
-            whyNot_ = "no picture";
-            return;
-        }
-        huebook::BinaryReader reader(*bytes);
-        huebook::PictureReadResult read = huebook::PictureData::Deserialize(reader);
-        if (!read.ok()) {
-            whyNot_ = read.error;
-            return;
-        }
-
         engine().buildDeferred(engine().sceneRoot(), [](engine::Node& root) {
             root.createChild("SaveManager").addComponent<GameCore::SaveManager>();
             root.createChild("LoadManager").addComponent<huebook::LoadManager>();
@@ -121,22 +179,10 @@ private:
             area_->ColorNumbersShader = huebook::loadColorNumbersMaskShader(engine().resources());
         });
         engine().step();
-
-        level_ = std::make_shared<huebook::LevelData>(
-            huebook::LevelIdentityText{kPicture, std::string(kPicture) + "\nData/" + kPicture});
-        auto file = std::make_unique<huebook::LevelFileData>();
-        file->PictureData = std::move(*read.picture);
-        level_->setLevelFileData(std::move(file));
-        huebook::GameManager::Instance()->StartLevel(level_, false);
         area_->Initialize();
         for (int i = 0; i < 3; ++i)
             frame(true);
-        area_->Setup(0);
-        for (int i = 0; i < 3; ++i)
-            frame(true);
-        ready_ = area_->pictureCreator() && area_->pictureCreator()->pictureImage;
-        if (!ready_)
-            whyNot_ = "the picture did not set up";
+        ready_ = true;
     }
 
     ~Stage() {
@@ -149,26 +195,81 @@ private:
     engine::Node* canvasNode_ = nullptr;
     huebook::PictureArea* area_ = nullptr;
     std::shared_ptr<huebook::LevelData> level_;
+    const BenchPicture* shown_ = nullptr;
     bool ready_ = false;
 };
 
-bool prepared(benchmark::State& state) {
-    if (Stage::get().ready())
-        return true;
-    state.SkipWithError(("no offscreen stage: " + Stage::get().whyNot()).c_str());
-    return false;
+// The two pictures, made on first use: /0 synthetic, /1 the largest shipped.
+std::vector<BenchPicture>& pictures() {
+    static std::vector<BenchPicture> list = [] {
+        std::vector<BenchPicture> made;
+        made.push_back({"synthetic-600", huebook::bench::syntheticLevelBytes(), {}, 0});
+        const char* assets = std::getenv("HUEBOOK_ASSETS_DIR");
+        if (auto largest =
+                huebook::bench::largestShippedPicture(assets ? assets : HUEBOOK_BENCH_ASSETS)) {
+            if (auto bytes = huebook::bench::levelBytes(*largest))
+                made.push_back(
+                    {largest->name, std::move(*bytes), largest->lineImage, largest->regions});
+        }
+        for (BenchPicture& picture : made) {
+            huebook::BinaryReader reader(picture.bytes);
+            huebook::PictureReadResult read = huebook::PictureData::Deserialize(reader);
+            picture.regions = read.ok() ? read.picture->AllRegions.size() : 0;
+        }
+        return made;
+    }();
+    return list;
 }
 
-// Renderer work per frame, as counters next to the time.
-void reportCounts(benchmark::State& state, const huebook::PictureImage::RenderCounts& before) {
-    const auto& now = huebook::PictureImage::renderCounts();
+bool prepared(benchmark::State& state, std::int64_t pictureIndex) {
+    Stage& stage = Stage::get();
+    if (!stage.ready()) {
+        state.SkipWithError(("no offscreen stage: " + stage.whyNot()).c_str());
+        return false;
+    }
+    if (pictureIndex < 0)
+        return true;
+    if (static_cast<std::size_t>(pictureIndex) >= pictures().size()) {
+        state.SkipWithError("no such picture (no shipped picture read)");
+        return false;
+    }
+    const BenchPicture& picture = pictures()[static_cast<std::size_t>(pictureIndex)];
+    if (!stage.show(picture)) {
+        state.SkipWithError(stage.whyNot().c_str());
+        return false;
+    }
+    state.SetLabel(picture.name + ", " + std::to_string(picture.regions) + " regions");
+    return true;
+}
+
+// Per-frame counts of each benchmark run, for the goals printed at the end.
+struct FrameCounts {
+    double uploads = 0;
+    double blits = 0;
+};
+std::map<std::string, FrameCounts>& measuredCounts() {
+    static std::map<std::string, FrameCounts> counts;
+    return counts;
+}
+
+void reportCounts(benchmark::State& state, const std::string& name,
+                  const huebook::PictureImage::RenderCounts& counted) {
     const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["uploads"] = double(now.lookupUploads - before.lookupUploads) / frames;
-    state.counters["blits"] = double(now.blits - before.blits) / frames;
+    const FrameCounts perFrame{counted.uploads / frames, counted.blits / frames};
+    state.counters["uploads"] = perFrame.uploads;
+    state.counters["blits"] = perFrame.blits;
+    measuredCounts()[name] = perFrame;
+}
+
+huebook::PictureImage::RenderCounts since(const huebook::PictureImage::RenderCounts& before) {
+    const auto& now = huebook::PictureImage::renderCounts();
+    return {.lookupUploads = now.lookupUploads - before.lookupUploads,
+            .uploads = now.uploads - before.uploads,
+            .blits = now.blits - before.blits};
 }
 
 void EmptyFrame(benchmark::State& state) {
-    if (!prepared(state))
+    if (!prepared(state, -1))
         return;
     Stage& stage = Stage::get();
     for (auto _ : state)
@@ -177,23 +278,23 @@ void EmptyFrame(benchmark::State& state) {
 BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond);
 
 void IdleFrame(benchmark::State& state) {
-    if (!prepared(state))
+    if (!prepared(state, state.range(0)))
         return;
     Stage& stage = Stage::get();
     stage.frame(true);
     const auto before = huebook::PictureImage::renderCounts();
     for (auto _ : state)
         stage.frame(true);
-    reportCounts(state, before);
+    reportCounts(state, "IdleFrame/" + std::to_string(state.range(0)), since(before));
 }
-BENCHMARK(IdleFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(IdleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void ColoringFrame(benchmark::State& state) {
-    if (!prepared(state))
+    if (!prepared(state, state.range(0)))
         return;
     Stage& stage = Stage::get();
     const auto& regions = stage.picture().AllRegions;
-    const auto perFrame = static_cast<std::size_t>(state.range(0));
+    const auto perFrame = static_cast<std::size_t>(state.range(1));
     std::size_t next = regions.size();  // start with a fresh picture
     huebook::PictureImage::RenderCounts counted{};
     for (auto _ : state) {
@@ -207,16 +308,272 @@ void ColoringFrame(benchmark::State& state) {
         for (std::size_t i = 0; i < perFrame; ++i)
             stage.image().ColorRegion(*regions[next++ % regions.size()]);
         stage.frame(true);
-        const auto& after = huebook::PictureImage::renderCounts();
-        counted.lookupUploads += after.lookupUploads - before.lookupUploads;
-        counted.blits += after.blits - before.blits;
+        const auto frame = since(before);
+        counted.uploads += frame.uploads;
+        counted.blits += frame.blits;
     }
-    const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["uploads"] = double(counted.lookupUploads) / frames;
-    state.counters["blits"] = double(counted.blits) / frames;
+    reportCounts(
+        state,
+        "ColoringFrame/" + std::to_string(state.range(0)) + "/" + std::to_string(state.range(1)),
+        counted);
 }
-// 100 regions a frame fits the picture once; more would wrap into coloured ones.
-BENCHMARK(ColoringFrame)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+// 100 regions a frame fit either picture at least once before it wraps.
+BENCHMARK(ColoringFrame)->ArgsProduct({{0, 1}, {1, 10, 100}})->Unit(benchmark::kMillisecond);
+
+// The frame goals, each ok or missed; false when any is missed or not measured.
+bool printFrameGoals() {
+    bool allMet = true;
+    std::printf(
+        "\nFrame goals (per frame; uploads: every texture upload, blits: every "
+        "picture-sized blit, the numbers mask's included)\n");
+    for (std::size_t p = 0; p < pictures().size(); ++p) {
+        const std::string picture =
+            pictures()[p].name + " (" + std::to_string(pictures()[p].regions) + " regions)";
+        struct Goal {
+            std::string run;
+            double uploads;
+            double blits;
+        };
+        std::vector<Goal> goals{{"IdleFrame/" + std::to_string(p), 0, 0}};
+        for (int n : {1, 10, 100})
+            goals.push_back({"ColoringFrame/" + std::to_string(p) + "/" + std::to_string(n), 1, 2});
+        for (const Goal& goal : goals) {
+            const auto found = measuredCounts().find(goal.run);
+            if (found == measuredCounts().end()) {
+                std::printf("  %-22s %-36s not measured\n", goal.run.c_str(), picture.c_str());
+                allMet = false;
+                continue;
+            }
+            const bool met = found->second.uploads <= goal.uploads + 1e-9 &&
+                             found->second.blits <= goal.blits + 1e-9;
+            allMet = allMet && met;
+            std::printf("  %-22s %-36s %5.2f uploads %5.2f blits  (goal %.0f and %.0f) %s\n",
+                        goal.run.c_str(), picture.c_str(), found->second.uploads,
+                        found->second.blits, goal.uploads, goal.blits, met ? "ok" : "MISSED");
+        }
+    }
+    return allMet;
+}
+
+// Bytes of a texture or target on the GPU (RGBA8), 0 for none.
+std::size_t bytesOf(const engine::gfx::TextureSource* texture) {
+    return texture ? std::size_t{4} * static_cast<std::size_t>(texture->width()) *
+                         static_cast<std::size_t>(texture->height())
+                   : 0;
+}
+
+// The GPU memory the picture view holds for each picture, and the process's peak resident
+// memory while the largest one is played from uncoloured to finished.
+void printMemory() {
+    Stage& stage = Stage::get();
+    std::printf("\nMemory of the picture view\n");
+    for (std::size_t p = 0; p < pictures().size(); ++p) {
+        const BenchPicture& picture = pictures()[p];
+        if (p + 1 == pictures().size())
+            huebook::bench::resetPeakResident();
+        if (!stage.show(picture, true)) {
+            std::printf("  %s: %s\n", picture.name.c_str(), stage.whyNot().c_str());
+            continue;
+        }
+        // Play it through: every region coloured, a few at a time.
+        const auto& regions = stage.picture().AllRegions;
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            stage.image().ColorRegion(*regions[i]);
+            if (i % 16 == 15)
+                stage.frame(true);
+        }
+        stage.frame(true);
+        const std::size_t renderer = huebook::PictureImage::gpuBytes();
+        const std::size_t numbers = bytesOf(huebook::ColorNumbersManager::weightTexture.get()) +
+                                    bytesOf(huebook::ColorNumbersManager::maskTexture.get());
+        // Before the layers shared their sources, two more upscaled targets (the colour
+        // image and the outline image, one layer-sized target each) were held as well.
+        const std::size_t layer = bytesOf(
+            stage.image().colorImage ? stage.image().colorImage->mainTexture().get() : nullptr);
+        std::printf(
+            "  %-28s GPU %7.1f MiB (layers, index and table %.1f, numbers %.1f); "
+            "with the two layer sources kept apart as before: %.1f MiB\n",
+            picture.name.c_str(), huebook::bench::mebibytes(renderer + numbers),
+            huebook::bench::mebibytes(renderer), huebook::bench::mebibytes(numbers),
+            huebook::bench::mebibytes(renderer + numbers + 2 * layer));
+        if (p + 1 == pictures().size())
+            std::printf("  %-28s peak resident %.1f MiB while played\n", picture.name.c_str(),
+                        huebook::bench::mebibytes(huebook::bench::peakResidentBytes()));
+    }
+}
+
+// --- Opening a picture ---------------------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// One frame of the open: what it did, its wall time (the GPU waited for) and the main
+// thread's CPU time in it.
+struct OpenFrame {
+    std::string what;
+    double wallMs = 0.0;
+    double cpuMs = 0.0;
+};
+
+struct OpenRun {
+    std::map<std::string, double> steps;  // step -> ms
+    std::vector<OpenFrame> frames;
+    double totalMs = 0.0;
+    double limitMs = 0.0;
+};
+
+// From the tap on a gallery picture whose files are on disk (the level file gzipped in the
+// data folder's pictures/, the line image in lines/, as after a download) to the end of the
+// first frame that shows it with its numbers, as the game does it: the load manager reads
+// and parses on its worker, the play view sets the picture up when it arrives. Each step is
+// also timed on its own on this thread, and so is the limit: gunzip, a plain decode and the
+// PNG decode of the same files.
+OpenRun openOnce(Stage& stage, const BenchPicture& picture) {
+    OpenRun run;
+    const auto folder = stage.engine().dataFolder();
+    const auto levelPath = folder / "pictures" / (picture.name + ".txt");
+    const auto linePath = folder / "lines" / (picture.name + "_line.png");
+
+    // The steps on their own.
+    auto t = Clock::now();
+    auto packed = engine::files::readBytes(levelPath);
+    run.steps["read (worker)"] = msSince(t);
+    if (!packed)
+        return run;
+    t = Clock::now();
+    auto bytes = huebook::gunzip(*packed, std::size_t{256} << 20);
+    run.steps["gunzip (worker)"] = msSince(t);
+    if (!bytes)
+        return run;
+    t = Clock::now();
+    huebook::BinaryReader reader(*bytes);
+    huebook::PictureReadResult read = huebook::PictureData::Deserialize(reader);
+    run.steps["parse and widening (worker)"] = msSince(t);
+    if (!read.ok())
+        return run;
+    t = Clock::now();
+    benchmark::DoNotOptimize(read.picture->GetRegion(0, 0));
+    run.steps["region index (first tap, main)"] = msSince(t);
+    t = Clock::now();
+    huebook::PictureData plain = huebook::bench::decodeOnly(*bytes);
+    const double plainMs = msSince(t);
+    benchmark::DoNotOptimize(plain);
+    double pngMs = 0.0;
+    if (auto lineBytes = engine::files::readBytes(linePath)) {
+        t = Clock::now();
+        auto bitmap = engine::gfx::decodePng(*lineBytes);
+        pngMs = msSince(t);
+        benchmark::DoNotOptimize(bitmap);
+    }
+    run.limitMs = run.steps["gunzip (worker)"] + plainMs + pngMs;
+
+    // The open, frame by frame.
+    stage.forget();
+    auto level = std::make_shared<huebook::LevelData>(
+        huebook::LevelIdentityText{picture.name, picture.name + "\nData/" + picture.name});
+    const auto tap = Clock::now();
+    const auto frame = [&](const std::string& what, auto&& work) {
+        const auto start = Clock::now();
+        const double cpu = threadCpuMs();
+        work();
+        stage.frame(true);
+        run.frames.push_back({what, msSince(start), threadCpuMs() - cpu});
+    };
+    frame("tap: load requested",
+          [&] { huebook::GameManager::Instance()->StartLevel(level, false); });
+    int waited = 0;
+    while (!level->LevelFileData() && waited < 10000) {
+        const auto start = Clock::now();
+        const double cpu = threadCpuMs();
+        stage.frame(true);
+        ++waited;
+        if (level->LevelFileData())
+            run.frames.push_back({"load arrives", msSince(start), threadCpuMs() - cpu});
+    }
+    frame("picture set up", [&] { stage.area().Setup(0); });
+    const huebook::PictureImage::SetupSteps setup = huebook::PictureImage::lastSetupSteps();
+    run.steps["line image decode (worker; main waits)"] = setup.lineImageMs;
+    run.steps["index texture (main)"] = setup.indexTextureMs;
+    run.steps["layers (main)"] = setup.layersMs;
+    run.steps["numbers mask (main)"] = huebook::ColorNumbersManager::lastSetupMaskMs();
+    frame("first frame: numbers geometry, draw", [] {});
+    run.totalMs = msSince(tap);
+    return run;
+}
+
+// Opens each picture a few times and prints the fastest of each figure, with the goals:
+// the whole open within 2x its limit, and no main-thread frame over 16 ms.
+bool printOpen() {
+    Stage& stage = Stage::get();
+    bool allMet = true;
+    std::printf("\nOpening a picture (tap to the first frame with its numbers), fastest of 5\n");
+    for (const BenchPicture& picture : pictures()) {
+        // The files as a player's device keeps a downloaded picture.
+        const auto folder = stage.engine().dataFolder();
+        std::error_code error;
+        std::filesystem::create_directories(folder / "pictures", error);
+        const std::vector<std::uint8_t> packed = huebook::gzipBytes(picture.bytes);
+        if (!engine::files::writeAtomically(folder / "pictures" / (picture.name + ".txt"),
+                                            packed)) {
+            std::printf("  %s: cannot write its level file\n", picture.name.c_str());
+            allMet = false;
+            continue;
+        }
+        stage.show(picture, true);  // copies the line image too
+        OpenRun best;
+        for (int i = 0; i < 5; ++i) {
+            OpenRun run = openOnce(stage, picture);
+            if (run.frames.empty()) {
+                std::printf("  %s: did not open\n", picture.name.c_str());
+                allMet = false;
+                break;
+            }
+            if (i == 0) {
+                best = std::move(run);
+                continue;
+            }
+            for (auto& [step, ms] : run.steps)
+                best.steps[step] = std::min(best.steps[step], ms);
+            for (std::size_t f = 0; f < std::min(best.frames.size(), run.frames.size()); ++f) {
+                best.frames[f].wallMs = std::min(best.frames[f].wallMs, run.frames[f].wallMs);
+                best.frames[f].cpuMs = std::min(best.frames[f].cpuMs, run.frames[f].cpuMs);
+            }
+            best.totalMs = std::min(best.totalMs, run.totalMs);
+            best.limitMs = std::min(best.limitMs, run.limitMs);
+        }
+        if (best.frames.empty())
+            continue;
+        std::printf("  %s (%zu regions)\n", picture.name.c_str(), picture.regions);
+        for (const auto& [step, ms] : best.steps)
+            std::printf("    %-36s %8.2f ms\n", step.c_str(), ms);
+        double worstCpu = 0.0;
+        for (const OpenFrame& f : best.frames) {
+            std::printf("    frame: %-29s %8.2f ms main-thread CPU, %8.2f ms wall\n",
+                        f.what.c_str(), f.cpuMs, f.wallMs);
+            worstCpu = std::max(worstCpu, f.cpuMs);
+        }
+        const bool totalMet = best.totalMs <= 2.0 * best.limitMs;
+        const bool framesMet = worstCpu <= 16.0;
+        allMet = allMet && totalMet && framesMet;
+        std::printf(
+            "    %-36s %8.2f ms, limit %.2f ms (gunzip + plain decode + PNG decode): "
+            "%.2fx (goal <= 2x) %s\n",
+            "total, tap to first frame", best.totalMs, best.limitMs, best.totalMs / best.limitMs,
+            totalMet ? "ok" : "MISSED");
+        std::printf("    %-36s %8.2f ms (goal <= 16 ms) %s\n", "longest main-thread frame",
+                    worstCpu, framesMet ? "ok" : "MISSED");
+    }
+    return allMet;
+}
 
 }  // namespace
 
@@ -226,5 +583,8 @@ int main(int argc, char** argv) {
     huebook::bench::RatioReporter reporter("EmptyFrame", "Per frame as a ratio to an empty frame");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    const bool met = printFrameGoals();
+    printMemory();
+    const bool opened = printOpen();
+    return met && opened ? 0 : 1;
 }

@@ -158,6 +158,32 @@ TEST_F(LoadManagerTest, CorruptOrMissingFileLogsOnceAndCallsBackWithFailure) {
     }
 }
 
+TEST_F(LoadManagerTest, ADownloadedPictureIsReadOnTheWorkerAndABrokenOneFailsWithItsReason) {
+    const auto bytes = levelFileBytes();
+    std::vector<std::uint8_t> truncated = gzipBytes(bytes);
+    truncated.resize(truncated.size() / 2);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        bool loads;
+    };
+    for (const Case& c : {Case{"fresh", gzipBytes(bytes), true}, Case{"cut", truncated, false}}) {
+        ASSERT_TRUE(engine::files::writeAtomically(
+            root_ / "data" / "pictures" / (std::string(c.name) + ".txt"), c.file));
+        engine::log::Capture log;
+        std::optional<bool> outcome;
+        auto picture = level(c.name);
+        manager_.LoadLevel(picture, [&](auto&, bool ok) { outcome = ok; });
+        stepUntil([&] { return outcome.has_value(); });
+        EXPECT_EQ(outcome, c.loads) << c.name;
+        EXPECT_EQ(picture->LevelFileData() != nullptr, c.loads) << c.name;
+        if (!c.loads) {
+            EXPECT_TRUE(log.contains("[LevelLoadManager] Error loading level file with Id cut"));
+            EXPECT_TRUE(log.contains("does not decompress"));
+        }
+    }
+}
+
 TEST_F(LoadManagerTest, DownloadedGzipPictureWinsOverTheShippedOneAndUnsafeNamesAreRefused) {
     auto bytes = levelFileBytes();
     ASSERT_TRUE(engine::files::writeAtomically(root_ / "data" / "pictures" / "fresh.txt",

@@ -99,6 +99,8 @@ TEST(PictureData, IndexedLookupsMatchTheScanOnLoadedLineArt) {
     PictureReadResult loaded = PictureData::Deserialize(reader);
     ASSERT_TRUE(loaded.ok()) << loaded.error;
     PictureData& picture = *loaded.picture;
+    // Loading leaves the index to the first lookup, which builds it for the widened runs.
+    EXPECT_FALSE(picture.lookupIndexBuilt());
     test::Random random(5);
     for (int q = 0; q < 20000; ++q) {
         const std::int32_t x = random.below(kRangePitch);
@@ -108,6 +110,7 @@ TEST(PictureData, IndexedLookupsMatchTheScanOnLoadedLineArt) {
             random.below(static_cast<std::int32_t>(picture.ColorDatas.size()));
         ASSERT_EQ(picture.GetRegion(x, y, color), reference::regionOfColorAt(picture, x, y, color))
             << x << ", " << y << ", colour " << color;
+        ASSERT_TRUE(picture.lookupIndexBuilt());
     }
 }
 

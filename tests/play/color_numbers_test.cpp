@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -239,6 +240,65 @@ TEST_F(ColorNumbersTest, DigitsAreBuiltOncePerPictureNotPerFrame) {
     showNumbers();  // the next picture
     draw();
     EXPECT_EQ(meshBuilds(), built + 4);
+}
+
+TEST_F(ColorNumbersTest, TheMaskIsRedrawnAfterAColouringOrAThresholdChangeAndNotOtherwise) {
+    showNumbers();
+    engine->step(1);
+    draw();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int draws;
+    };
+    const Step steps[] = {
+        {"an idle frame", [] {}, 0},
+        {"a pinch that keeps the threshold", [&] { manager->SetMinSizeToShow(0); }, 0},
+        {"a threshold change", [&] { manager->SetMinSizeToShow(12); }, 1},
+        {"a colouring", [&] { image->ColorRegion(*pic().AllRegions[0]); }, 1},
+        {"a region already coloured", [&] { image->ColorRegion(*pic().AllRegions[0]); }, 0},
+        {"another selected colour", [&] { image->SetSelectedColor(1); }, 1},
+        {"idle again", [] {}, 0},
+    };
+    for (const Step& step : steps) {
+        const int before = ColorNumbersManager::maskDraws();
+        step.act();
+        engine->step(1);
+        draw();
+        EXPECT_EQ(ColorNumbersManager::maskDraws() - before, step.draws) << step.what;
+    }
+}
+
+TEST_F(ColorNumbersTest, OnlyTheTextsOfTheShownPartDrawAndShowingThemAgainBuildsNothing) {
+    showNumbers();
+    draw();
+    const int built = meshBuilds();
+    const auto* rect = manager->node().getComponent<engine::ui::UiRect>();
+    ASSERT_NE(rect, nullptr);
+    const engine::ui::Box box = rect->rect();
+    const auto screenOf = [&](float x, float y) {
+        return rect->localToScreen({box.x + x, box.y + y});
+    };
+    const auto drawn = [&] {
+        std::vector<bool> shown;
+        for (int i = 0; i < 4; ++i)
+            shown.push_back(textOf(i).isEnabled());
+        return shown;
+    };
+    // The texts split the 2048 x 64 picture at x = 1024 (and y = 32, within a number's reach).
+    struct Case {
+        const char* view;
+        float x0, x1;
+        std::vector<bool> shown;
+    };
+    for (const Case& c : {Case{"the left part", 0, 500, {true, false, true, false}},
+                          Case{"the right part", 1600, 2048, {false, true, false, true}},
+                          Case{"the whole picture", 0, 2048, {true, true, true, true}}}) {
+        manager->CullToScreen(screenOf(c.x0, 0), screenOf(c.x1, 10));
+        EXPECT_EQ(drawn(), c.shown) << c.view;
+        draw();
+    }
+    EXPECT_EQ(meshBuilds(), built);
 }
 
 struct ThresholdCase {

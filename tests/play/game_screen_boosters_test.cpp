@@ -276,7 +276,7 @@ TEST_P(GameScreenFindTest, FindSpendsOneAndZoomsOrOpensTheStore) {
             colour(region);
         palette.SelectedColorIndex = 3;
     }
-    huebook::PictureScrollArea& view = *game->getPictureArea()->GetPictureScrollArea();
+    huebook::PictureScrollArea& view = *game->getPictureArea()->getPictureScrollArea();
     const float before = view.CurrentZoom();
 
     game->OnHintButtonClicked();

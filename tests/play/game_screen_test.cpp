@@ -59,7 +59,7 @@ TEST_F(GameScreenFlowTest, CompletingByTapFadesThePanelInAtOnceAndReplaysFromBla
     EXPECT_TRUE(played("level-completed"));
     EXPECT_TRUE(game->IsLevelComplete());
     EXPECT_EQ(completed, (std::vector<std::shared_ptr<huebook::LevelData>>{level}));
-    EXPECT_TRUE(game->getPictureArea()->GetPictureScrollArea()->DisableTouch());
+    EXPECT_TRUE(game->getPictureArea()->getPictureScrollArea()->DisableTouch());
     frames(6);  // a tenth of the half-second fade
     const float panel = alphaOf("Screen/Content/LevelCompleteUI");
     EXPECT_GT(panel, 0.2f);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/files.h"
 #include "engine/core/log_capture.h"
 #include "engine/gfx/png_codec.h"
 #include "engine/gfx/render_target.h"
@@ -94,6 +95,23 @@ TEST_F(PictureImageTest, WithALineImageThePageAroundTheArtIsWhiteAndItsLinesStay
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(PictureImageTest, ACorruptLineImageIsLoggedAndThePictureShowsWithoutIt) {
+    auto folder = std::filesystem::temp_directory_path() / "huebook-corrupt-line-test";
+    const std::vector<std::uint8_t> notPng{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
+    ASSERT_TRUE(engine::files::writeAtomically(folder / "lines" / "bad_line.png", notPng));
+    image->lineImageFolder = folder;
+    engine::log::Capture log;
+    image->Setup(&picture, false, "bad");
+    image->UpdateColors();
+    EXPECT_TRUE(log.contains("bad_line.png is no readable PNG"));
+    EXPECT_FALSE(image->smoothLineImage && image->smoothLineImage->isEnabled());
+    // Without a line image every pixel of no region is outline.
+    const engine::gfx::Bitmap seen = shown();
+    EXPECT_EQ(at(seen, 0, 40), kShownBlack);
+    EXPECT_EQ(at(seen, 10, 10), kShownWhite);
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(PictureImageTest, ColouringARegionChangesOnlyThatRegionToItsColour) {
     struct Case {
         int globalIndex;
@@ -170,13 +188,13 @@ TEST_F(PictureImageTest, SelectionHighlightsExactlyTheUncolouredRegionsOfThatCol
     image->SetSelectedColor(2);
     image->UpdateColors();
     EXPECT_EQ(image->pendingSelectedColorIndex, -1);
-    EXPECT_EQ(PictureImage::renderCounts().blits, 2);  // the unchanged table still redraws once
+    EXPECT_EQ(PictureImage::renderCounts().blits, 1);  // the unchanged table still redraws once
     PictureImage::renderCounts() = {};
     image->UpdateColors();
     EXPECT_EQ(PictureImage::renderCounts().blits, 0);
 }
 
-TEST_F(PictureImageTest, AnyNumberOfColouringsInOneFrameCostOneUploadAndTwoBlits) {
+TEST_F(PictureImageTest, AnyNumberOfColouringsInOneFrameCostOneUploadAndOneBlit) {
     image->Setup(&picture, false, "none");
     engine->step(1);
     int updates = 0;
@@ -188,13 +206,25 @@ TEST_F(PictureImageTest, AnyNumberOfColouringsInOneFrameCostOneUploadAndTwoBlits
     image->ColorRegionsByIndex(indexes);
     image->SetSelectedColor(1);
     engine->step(1);
+    // The line layer only: the colour layer never reads the table.
     EXPECT_EQ(PictureImage::renderCounts().lookupUploads, 1);
-    EXPECT_EQ(PictureImage::renderCounts().blits, 2);
+    EXPECT_EQ(PictureImage::renderCounts().uploads, 1);
+    EXPECT_EQ(PictureImage::renderCounts().blits, 1);
     engine->step(1);  // nothing queued: nothing drawn
     EXPECT_EQ(PictureImage::renderCounts().lookupUploads, 1);
-    EXPECT_EQ(PictureImage::renderCounts().blits, 2);
+    EXPECT_EQ(PictureImage::renderCounts().uploads, 1);
+    EXPECT_EQ(PictureImage::renderCounts().blits, 1);
     EXPECT_EQ(updates, 2);
     PictureImage::OnUpdated.remove(onUpdated);
+
+    // The upload sends the rows in use (row 0 and one per colour); the GPU table's
+    // rows past them keep what the texture was made with.
+    const engine::gfx::Bitmap table = PictureImage::LookupTexture()->readPixels();
+    const int rowsInUse = static_cast<int>(picture.ColorDatas.size()) + 1;
+    EXPECT_EQ(table.at(0, 0), huebook::ColorBlack);
+    EXPECT_EQ(table.at(0, 1), opaque(kRed));
+    for (int y : {rowsInUse, 255})
+        EXPECT_EQ(table.at(0, y), (Rgba8{0, 0, 0, 0})) << "row " << y;
 
     engine::gfx::Bitmap seen = shown();
     expectInside(

@@ -170,7 +170,7 @@ protected:
     }
     // What the player sees at a picture pixel: the line layer over the colour layer.
     Rgba8 shownAt(Box box) {
-        huebook::PictureImage* image = popup->pictureCreator->GetPictureImage();
+        huebook::PictureImage* image = popup->pictureCreator->getPictureImage();
         const engine::gfx::Bitmap colour = image->colorImage->mainTexture()->readPixels();
         const engine::gfx::Bitmap line = image->lineImage->mainTexture()->readPixels();
         const int factor = colour.width / 2048;
@@ -257,7 +257,7 @@ TEST_F(SelectLevelPopupTest, FailedLoadLeavesThePreviewEmptyAndTheButtonsUsable)
     ASSERT_FALSE(popup->IsLoading());
     EXPECT_TRUE(popup->isOpen());
     EXPECT_FALSE(popup->loadingIndicator->isActiveInHierarchy());
-    EXPECT_EQ(popup->pictureCreator->GetPictureImage(), nullptr);
+    EXPECT_EQ(popup->pictureCreator->getPictureImage(), nullptr);
     EXPECT_TRUE(popup->continueButton->isInteractable());
 }
 
@@ -284,7 +284,7 @@ TEST_P(SelectLevelPopupCloseTest,
     EXPECT_EQ(huebook::LoadManager::Instance()->activeCount(), 0u);
     frames(60);
     EXPECT_EQ(level("progress")->LevelFileData(), nullptr);
-    EXPECT_EQ(popup->pictureCreator->GetPictureImage(), nullptr);
+    EXPECT_EQ(popup->pictureCreator->getPictureImage(), nullptr);
     EXPECT_FALSE(popup->popup->node().isActiveSelf());
 }
 

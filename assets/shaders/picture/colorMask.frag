@@ -1,6 +1,7 @@
 #version 300 es
-// The colour layer: the full-colour picture (source: the upscaled coloured
-// image) with smooth region edges. It never reads the table, so it shows every
+// The colour layer: the full-colour picture (source: the coloured image at
+// picture size, each texel standing for a block of f x f layer pixels) with
+// smooth region edges. It never reads the table, so it shows every
 // region in its final colour whatever the entries say; the line layer on top
 // hides what is not coloured yet. Opaque everywhere.
 precision highp float;
@@ -23,20 +24,20 @@ void main() {
         fragColor = vec4(0.0, 0.0, 0.0, 1.0);
         return;
     }
+    int f = max(1, int(_UpscaleFactor + 0.5));
     vec3 colour = vec3(0.0);
     if (weight.a > 0.5) {
-        colour = texelFetch(_MainTex, pixel, 0).rgb;
+        colour = texelFetch(_MainTex, pixel / f, 0).rgb;
     } else {
         // The pixel lies on outline next to its region: take the colour from the
         // middle of a neighbouring source texel of that region.
-        int f = max(1, int(_UpscaleFactor + 0.5));
         ivec2 base = ivec2(floor((vec2(pixel) + 0.5) / float(f) - 0.5));
         for (int k = 0; k < 4; ++k) {
             ivec2 texel = base + ivec2(k & 1, k >> 1);
             ivec2 middle = clamp(texel * f + f / 2, ivec2(0), last);
             vec4 there = texelFetch(_WeightTex, middle, 0);
             if (regionOf(there) == own && there.a > 0.5) {
-                colour = texelFetch(_MainTex, middle, 0).rgb;
+                colour = texelFetch(_MainTex, middle / f, 0).rgb;
                 break;
             }
         }

@@ -61,10 +61,14 @@ std::optional<fs::path> setAside(const fs::path& path, std::string_view suffix,
                                  std::error_code& ec) {
     ec.clear();
     for (int number = 0; number < 10000; ++number) {
-        fs::path aside = path;
-        aside += suffix;
-        if (number > 0)
-            aside += "." + std::to_string(number);
+        // Built as one string: GCC 12 at -O3 warns falsely on "." + to_string.
+        std::string name = path.string();
+        name.append(suffix);
+        if (number > 0) {
+            name.push_back('.');
+            name.append(std::to_string(number));
+        }
+        const fs::path aside(name);
         // link() fails when the name is taken, so an older copy is never replaced;
         // the original name is removed only once the new one holds the data.
         if (::link(path.c_str(), aside.c_str()) == 0) {

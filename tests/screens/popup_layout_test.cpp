@@ -7,6 +7,7 @@
 #include "engine/ui/pointer_router.h"
 #include "engine/ui/pressable.h"
 #include "engine/ui/text_graphic.h"
+#include "tests/support/ui_driving.h"
 #include "tests/support/ui_gl_fixture.h"
 
 namespace {
@@ -33,17 +34,8 @@ protected:
         layout.popup->Show();
         engine->step(5, 0.1);
     }
-    engine::Node& at(const char* path) {
-        engine::automation::ElementLookup found = engine::automation::findElement(*engine, path);
-        EXPECT_NE(found.node, nullptr) << found.whyNot;
-        return *found.node;
-    }
-    void tap(engine::ui::Vec2 point) {
-        engine->input().pointerDown(1, point.x, point.y);
-        engine->step(1, 0.1);
-        engine->input().pointerUp(1, point.x, point.y);
-        engine->step(1, 0.1);
-    }
+    engine::Node& at(const char* path) { return uitest::requireElementAt(*engine, path); }
+    void tap(engine::ui::Vec2 point) { uitest::tapAt(*engine, point, 0.1); }
     static engine::ui::Vec2 centre(const engine::ui::Box& box) {
         return {box.x + box.width / 2, box.y + box.height / 2};
     }

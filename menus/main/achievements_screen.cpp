@@ -31,6 +31,7 @@ constexpr float kIconSide = 152.0f;
 constexpr float kTextLeft = theme::kPadding + kIconSide + theme::kPadding;
 constexpr float kBarHeight = 36.0f;
 constexpr float kPip = 26.0f;
+constexpr float kPipPitch = kPip + 10.0f;
 constexpr int kMostPips = 8;
 
 AchievementManager* manager() {
@@ -89,7 +90,11 @@ void AchievementItem::Refresh(std::size_t index) {
         for (std::size_t i = 0; i < rowPips->childCount(); ++i) {
             Node& pip = rowPips->child(i);
             const int tier = static_cast<int>(i);
-            pip.setActive(tier < static_cast<int>(achievement.Tiers.size()));
+            const int tiers = static_cast<int>(achievement.Tiers.size());
+            pip.setActive(tier < tiers);
+            if (auto* rect = pip.getComponent<UiRect>())
+                rect->setAnchoredPosition(
+                    {-static_cast<float>(tiers - 1 - tier) * kPipPitch, 0.0f});
             engine::gfx::Rgba8 colour = theme::kLine;
             if (tier < achievement.GetNextClaimableTier())
                 colour = theme::kGold;
@@ -149,8 +154,7 @@ void AchievementScroller::buildView(int, Node& view) {
     libraryui::addShape(face, art::card(), theme::kSurface);
 
     Node& disc = face.createChild("Icon");
-    libraryui::placeAt(disc, {0.0f, 0.5f}, {theme::kPadding + kIconSide * 0.5f, 0.0f},
-                       {kIconSide, kIconSide});
+    libraryui::placeAt(disc, {0.0f, 0.5f}, {theme::kPadding, 0.0f}, {kIconSide, kIconSide});
     item.iconDisc = &libraryui::addShape(disc, art::disc(), theme::kSurfaceMuted);
     Node& glyph = disc.createChild("Glyph");
     libraryui::placeAt(glyph, {0.5f, 0.5f}, {0.0f, 0.0f}, {kIconSide * 0.56f, kIconSide * 0.56f});
@@ -161,7 +165,7 @@ void AchievementScroller::buildView(int, Node& view) {
     auto& titleRect = *titleNode.getComponent<UiRect>();
     titleRect.setAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
     titleRect.setPivot({0.5f, 1.0f});
-    titleRect.setOffsets({kTextLeft, -theme::kPadding - 60.0f}, {-160.0f, -theme::kPadding});
+    titleRect.setOffsets({kTextLeft, -theme::kPadding - 60.0f}, {-240.0f, -theme::kPadding});
     item.title = &libraryui::addLabel(titleNode, "", theme::kTextBody, theme::kInk, true,
                                       engine::ui::TextAlign::MiddleLeft);
 
@@ -173,16 +177,14 @@ void AchievementScroller::buildView(int, Node& view) {
     item.description = &libraryui::addLabel(descriptionNode, "", theme::kTextCaption, theme::kMuted,
                                             false, engine::ui::TextAlign::MiddleLeft);
 
-    // One pip per tier, at the title's right.
+    // One pip per tier, at the title's right; Refresh lines them up from the right edge.
     Node& pips = face.createChild("Tiers");
-    libraryui::placeAt(pips, {1.0f, 1.0f}, {-theme::kPadding, -theme::kPadding - 30.0f},
-                       {kMostPips * (kPip + 8.0f), kPip});
-    pips.getComponent<UiRect>()->setPivot({1.0f, 0.5f});
+    libraryui::placeAt(pips, {1.0f, 1.0f},
+                       {-theme::kPadding, -theme::kPadding - 30.0f + kPip * 0.5f},
+                       {kMostPips * kPipPitch, kPip});
     for (int i = 0; i < kMostPips; ++i) {
         Node& pip = pips.createChild("Tier" + std::to_string(i + 1));
-        libraryui::placeAt(pip, {1.0f, 0.5f}, {-(kMostPips - 1 - i) * (kPip + 8.0f), 0.0f},
-                           {kPip, kPip});
-        pip.getComponent<UiRect>()->setPivot({1.0f, 0.5f});
+        libraryui::placeAt(pip, {1.0f, 0.5f}, {0.0f, 0.0f}, {kPip, kPip});
         libraryui::addShape(pip, art::disc(), theme::kLine);
     }
     item.pips = &pips;
@@ -190,7 +192,7 @@ void AchievementScroller::buildView(int, Node& view) {
     // The bottom line: the bar (or the claim button) and the count.
     const float lineY = theme::kPadding + 40.0f;
     Node& bar = face.createChild("Progress");
-    libraryui::placeAt(bar, {0.0f, 0.0f}, {kTextLeft + AchievementItem::kBarWidth * 0.5f, lineY},
+    libraryui::placeAt(bar, {0.0f, 0.0f}, {kTextLeft, lineY - kBarHeight * 0.5f},
                        {AchievementItem::kBarWidth, kBarHeight});
     libraryui::addShape(bar, art::pill(), theme::kSurfaceMuted);
     Node& fill = bar.createChild("Fill");
@@ -199,15 +201,13 @@ void AchievementScroller::buildView(int, Node& view) {
     item.progressBar = &bar;
 
     Node& count = face.createChild("Count");
-    libraryui::placeAt(count, {0.0f, 0.0f},
-                       {kTextLeft + AchievementItem::kBarWidth + theme::kGap + 90.0f, lineY},
-                       {180.0f, 56.0f});
+    libraryui::placeAt(count, {1.0f, 0.0f}, {-theme::kPadding, lineY - 28.0f}, {240.0f, 56.0f});
     item.progressText = &libraryui::addLabel(count, "", theme::kTextCaption, theme::kInk, true,
-                                             engine::ui::TextAlign::MiddleLeft);
+                                             engine::ui::TextAlign::MiddleRight);
 
     Node& claim = face.createChild("Claim");
-    libraryui::placeAt(claim, {1.0f, 0.0f}, {-theme::kPadding - 130.0f, lineY + 8.0f},
-                       {260.0f, 104.0f});
+    // Where the bar is: a waiting tier shows the button instead.
+    libraryui::placeAt(claim, {0.0f, 0.0f}, {kTextLeft, lineY - 50.0f}, {280.0f, 100.0f});
     libraryui::addShape(claim, art::pill(), theme::kPositive).setRaycastTarget(true);
     engine::Ref<AchievementItem> self(&item);
     claim.addComponent<engine::ui::PushButton>().onClick.add([self] {

@@ -60,7 +60,7 @@ private:
 
 class AchievementScroller : public engine::Component, public engine::ui::CellListDelegate {
 public:
-    static constexpr float kRowHeight = 276.0f;
+    static constexpr float kRowHeight = 290.0f;
 
     engine::ui::CellList* list = nullptr;
 

@@ -10,11 +10,14 @@
 #include "engine/core/node.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
+#include "game/achievement_manager.h"
 #include "game/popup_ids.h"
 #include "menu_screens_fixture.h"
+#include "menus/main/achievements_screen.h"
 #include "menus/main/alert_display.h"
 #include "menus/main/gallery_scroller.h"
 #include "menus/popups/unavailable_popup.h"
+#include "screens/screen.h"
 #include "screens/state_machine.h"
 #include "screens/ui_theme.h"
 
@@ -153,6 +156,38 @@ TEST_F(MyWorksScreenTest, TheAchievementsDriveTheBadgeCount) {
     works->removeClaimable();
     EXPECT_EQ(works->alertDisplay->AlertCount(), 0);
     EXPECT_FALSE(works->alertDisplay->AlertImage->isActiveSelf());
+}
+
+TEST_F(MyWorksScreenTest, TheBadgeFollowsTheAchievementsWhileTheScreenIsEnabled) {
+    using huebook::AchievementManager;
+    AchievementManager::OnAllAchievementsUpdated.invoke("test", 2);
+    AchievementManager::OnClaimable.invoke("test");
+    EXPECT_EQ(works->alertDisplay->AlertCount(), 3);
+    AchievementManager::OnClaimed.invoke("test");
+    EXPECT_EQ(works->alertDisplay->AlertCount(), 2);
+    EXPECT_TRUE(works->alertDisplay->AlertImage->isActiveSelf());
+
+    // Disabled, it hears nothing (and a destroyed screen is never called).
+    works->node().setActive(false);
+    AchievementManager::OnClaimable.invoke("test");
+    works->node().setActive(true);
+    EXPECT_EQ(works->alertDisplay->AlertCount(), 2);
+}
+
+TEST_F(MyWorksScreenTest, TheAchievementsButtonOpensTheListOverMyWorks) {
+    ASSERT_TRUE(works->achievementsScreen);
+    EXPECT_FALSE(works->achievementsScreen->isShown());
+    tap("Menu/MyWorksScreen/TopBar/Achievements/Face");
+    EXPECT_TRUE(works->achievementsScreen->isShown());
+    tap("Menu/MyWorksScreen/Achievements/TopBar/Close/Face");
+    EXPECT_FALSE(works->achievementsScreen->isShown());
+
+    // My works hiding (another sub-screen shows) takes the list with it.
+    works->OnButtonAchievements();
+    EXPECT_TRUE(works->achievementsScreen->isShown());
+    works->node().getComponent<huebook::Screen>()->Hide(false, true);
+    frames(2);
+    EXPECT_FALSE(works->achievementsScreen->isShown());
 }
 
 }  // namespace

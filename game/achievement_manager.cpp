@@ -69,6 +69,7 @@ void AchievementManager::Init() {
     }
     pictureCompletedToday_ = std::max(0, preferences.getInt(kPictureCompletedTodayKey, 0));
     checkDay();
+    preferences.setString(kLastLoginTimeKey, formatLoginTime(lastLogin_));
     for (const auto& [id, value] : statistics_)
         updateAchievements(id, value);
     OnAllAchievementsUpdated.invoke(kTag, GetClaimableAchievementCount());
@@ -91,7 +92,6 @@ void AchievementManager::checkDay() {
         // the later time, so going forward again does not count that day twice.
         lastLogin_ = now;
     }
-    engine().preferences().setString(kLastLoginTimeKey, formatLoginTime(lastLogin_));
 }
 
 void AchievementManager::onDateChanged() {

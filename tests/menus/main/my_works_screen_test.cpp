@@ -190,5 +190,43 @@ TEST_F(MyWorksScreenTest, TheAchievementsButtonOpensTheListOverMyWorks) {
     EXPECT_FALSE(works->achievementsScreen->isShown());
 }
 
+TEST_F(MyWorksScreenTest, TheListShowsEachRowsProgressAndClaimsWhileItStaysCurrent) {
+    using huebook::AchievementManager;
+    using huebook::StatisticId;
+    engine->buildDeferred(engine->sceneRoot(), [](engine::Node& root) {
+        root.createChild("AchievementManager").addComponent<AchievementManager>();
+    });
+    AchievementManager& achievements = *AchievementManager::Instance();
+    achievements.Init();
+    // The shipped list: the first row counts coloured regions, its first tier at 50.
+    ASSERT_FALSE(achievements.Achievements().empty());
+    ASSERT_EQ(achievements.Achievements()[0].UnlockStatistic, StatisticId::RegionColored);
+    ASSERT_EQ(achievements.Achievements()[0].Tiers[0].UnlockThreshold, 50.0f);
+    achievements.AddStatistic(StatisticId::RegionColored, 20.0f);
+    works->OnButtonAchievements();
+    frames(3);
+    huebook::AchievementItem* row = nullptr;
+    for (auto* item : engine->findComponents<huebook::AchievementItem>())
+        row = item->index() == 0 ? item : row;
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->progressText->text(), "20/50");
+    EXPECT_EQ(row->title->text(), "First strokes");
+    EXPECT_FLOAT_EQ(row->progressFill->offsetMax().x, -264.0f);
+    EXPECT_TRUE(row->progressBar->isActiveSelf());
+    EXPECT_FALSE(row->claimButton->isActiveSelf());
+
+    // Reaching the tier while the list shows turns the bar into the claim button.
+    achievements.AddStatistic(StatisticId::RegionColored, 30.0f);
+    EXPECT_FALSE(row->progressBar->isActiveSelf());
+    EXPECT_TRUE(row->claimButton->isActiveSelf());
+    EXPECT_EQ(works->alertDisplay->AlertCount(), 1);
+    // (This scene's currencies have no boosters; the game's run checks the balances.)
+    uitest::tap(*engine, *row->claimButton, kFrameSeconds);
+    EXPECT_EQ(achievements.Achievements()[0].GetNextClaimableTier(), 1);
+    EXPECT_EQ(works->alertDisplay->AlertCount(), 0);
+    EXPECT_TRUE(row->progressBar->isActiveSelf());
+    EXPECT_EQ(row->progressText->text(), "50/500");
+}
+
 }  // namespace
 }  // namespace menustest

@@ -12,6 +12,7 @@
 #include "engine/ui/pointer_router.h"
 #include "framework/save_manager.h"
 #include "framework/sound_manager.h"
+#include "game/achievement_manager.h"
 #include "game/currency_manager.h"
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
@@ -23,7 +24,9 @@
 #include "menus/popups/popups_prefabs.h"
 #include "menus/rewards/rewards_prefabs.h"
 #include "model/load_manager.h"
+#include "play/game_screen.h"
 #include "play/game_screen_layout.h"
+#include "play/picture_area.h"
 #include "play/select_level_popup.h"
 #include "screens/popup_manager.h"
 #include "screens/screen.h"
@@ -70,6 +73,49 @@ private:
     inline static engine::Ref<TesmarPlayfab> startedClient_;
 };
 
+// The services the session starts once the catalogue is in. The store has
+// nothing to start yet; the achievements start their run.
+class SessionServices : public engine::Component, public SessionServicesPort {
+public:
+    void initStore() override {}
+    void initAchievements() override {
+        if (AchievementManager::Exists())
+            AchievementManager::Instance()->Init();
+    }
+
+protected:
+    void onCreate() override { PortSlot<SessionServicesPort>::set(this); }
+    void onDestroy() override { PortSlot<SessionServicesPort>::clear(this); }
+};
+
+// The play screen's class-wide events reach the achievements through their
+// port, which holds only the current scene's manager: one forwarding handler
+// per event for the whole process, so a scene reload never adds a second.
+// Nothing raises OnPictureShared until pictures can be shared; it is counted then.
+void forwardPlayReportsToAchievements() {
+    static bool forwarded = false;
+    if (forwarded)
+        return;
+    forwarded = true;
+    auto reports = [] { return PortSlot<AchievementReportsPort>::get(); };
+    GameScreen::OnLevelCompleted.add([reports](std::shared_ptr<LevelData> level) {
+        if (AchievementReportsPort* port = reports())
+            port->onLevelCompleted(level);
+    });
+    GameScreen::OnBoosterUsed.add([reports](BoosterType) {
+        if (AchievementReportsPort* port = reports())
+            port->onBoosterUsed();
+    });
+    GameScreen::OnPictureShared.add([reports] {
+        if (AchievementReportsPort* port = reports())
+            port->onPictureShared();
+    });
+    PictureArea::OnRegionColored.add([reports] {
+        if (AchievementReportsPort* port = reports())
+            port->onRegionColored();
+    });
+}
+
 void buildMainScene(engine::Node& root) {
     engine::Node& managers = root.createChild("Managers");
     managers.createChild("SaveManager").addComponent<GameCore::SaveManager>().saveInterval =
@@ -84,6 +130,8 @@ void buildMainScene(engine::Node& root) {
     GameManager& game = managers.createChild("GameManager").addComponent<GameManager>();
     game.awardHints = config::kAwardHints;
     game.numLevelsBetweenAds = config::kNumLevelsBetweenAds;
+    managers.createChild("AchievementManager").addComponent<AchievementManager>();
+    managers.createChild("SessionServices").addComponent<SessionServices>();
     managers.createChild("Global").addComponent<Global>();
     managers.createChild("StartOperations").addComponent<StartOperations>();
     managers.createChild("StateMachine").addComponent<StateMachine>();
@@ -122,6 +170,7 @@ void buildMainScene(engine::Node& root) {
 }  // namespace
 
 void registerScenes(engine::Engine& engine) {
+    forwardPlayReportsToAchievements();
     engine.resources().registerPrefab("Menu/TesmarApp", buildOperations);
     registerMenuPopupPrefabs(engine.resources());
     registerRewardPrefabs(engine.resources());

@@ -183,6 +183,14 @@ bool SaveManager::saveOne(ISaveable& saveable) {
     return false;
 }
 
+bool SaveManager::SaveOne(ISaveable& saveable) {
+    if (downloadAwaitsReload_ || engine().dataFolder().empty() || !saveable.ShouldSave())
+        return false;
+    std::error_code ec;
+    fs::create_directories(SaveFolderPath(), ec);
+    return saveOne(saveable);
+}
+
 void SaveManager::Save() {
     if (downloadAwaitsReload_) {
         info("The downloaded save files wait for the scene reload; not saving");

@@ -59,6 +59,9 @@ public:
 
     // Writes every registered saveable that should save, then checks the cloud version.
     void Save();
+    // Writes one saveable's file now (a state that must not be lost to a crash),
+    // under the same rules as Save; no cloud check. False when it was not written.
+    bool SaveOne(ISaveable& saveable);
     // Starts the automatic period again from now.
     void SetSaveNextTime();
 

@@ -150,6 +150,18 @@ public:
     virtual void RequestPurchaseIAPPackage(const std::string& productId) = 0;
 };
 
+// What the play screen reports for the achievements to count. Only the
+// current scene's achievement manager is registered, so a manager left over
+// from an earlier scene never hears (and never counts twice) what happens.
+class AchievementReportsPort {
+public:
+    virtual ~AchievementReportsPort() = default;
+    virtual void onLevelCompleted(const std::shared_ptr<LevelData>& level) = 0;
+    virtual void onBoosterUsed() = 0;
+    virtual void onPictureShared() = 0;
+    virtual void onRegionColored() = 0;
+};
+
 // Services started once the catalogue is in: the store and the achievements.
 class SessionServicesPort {
 public:

@@ -6,8 +6,10 @@
 #include "engine/ui/sprite_graphic.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
+#include "game/achievement_manager.h"
 #include "game/game_manager.h"
 #include "game/popup_ids.h"
+#include "menus/main/achievements_screen.h"
 #include "menus/main/alert_display.h"
 #include "menus/main/gallery_scroller.h"
 #include "menus/main/library_layout.h"
@@ -85,6 +87,40 @@ void MyWorksScreen::OnButtonSettings() {
 void MyWorksScreen::OnButtonSync() {
     if (PopupManager* popups = PopupManager::Instance())
         popups->Show(popup_ids::kCloudSave);
+}
+
+void MyWorksScreen::OnButtonAchievements() {
+    if (AchievementsScreen* list = achievementsScreen.get())
+        list->Show();
+}
+
+void MyWorksScreen::onEnable() {
+    SingletonComponent::onEnable();
+    engine::Ref<MyWorksScreen> self(this);
+    onRecount_ = GameCore::Callback<int>([self](int count) {
+        if (self)
+            self->setClaimableCount(count);
+    });
+    onClaimable_ = GameCore::Action([self] {
+        if (self)
+            self->addClaimable();
+    });
+    onClaimed_ = GameCore::Action([self] {
+        if (self)
+            self->removeClaimable();
+    });
+    AchievementManager::OnAllAchievementsUpdated.add(onRecount_);
+    AchievementManager::OnClaimable.add(onClaimable_);
+    AchievementManager::OnClaimed.add(onClaimed_);
+    if (AchievementManager::Exists())
+        setClaimableCount(AchievementManager::Instance()->GetClaimableAchievementCount());
+}
+
+void MyWorksScreen::onDisable() {
+    SingletonComponent::onDisable();
+    AchievementManager::OnAllAchievementsUpdated.remove(onRecount_);
+    AchievementManager::OnClaimable.remove(onClaimable_);
+    AchievementManager::OnClaimed.remove(onClaimed_);
 }
 
 void MyWorksScreen::setClaimableCount(int count) {
@@ -194,7 +230,11 @@ Screen& buildMyWorksScreen(Node& parent) {
         if (self)
             self->OnButtonSync();
     });
-    // The claimable-achievements count, where the achievements' entry joins the bar.
+    addBarIconButton(*bar.node, "Achievements", art::crown(), 2).onClick.add([self] {
+        if (self)
+            self->OnButtonAchievements();
+    });
+    // The claimable-achievements count, on the achievements' button.
     Node& badgeAt = bar.node->createChild("AchievementsBadge");
     libraryui::placeAt(badgeAt, {1.0f, 0.5f}, {barSlotCentre(2) + 40.0f, 40.0f}, {0.0f, 0.0f});
     works.alertDisplay = &buildAlertBadge(badgeAt, 48.0f, true);
@@ -205,6 +245,8 @@ Screen& buildMyWorksScreen(Node& parent) {
     libraryui::stretch(area, {0.0f, 0.0f}, {0.0f, -kListTop});
     works.galleryScroller = &buildGallery(area);
     buildEmptyState(area, works);
+    // Over everything else of my works, below nothing but the popups.
+    works.achievementsScreen = &buildAchievementsScreen(root, screen);
     works.Initialize();
     return screen;
 }

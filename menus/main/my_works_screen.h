@@ -5,14 +5,19 @@
 // again each time the sub-screen shows, so a picture coloured a moment ago
 // is there. A friendly note stands in for an empty list.
 //
-// The badge counts achievement tiers waiting to be claimed; the achievements
+// The bar's "Achievements" button opens the achievements list over it. Its
+// badge counts achievement tiers waiting to be claimed; the achievements
 // drive it through setClaimableCount, addClaimable and removeClaimable and
-// nothing else touches it. Per-scene singleton. Main thread only.
+// nothing else touches it. While the screen is enabled it hears the
+// achievement manager's events; each time it is enabled it takes the
+// manager's count, so a change while it was away is not missed.
+// Per-scene singleton. Main thread only.
 
 #include <string>
 #include <vector>
 
 #include "engine/core/object.h"
+#include "framework/callback.h"
 #include "framework/singletons.h"
 #include "model/catalogue.h"
 #include "screens/motion.h"
@@ -27,6 +32,7 @@ class UiRect;
 
 namespace huebook {
 
+class AchievementsScreen;
 class AlertDisplay;
 class GalleryScroller;
 class Screen;
@@ -44,6 +50,7 @@ public:
     engine::Ref<AlertDisplay> alertDisplay;
     engine::Ref<engine::Node> emptyState;
     engine::Ref<engine::ui::TextGraphic> emptyText;
+    engine::Ref<AchievementsScreen> achievementsScreen;
 
     // Once per scene load: puts the segmented control in its resting state.
     void Initialize();
@@ -58,6 +65,8 @@ public:
     void OnButtonSettings();
     // Opens the cloud save popup.
     void OnButtonSync();
+    // Opens the achievements list.
+    void OnButtonAchievements();
 
     // --- The achievements' hooks on the badge -------------------------------
     // The achievements recounted their claimable tiers.
@@ -71,8 +80,16 @@ public:
     // The pictures the list shows now.
     const std::vector<JsonLevelDataRef>& pictures() const { return pictures_; }
 
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
 private:
     void applyTabLook(Animate animate);
+
+    GameCore::Callback<int> onRecount_;
+    GameCore::Action onClaimable_;
+    GameCore::Action onClaimed_;
 
     bool _showInProgress = true;
     std::vector<JsonLevelDataRef> pictures_;

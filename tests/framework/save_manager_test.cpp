@@ -204,6 +204,21 @@ TEST_F(SaveManagerTest, SavesByTimeOnlyWithAPositiveIntervalAndAlwaysWhenPaused)
     }
 }
 
+TEST_F(SaveManagerTest, SaveOneWritesThatSaveableAloneAndOnlyWhenItShouldSave) {
+    SaveManager& manager = loadScene();
+    int n = 1;
+    PlainSaveable chosen(manager, "chosen", [&] { return SaveData{{"n", n}}; });
+    PlainSaveable other(manager, "other", [] { return SaveData{{"n", 9}}; });
+    EXPECT_TRUE(manager.SaveOne(chosen));
+    EXPECT_EQ(readOr(saveFile("chosen")), R"({"n":1})");
+    EXPECT_FALSE(fs::exists(saveFile("other")));
+    EXPECT_EQ(manager.savedDataCache().at("chosen"), R"({"n":1})");
+    n = 2;
+    chosen.ShouldSave(false);
+    EXPECT_FALSE(manager.SaveOne(chosen));
+    EXPECT_EQ(readOr(saveFile("chosen")), R"({"n":1})");
+}
+
 TEST_F(SaveManagerTest, ASaveableThatFailsIsLoggedAndTheOthersAreStillWritten) {
     SaveManager& manager = loadScene();
     put("broken", R"({"kept":true})");

@@ -10,11 +10,14 @@
 #include "engine/core/node.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
+#include "game/achievement_manager.h"
 #include "game/popup_ids.h"
 #include "menu_screens_fixture.h"
+#include "menus/main/achievements_screen.h"
 #include "menus/main/alert_display.h"
 #include "menus/main/gallery_scroller.h"
 #include "menus/popups/unavailable_popup.h"
+#include "screens/screen.h"
 #include "screens/state_machine.h"
 #include "screens/ui_theme.h"
 
@@ -153,6 +156,76 @@ TEST_F(MyWorksScreenTest, TheAchievementsDriveTheBadgeCount) {
     works->removeClaimable();
     EXPECT_EQ(works->alertDisplay->AlertCount(), 0);
     EXPECT_FALSE(works->alertDisplay->AlertImage->isActiveSelf());
+}
+
+TEST_F(MyWorksScreenTest, TheBadgeFollowsTheAchievementsWhileTheScreenIsEnabled) {
+    using huebook::AchievementManager;
+    AchievementManager::OnAllAchievementsUpdated.invoke("test", 2);
+    AchievementManager::OnClaimable.invoke("test");
+    EXPECT_EQ(works->alertDisplay->AlertCount(), 3);
+    AchievementManager::OnClaimed.invoke("test");
+    EXPECT_EQ(works->alertDisplay->AlertCount(), 2);
+    EXPECT_TRUE(works->alertDisplay->AlertImage->isActiveSelf());
+
+    // Disabled, it hears nothing (and a destroyed screen is never called).
+    works->node().setActive(false);
+    AchievementManager::OnClaimable.invoke("test");
+    works->node().setActive(true);
+    EXPECT_EQ(works->alertDisplay->AlertCount(), 2);
+}
+
+TEST_F(MyWorksScreenTest, TheAchievementsButtonOpensTheListOverMyWorks) {
+    ASSERT_TRUE(works->achievementsScreen);
+    EXPECT_FALSE(works->achievementsScreen->isShown());
+    tap("Menu/MyWorksScreen/TopBar/Achievements/Face");
+    EXPECT_TRUE(works->achievementsScreen->isShown());
+    tap("Menu/MyWorksScreen/Achievements/TopBar/Close/Face");
+    EXPECT_FALSE(works->achievementsScreen->isShown());
+
+    // My works hiding (another sub-screen shows) takes the list with it.
+    works->OnButtonAchievements();
+    EXPECT_TRUE(works->achievementsScreen->isShown());
+    works->node().getComponent<huebook::Screen>()->Hide(false, true);
+    frames(2);
+    EXPECT_FALSE(works->achievementsScreen->isShown());
+}
+
+TEST_F(MyWorksScreenTest, TheListShowsEachRowsProgressAndClaimsWhileItStaysCurrent) {
+    using huebook::AchievementManager;
+    using huebook::StatisticId;
+    engine->buildDeferred(engine->sceneRoot(), [](engine::Node& root) {
+        root.createChild("AchievementManager").addComponent<AchievementManager>();
+    });
+    AchievementManager& achievements = *AchievementManager::Instance();
+    achievements.Init();
+    // The shipped list: the first row counts coloured regions, its first tier at 50.
+    ASSERT_FALSE(achievements.Achievements().empty());
+    ASSERT_EQ(achievements.Achievements()[0].UnlockStatistic, StatisticId::RegionColored);
+    ASSERT_EQ(achievements.Achievements()[0].Tiers[0].UnlockThreshold, 50.0f);
+    achievements.AddStatistic(StatisticId::RegionColored, 20.0f);
+    works->OnButtonAchievements();
+    frames(3);
+    huebook::AchievementItem* row = nullptr;
+    for (auto* item : engine->findComponents<huebook::AchievementItem>())
+        row = item->index() == 0 ? item : row;
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->progressText->text(), "20/50");
+    EXPECT_EQ(row->title->text(), "First strokes");
+    EXPECT_FLOAT_EQ(row->progressFill->offsetMax().x, -264.0f);
+    EXPECT_TRUE(row->progressBar->isActiveSelf());
+    EXPECT_FALSE(row->claimButton->isActiveSelf());
+
+    // Reaching the tier while the list shows turns the bar into the claim button.
+    achievements.AddStatistic(StatisticId::RegionColored, 30.0f);
+    EXPECT_FALSE(row->progressBar->isActiveSelf());
+    EXPECT_TRUE(row->claimButton->isActiveSelf());
+    EXPECT_EQ(works->alertDisplay->AlertCount(), 1);
+    // (This scene's currencies have no boosters; the game's run checks the balances.)
+    uitest::tap(*engine, *row->claimButton, kFrameSeconds);
+    EXPECT_EQ(achievements.Achievements()[0].GetNextClaimableTier(), 1);
+    EXPECT_EQ(works->alertDisplay->AlertCount(), 0);
+    EXPECT_TRUE(row->progressBar->isActiveSelf());
+    EXPECT_EQ(row->progressText->text(), "50/500");
 }
 
 }  // namespace

@@ -229,13 +229,29 @@ void AchievementScroller::showCell(Node& view, int index) {
 // --- AchievementsScreen ----------------------------------------------------------------
 
 void AchievementsScreen::Show() {
+    StateMachine* machine = StateMachine::Instance();
+    if (machine && machine->CurrentState() != this) {
+        machine->PushState(*this, false);  // onEnter shows it
+        return;
+    }
+    onEnter();
+}
+
+void AchievementsScreen::Hide() {
+    StateMachine* machine = StateMachine::Instance();
+    if (machine && machine->CurrentState() == this)
+        machine->PopState();  // onExit hides it
+    node().setActive(false);
+}
+
+void AchievementsScreen::onEnter() {
     if (!node().isActiveSelf())
         node().setActive(true);
     if (scroller)
         scroller->Show();
 }
 
-void AchievementsScreen::Hide() {
+void AchievementsScreen::onExit() {
     node().setActive(false);
 }
 
@@ -244,7 +260,7 @@ bool AchievementsScreen::isShown() const {
 }
 
 void AchievementsScreen::onEnable() {
-    SingletonComponent::onEnable();
+    IStateOf::onEnable();
     engine::Ref<AchievementsScreen> self(this);
     onOwnerHides_ = GameCore::Action([self] {
         if (self)
@@ -267,7 +283,7 @@ void AchievementsScreen::onEnable() {
 }
 
 void AchievementsScreen::onDisable() {
-    SingletonComponent::onDisable();
+    IStateOf::onDisable();
     if (Screen* screen = owner.get())
         screen->hideTransition.onTransition.remove(onOwnerHides_);
     AchievementManager::OnClaimable.remove(onChanged_);

@@ -18,6 +18,7 @@
 #include "engine/ui/list/cell_list_delegate.h"
 #include "framework/callback.h"
 #include "framework/singletons.h"
+#include "screens/state_machine.h"
 
 namespace engine {
 class Node;
@@ -74,16 +75,22 @@ public:
     void showCell(engine::Node& view, int index) override;
 };
 
-class AchievementsScreen : public GameCore::SingletonComponent<AchievementsScreen> {
+// A state pushed over the menu while it shows, so the back key closes the
+// list (and only the list) as it closes a popup.
+class AchievementsScreen : public IStateOf<AchievementsScreen> {
 public:
     engine::Ref<AchievementScroller> scroller;
     // The my-works screen whose hiding hides this overlay.
     engine::Ref<Screen> owner;
 
-    // Activates the overlay when it is not active and shows the list.
+    // Pushes the list over the current state (once) and shows it.
     void Show();
+    // Pops the list when it is on top, and hides it in any case.
     void Hide();
     bool isShown() const;
+
+    void onEnter() override;
+    void onExit() override;
 
 protected:
     void onEnable() override;

@@ -24,12 +24,14 @@
 #include "menus/main/alert_display.h"
 #include "menus/main/main_screen.h"
 #include "menus/main/my_works_screen.h"
+#include "menus/popups/confirm_exit_popup.h"
 #include "menus/rewards/claim_reward_popup.h"
 #include "menus/rewards/daily_reward_popup.h"
 #include "model/level_data.h"
 #include "play/color_list.h"
 #include "play/game_screen.h"
 #include "screens/screen_manager.h"
+#include "screens/state_machine.h"
 
 namespace {
 
@@ -177,6 +179,16 @@ TEST_P(AchievementFlowTest, AFinishedPictureUnlocksTiersThatAreClaimedFromMyWork
     EXPECT_EQ(achievements().Achievements()[index].GetNextClaimableTier(), 1);
     play("tap @MenuPopupClaimReward/Card/Buttons/OK\nwait-frames 40\n" + shot("list-claimed"));
     EXPECT_FALSE(popup->node().isActiveInHierarchy());
+
+    // The back key closes the list as it closes a popup, and asks nothing more.
+    play("key back\nwait-frames 20\n");
+    EXPECT_FALSE(works->achievementsScreen->isShown());
+    EXPECT_EQ(
+        dynamic_cast<huebook::ConfirmExitPopup*>(huebook::StateMachine::Instance()->CurrentState()),
+        nullptr)
+        << "the back key that closed the list asked to leave the game too";
+    play(tap(centreOf(achievementsButton())) + "wait-frames 40\n");
+    ASSERT_TRUE(works->achievementsScreen->isShown());
 
     // Leaving my works closes the list with it.
     play(tap(centreOf(huebook::MainScreen::Instance()->subScreens.at(0).navButton->node())) +

@@ -4,9 +4,11 @@
 #include "model/level_file.h"
 
 #include <bit>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace huebook {
 namespace {
@@ -19,10 +21,30 @@ constexpr std::size_t kRangeRecordBytes = 2 * 4;
 // Where the runs of a region record start.
 constexpr std::size_t kRangesOffsetInRegion = 4 * 4 + 4;
 
+// Whether every run lies inside one row of a picture of the given height: one pass without a
+// branch per run, as nearly every file passes; checkRuns says which run fails and why.
+bool runsInRows(const std::vector<Range>& runs, std::int32_t height) {
+    // height is 1 to kMaxPictureHeight here, so every row end fits in 32 bits.
+    const auto pixels = static_cast<std::uint32_t>(height) * kRangePitch;
+    int inRows = 1;
+    for (const Range& run : runs) {
+        // A negative Start turns into a large unsigned one and fails the first test.
+        const auto start = static_cast<std::uint32_t>(run.Start);
+        const auto end = static_cast<std::uint32_t>(run.End);
+        const std::uint32_t rowEnd = (start / kRangePitch + 1) * kRangePitch;
+        inRows &= static_cast<int>(start < pixels) & static_cast<int>(run.End >= run.Start) &
+                  static_cast<int>(end <= rowEnd);
+    }
+    return inRows != 0;
+}
+
 // Rejects runs that per-pixel users of the picture could not safely walk: each must lie
 // inside one row of the picture, as the widening and the renderer assume.
 void checkRuns(BinaryReader& reader, const Region& region, std::size_t regionAt,
                std::int32_t height, std::size_t colorIndex, std::size_t regionIndex) {
+    if (reader.failed() || runsInRows(region.Ranges, height)) {
+        return;
+    }
     for (std::size_t k = 0; k < region.Ranges.size() && !reader.failed(); ++k) {
         const Range& run = region.Ranges[k];
         const auto where = [&] {

@@ -213,12 +213,11 @@ std::size_t scanRow(const std::vector<Range>& runs, std::size_t begin, std::uint
 // next row's runs are consecutive, found as k moves on. When both rows lie left to right,
 // the runs of the next row that overlap a run are consecutive and the last of them is found
 // by a pointer that only moves forward; otherwise every run of the next row is tested.
-// A row is settled as soon as its own step 1 is done: only the row above writes its
+// A run is settled as soon as its own step 1 is done: only the row above writes its
 // recorded moves, and only the row above reads its Start and End, both earlier. The result
 // is that of one pass per step.
 void widenInRowOrder(std::vector<Range>& runs) {
     const std::size_t n = runs.size();
-    std::size_t rowBegin = 0;
     std::size_t rowEnd = 0;
     std::size_t nextEnd = 0;
     bool rowsInOrder = false;
@@ -226,11 +225,9 @@ void widenInRowOrder(std::vector<Range>& runs) {
     std::size_t last = 0;  // in the next row: one past the last run starting before cur ends
     for (std::size_t k = 0; k < n; ++k) {
         if (k == rowEnd) {
-            settleAllInRows(runs, rowBegin, k);
             // A row that was the next one is this one now. Step 1 moves no Start of the next row,
             // so its extent and order found before hold.
             bool rowInOrder = nextInOrder;
-            rowBegin = k;
             const std::uint32_t row = rowOf(runs[k].Start);
             if (nextEnd <= k) {
                 rowEnd = scanRow(runs, k, row, rowInOrder);
@@ -254,8 +251,8 @@ void widenInRowOrder(std::vector<Range>& runs) {
             pullToLastConnected(cur, nextEnd - rowEnd,
                                 [&](std::size_t i) -> Range& { return runs[rowEnd + i]; });
         }
+        settleInRows(cur);
     }
-    settleAllInRows(runs, rowBegin, n);
 }
 
 // Buffers of pullTogetherInAnyOrder, reused from region to region.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/picture_data.h"
+#include "model/picture_data_widen.h"
 
 namespace huebook {
 namespace {
@@ -335,6 +336,16 @@ void widenRuns(std::vector<Range>& runs, RowBuckets& buckets) {
 }
 
 }  // namespace
+
+void widenRunsInRows(std::vector<Range>& runs, bool rowOrder) {
+    if (rowOrder) {
+        widenInRowOrder(runs);
+    } else {
+        RowBuckets buckets;
+        pullTogetherInAnyOrder(runs, buckets);
+        settleAllInRows(runs, 0, runs.size());
+    }
+}
 
 void PictureData::ExpandRanges(PictureData& picture) {
     RowBuckets buckets;

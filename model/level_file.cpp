@@ -3,14 +3,14 @@
 
 #include "model/level_file.h"
 
-#include "model/picture_data_widen.h"
-
 #include <bit>
 #include <cstdint>
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "model/picture_data_widen.h"
 
 namespace huebook {
 namespace {
@@ -30,8 +30,8 @@ struct RunLayout {
     bool rowOrder = false;
 };
 
-// The pass without a branch per run, as nearly every file passes; checkRuns says which run
-// fails and why.
+// The pass without a branch per run, as nearly every file passes; only when a run fails does
+// checkAndWidenRuns look for the first one and say why.
 RunLayout runLayout(const std::vector<Range>& runs, std::int32_t height) {
     // height is 1 to kMaxPictureHeight here, so every row end fits in 32 bits.
     const auto pixels = static_cast<std::uint32_t>(height) * kRangePitch;

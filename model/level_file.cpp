@@ -4,9 +4,13 @@
 #include "model/level_file.h"
 
 #include <bit>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "model/picture_data_widen.h"
 
 namespace huebook {
 namespace {
@@ -19,10 +23,46 @@ constexpr std::size_t kRangeRecordBytes = 2 * 4;
 // Where the runs of a region record start.
 constexpr std::size_t kRangesOffsetInRegion = 4 * 4 + 4;
 
+// What one pass over a region's runs finds: whether every run lies inside one row of the
+// picture, and whether their rows never go up from run to run.
+struct RunLayout {
+    bool inRows = false;
+    bool rowOrder = false;
+};
+
+// The pass without a branch per run, as nearly every file passes; only when a run fails does
+// checkAndWidenRuns look for the first one and say why.
+RunLayout runLayout(const std::vector<Range>& runs, std::int32_t height) {
+    // height is 1 to kMaxPictureHeight here, so every row end fits in 32 bits.
+    const auto pixels = static_cast<std::uint32_t>(height) * kRangePitch;
+    int inRows = 1;
+    int rowOrder = 1;
+    std::uint32_t previousRow = 0;
+    for (const Range& run : runs) {
+        // A negative Start turns into a large unsigned one and fails the first test.
+        const auto start = static_cast<std::uint32_t>(run.Start);
+        const auto end = static_cast<std::uint32_t>(run.End);
+        const std::uint32_t row = start / kRangePitch;
+        inRows &= static_cast<int>(start < pixels) & static_cast<int>(run.End >= run.Start) &
+                  static_cast<int>(end <= (row + 1) * kRangePitch);
+        rowOrder &= static_cast<int>(row >= previousRow);
+        previousRow = row;
+    }
+    return {inRows != 0, rowOrder != 0};
+}
+
 // Rejects runs that per-pixel users of the picture could not safely walk: each must lie
-// inside one row of the picture, as the widening and the renderer assume.
-void checkRuns(BinaryReader& reader, const Region& region, std::size_t regionAt,
-               std::int32_t height, std::size_t colorIndex, std::size_t regionIndex) {
+// inside one row of the picture, as the widening and the renderer assume. Then widens them
+// while they are at hand: the widening of one region needs no other.
+void checkAndWidenRuns(BinaryReader& reader, Region& region, std::size_t regionAt,
+                       std::int32_t height, std::size_t colorIndex, std::size_t regionIndex) {
+    if (reader.failed()) {
+        return;
+    }
+    if (const RunLayout layout = runLayout(region.Ranges, height); layout.inRows) {
+        widenRunsInRows(region.Ranges, layout.rowOrder);
+        return;
+    }
     for (std::size_t k = 0; k < region.Ranges.size() && !reader.failed(); ++k) {
         const Range& run = region.Ranges[k];
         const auto where = [&] {
@@ -74,16 +114,16 @@ PictureReadResult readPicture(BinaryReader& reader) {
         for (std::int32_t j = 0; j < regionCount && !reader.failed(); ++j) {
             const std::size_t regionAt = reader.position();
             color.Regions.push_back(Region::Deserialize(reader));
-            checkRuns(reader, color.Regions.back(), regionAt, picture.Height,
-                      static_cast<std::size_t>(i), static_cast<std::size_t>(j));
+            checkAndWidenRuns(reader, color.Regions.back(), regionAt, picture.Height,
+                              static_cast<std::size_t>(i), static_cast<std::size_t>(j));
         }
         picture.ColorDatas.push_back(std::move(color));
     }
     if (reader.failed()) {
         return PictureReadResult{std::nullopt, "level file " + reader.error()};
     }
+    // The runs are widened already; the first lookup builds the index.
     picture.indexRegions();
-    PictureData::ExpandRanges(picture);
     return PictureReadResult{std::move(picture), {}};
 }
 

@@ -99,7 +99,7 @@ struct ColorData {
 // The geometry of one picture. AllRegions points into ColorDatas, so the picture cannot be
 // copied; moving keeps the pointers valid. Lookups return regions owned by the picture and go
 // through an index of the regions' Bounds and Ranges, built by the first lookup; ExpandRanges
-// (the last step of loading) and indexRegions() drop it and the next lookup rebuilds it. Debug
+// and indexRegions() (the last step of loading) drop it and the next lookup rebuilds it. Debug
 // builds check every answer against a scan of all regions, so a change without indexRegions() is
 // caught there.
 struct PictureData {
@@ -139,9 +139,10 @@ struct PictureData {
 
     // True when the runs lie in adjacent rows of lineWidth pixels and overlap in columns.
     static bool IsConnected(const Range& a, const Range& b, std::int32_t lineWidth);
-    // The load-time widening that closes the gaps along the outlines; the next lookup builds a
-    // fresh index. Expects every run to lie in one row of the picture, as Deserialize checks; runs
-    // then stay in their rows.
+    // The load-time widening that closes the gaps along the outlines (Deserialize widens each
+    // region as it reads it, to the same result); the next lookup builds a fresh index. Expects
+    // every run to lie in one row of the picture, as Deserialize checks; runs then stay in their
+    // rows.
     static void ExpandRanges(PictureData& picture);
 
     // Whether the lookup index is built (loading leaves it to the first lookup).

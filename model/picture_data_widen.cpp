@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/picture_data.h"
+#include "model/picture_data_widen.h"
 
 namespace huebook {
 namespace {
@@ -84,27 +85,30 @@ void settle(Range& run) {
 
 // settle for runs whose values all lie in the picture's rows (fitsRowSearch): the same
 // steps with a growth of one pixel, in unsigned shifts and masks. With one pixel an end
-// moves unless it lies one short of the row's last column, and never past its row.
-void settleInRows(Range& run) {
-    if (run.NextStart > 0 && !run.expandedStart) {
-        run.Start = run.NextStart;
-        run.expandedStart = true;
-    }
-    if (run.NextEnd > 0 && !run.expandedEnd) {
-        run.End = run.NextEnd;
-        run.expandedEnd = true;
-    }
+// moves unless it lies one short of the row's last column, and never past its row. Every
+// choice is a select: which of the steps applies to a run varies from run to run.
+inline void settleInRows(Range& run) {
     constexpr std::uint32_t kColumnMask = kRangePitch - 1;
-    const auto start = static_cast<std::uint32_t>(run.Start);
-    const auto end = static_cast<std::uint32_t>(run.End);
-    if (!run.expandedStart) {
-        run.Start = static_cast<std::int32_t>((start & kColumnMask) != 0 ? start - 1 : start);
-    }
-    if (!run.expandedEnd) {
-        const std::uint32_t last = end > start ? end - 1 : start;
-        const std::uint32_t rowEnd = (last / kRangePitch + 1) * kRangePitch;
-        const std::uint32_t grown = ((end + 1) & kColumnMask) == kColumnMask ? end : end + 1;
-        run.End = static_cast<std::int32_t>(std::min(grown, rowEnd));
+    const bool moveStart = run.NextStart > 0 && !run.expandedStart;
+    const bool moveEnd = run.NextEnd > 0 && !run.expandedEnd;
+    const auto start = static_cast<std::uint32_t>(moveStart ? run.NextStart : run.Start);
+    const auto end = static_cast<std::uint32_t>(moveEnd ? run.NextEnd : run.End);
+    const bool expandedStart = run.expandedStart || moveStart;
+    const bool expandedEnd = run.expandedEnd || moveEnd;
+    const std::uint32_t grownStart = (start & kColumnMask) != 0 ? start - 1 : start;
+    const std::uint32_t last = end > start ? end - 1 : start;
+    const std::uint32_t rowEnd = (last / kRangePitch + 1) * kRangePitch;
+    const std::uint32_t grownEnd = ((end + 1) & kColumnMask) == kColumnMask ? end : end + 1;
+    run.Start = static_cast<std::int32_t>(expandedStart ? start : grownStart);
+    run.End = static_cast<std::int32_t>(expandedEnd ? end : std::min(grownEnd, rowEnd));
+    run.expandedStart = expandedStart;
+    run.expandedEnd = expandedEnd;
+}
+
+// settleInRows for runs [begin, end).
+void settleAllInRows(std::vector<Range>& runs, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+        settleInRows(runs[i]);
     }
 }
 
@@ -145,22 +149,23 @@ enum class RunOrder { Unfit, RowOrder, AnyOrder };
 RunOrder runOrder(const std::vector<Range>& runs) {
     constexpr auto kHigh =
         static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max() - kRangePitch);
-    bool fits = true;
-    bool sorted = true;
+    // Gathered without a branch per run: nearly every run fits and follows the one before.
+    int fits = 1;
+    int sorted = 1;
     std::uint32_t previousRow = 0;
     for (const Range& run : runs) {
         // Negative values turn into large unsigned ones and fail the bound.
         const auto start = static_cast<std::uint32_t>(run.Start);
         const auto end = static_cast<std::uint32_t>(run.End);
-        fits = fits && start <= kHigh && end <= kHigh;
+        fits &= static_cast<int>(start <= kHigh) & static_cast<int>(end <= kHigh);
         const std::uint32_t row = start / kRangePitch;
-        sorted = sorted && row >= previousRow;
+        sorted &= static_cast<int>(row >= previousRow);
         previousRow = row;
     }
-    if (!fits) {
+    if (fits == 0) {
         return RunOrder::Unfit;
     }
-    return sorted ? RunOrder::RowOrder : RunOrder::AnyOrder;
+    return sorted != 0 ? RunOrder::RowOrder : RunOrder::AnyOrder;
 }
 
 std::int32_t colOf(std::int32_t v) {
@@ -186,31 +191,34 @@ void pullToLastConnected(Range& cur, std::size_t count, At at) {
     }
 }
 
-// Whether runs [begin, end) of one row lie left to right without overlapping, each with a
-// column span that is not empty (an end on the row boundary has column 0 and fails).
-bool leftToRight(const std::vector<Range>& runs, std::size_t begin, std::size_t end) {
+// One past the last of the runs from begin on whose Start lies in row, and in inOrder whether
+// those runs lie left to right without overlapping, each with a column span that is not empty
+// (an end on the row boundary has column 0 and fails). One loop for both: rows hold few runs,
+// and the end of each loop is a branch hard to foresee.
+std::size_t scanRow(const std::vector<Range>& runs, std::size_t begin, std::uint32_t row,
+                    bool& inOrder) {
     std::int32_t previousEnd = 0;
-    for (std::size_t i = begin; i < end; ++i) {
+    int ordered = 1;
+    std::size_t i = begin;
+    for (; i < runs.size() && rowOf(runs[i].Start) == row; ++i) {
         const std::int32_t start = colOf(runs[i].Start);
         const std::int32_t stop = colOf(runs[i].End);
-        if (start >= stop || start < previousEnd) {
-            return false;
-        }
+        ordered &= static_cast<int>(start < stop) & static_cast<int>(start >= previousEnd);
         previousEnd = stop;
     }
-    return true;
+    inOrder = ordered != 0;
+    return i;
 }
 
 // Steps 1 to 3 for runs listed row by row, as level files list them: the current and the
 // next row's runs are consecutive, found as k moves on. When both rows lie left to right,
 // the runs of the next row that overlap a run are consecutive and the last of them is found
 // by a pointer that only moves forward; otherwise every run of the next row is tested.
-// A row is settled as soon as its own step 1 is done: only the row above writes its
+// A run is settled as soon as its own step 1 is done: only the row above writes its
 // recorded moves, and only the row above reads its Start and End, both earlier. The result
 // is that of one pass per step.
 void widenInRowOrder(std::vector<Range>& runs) {
     const std::size_t n = runs.size();
-    std::size_t rowBegin = 0;
     std::size_t rowEnd = 0;
     std::size_t nextEnd = 0;
     bool rowsInOrder = false;
@@ -218,20 +226,16 @@ void widenInRowOrder(std::vector<Range>& runs) {
     std::size_t last = 0;  // in the next row: one past the last run starting before cur ends
     for (std::size_t k = 0; k < n; ++k) {
         if (k == rowEnd) {
-            std::for_each(runs.begin() + static_cast<std::ptrdiff_t>(rowBegin),
-                          runs.begin() + static_cast<std::ptrdiff_t>(k), settleInRows);
-            // A row that was the next one is this one now; its order is known.
-            const bool knownRow = nextEnd > k;
-            const bool knownInOrder = nextInOrder;
-            rowBegin = k;
+            // A row that was the next one is this one now. Step 1 moves no Start of the next row,
+            // so its extent and order found before hold.
+            bool rowInOrder = nextInOrder;
             const std::uint32_t row = rowOf(runs[k].Start);
-            for (rowEnd = k + 1; rowEnd < n && rowOf(runs[rowEnd].Start) == row; ++rowEnd) {
+            if (nextEnd <= k) {
+                rowEnd = scanRow(runs, k, row, rowInOrder);
+            } else {
+                rowEnd = nextEnd;
             }
-            for (nextEnd = rowEnd; nextEnd < n && rowOf(runs[nextEnd].Start) == row + 1;
-                 ++nextEnd) {
-            }
-            const bool rowInOrder = knownRow ? knownInOrder : leftToRight(runs, k, rowEnd);
-            nextInOrder = leftToRight(runs, rowEnd, nextEnd);
+            nextEnd = scanRow(runs, rowEnd, row + 1, nextInOrder);
             rowsInOrder = rowInOrder && nextInOrder;
             last = rowEnd;
         }
@@ -248,8 +252,8 @@ void widenInRowOrder(std::vector<Range>& runs) {
             pullToLastConnected(cur, nextEnd - rowEnd,
                                 [&](std::size_t i) -> Range& { return runs[rowEnd + i]; });
         }
+        settleInRows(cur);
     }
-    std::for_each(runs.begin() + static_cast<std::ptrdiff_t>(rowBegin), runs.end(), settleInRows);
 }
 
 // Buffers of pullTogetherInAnyOrder, reused from region to region.
@@ -326,12 +330,22 @@ void widenRuns(std::vector<Range>& runs, RowBuckets& buckets) {
             break;
         case RunOrder::AnyOrder:
             pullTogetherInAnyOrder(runs, buckets);
-            std::for_each(runs.begin(), runs.end(), settleInRows);
+            settleAllInRows(runs, 0, runs.size());
             break;
     }
 }
 
 }  // namespace
+
+void widenRunsInRows(std::vector<Range>& runs, bool rowOrder) {
+    if (rowOrder) {
+        widenInRowOrder(runs);
+    } else {
+        RowBuckets buckets;
+        pullTogetherInAnyOrder(runs, buckets);
+        settleAllInRows(runs, 0, runs.size());
+    }
+}
 
 void PictureData::ExpandRanges(PictureData& picture) {
     RowBuckets buckets;

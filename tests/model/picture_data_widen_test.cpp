@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/level_file.h"
 #include "model/picture_data.h"
 #include "picture_builders.h"
 #include "random_pictures.h"
@@ -155,7 +156,21 @@ void expectWidensLikeTheScan(const PictureData& picture) {
     expectSameRuns(fast, literal);
 }
 
-TEST(PictureData, ExpandRangesMatchesThePairwiseScanOnRandomSmallRegions) {
+// Loading widens each region as it reads it; the runs must come out as the scan widens them.
+void expectLoadsLikeTheScan(const PictureData& picture) {
+    BinaryWriter writer;
+    picture.Serialize(writer);
+    BinaryReader reader(writer.bytes());
+    PictureReadResult loaded = PictureData::Deserialize(reader);
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    PictureData literal = test::copyOf(picture);
+    reference::widen(literal);
+    expectSameRuns(*loaded.picture, literal);
+}
+
+// Small regions of a few rows each, with runs in any index order; outsideRuns adds some runs
+// outside the picture, which only a picture built in memory can hold.
+PictureData randomSmallRegions(bool outsideRuns) {
     test::Random random(20240611);
     PictureData picture;
     picture.Height = kRangePitch;
@@ -169,8 +184,7 @@ TEST(PictureData, ExpandRangesMatchesThePairwiseScanOnRandomSmallRegions) {
         for (std::int32_t k = 0; k < count; ++k) {
             runs.push_back(test::randomRun(random, firstRow + random.below(4)));
         }
-        if (random.below(50) == 0) {
-            // Runs outside the picture, which only a picture built in memory can hold.
+        if (outsideRuns && random.below(50) == 0) {
             runs[0] = random.below(2) == 0 ? Range(-1 - random.below(3000), random.below(100))
                                            : Range(runs[0].End, runs[0].Start - 1);
         }
@@ -178,15 +192,15 @@ TEST(PictureData, ExpandRangesMatchesThePairwiseScanOnRandomSmallRegions) {
             test::region({}, std::move(runs)));
     }
     picture.indexRegions();
-    expectWidensLikeTheScan(picture);
+    return picture;
 }
 
-TEST(PictureData, ExpandRangesMatchesThePairwiseScanOnLineArt) {
-    const PictureData picture = synthetic::makePicture(
-        {.height = 384, .cells = 300, .colors = 20, .strokes = 3200, .seed = 7});
-    expectWidensLikeTheScan(picture);
+TEST(PictureData, ExpandRangesMatchesThePairwiseScanOnRandomSmallRegions) {
+    expectWidensLikeTheScan(randomSmallRegions(true));
+}
 
-    // The same runs in other orders, so that rows must be gathered from all over the region.
+// The same runs in other orders, so that rows must be gathered from all over the region.
+PictureData shuffledRuns(const PictureData& picture) {
     PictureData shuffled = test::copyOf(picture);
     test::Random random(3);
     for (Region* region : shuffled.AllRegions) {
@@ -201,7 +215,25 @@ TEST(PictureData, ExpandRangesMatchesThePairwiseScanOnLineArt) {
             }
         }
     }
-    expectWidensLikeTheScan(shuffled);
+    return shuffled;
+}
+
+PictureData lineArt() {
+    return synthetic::makePicture(
+        {.height = 384, .cells = 300, .colors = 20, .strokes = 3200, .seed = 7});
+}
+
+TEST(PictureData, ExpandRangesMatchesThePairwiseScanOnLineArt) {
+    const PictureData picture = lineArt();
+    expectWidensLikeTheScan(picture);
+    expectWidensLikeTheScan(shuffledRuns(picture));
+}
+
+TEST(PictureData, DeserializeWidensLikeThePairwiseScan) {
+    const PictureData picture = lineArt();
+    expectLoadsLikeTheScan(picture);
+    expectLoadsLikeTheScan(shuffledRuns(picture));
+    expectLoadsLikeTheScan(randomSmallRegions(false));
 }
 
 }  // namespace

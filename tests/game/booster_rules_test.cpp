@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game_scene.h"
+#include "loaded_level.h"
 #include "picture_builders.h"
 
 namespace {
@@ -18,18 +19,16 @@ using Kind = BoosterTapOutcome::Kind;
 // One row of four regions 50 pixels wide: A (x 0) and B (x 300) of colour 0,
 // C (x 150) and D (x 500) of colour 1. A has two runs, so B is colour 0's smallest.
 std::shared_ptr<LevelData> loadedPicture(JsonLevelDataRef& record) {
-    record = std::make_shared<JsonLevelData>(JsonLevelData{.name = "row"});
-    auto level = LevelData::attach(record);
-    auto file = std::make_unique<LevelFileData>();
-    file->PictureData = test::picture(
-        10, {test::color({200, 0, 0, 255},
+    return test::loadedLevel(
+        "row", record,
+        test::picture(
+            10,
+            {test::color({200, 0, 0, 255},
                          {test::region({0, 0, 50, 10}, {test::run(0, 0, 50), test::run(1, 0, 50)}),
                           test::region({300, 0, 50, 10}, {test::run(0, 300, 350)})}),
              test::color({0, 0, 200, 255},
                          {test::region({150, 0, 50, 10}, {test::run(0, 150, 200)}),
-                          test::region({500, 0, 50, 10}, {test::run(0, 500, 550)})})});
-    level->setLevelFileData(std::move(file));
-    return level;
+                          test::region({500, 0, 50, 10}, {test::run(0, 500, 550)})})}));
 }
 
 class BoosterRulesTest : public ::testing::Test {

@@ -9,23 +9,14 @@
 #include <vector>
 
 #include "game_scene.h"
+#include "loaded_level.h"
 #include "picture_builders.h"
 
 namespace {
 using namespace huebook;
 
-// Colour 0: regions 0 (row 0) and 1 (row 1); colour 1: region 2 (rows 2 and 3).
 std::shared_ptr<LevelData> loadedPicture(JsonLevelDataRef& record) {
-    record = std::make_shared<JsonLevelData>(JsonLevelData{.name = "cat"});
-    auto level = LevelData::attach(record);
-    auto file = std::make_unique<LevelFileData>();
-    file->PictureData = test::picture(
-        4, {test::color({200, 0, 0, 255}, {test::region({0, 0, 4, 1}, {test::run(0, 0, 4)}),
-                                           test::region({0, 1, 4, 1}, {test::run(1, 0, 4)})}),
-            test::color({0, 0, 200, 255},
-                        {test::region({0, 2, 4, 2}, {test::run(2, 0, 4), test::run(3, 0, 4)})})});
-    level->setLevelFileData(std::move(file));
-    return level;
+    return test::loadedLevel("cat", record, test::twoColourPicture());
 }
 
 class ColoringRuleTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "game/game_ports.h"
 #include "game_scene.h"
+#include "loaded_level.h"
 #include "picture_builders.h"
 
 namespace {
@@ -19,16 +20,7 @@ using namespace huebook;
 
 // A loaded picture of two colours: colour 0 has two regions, colour 1 one.
 std::shared_ptr<LevelData> loadedPicture(const std::string& name, JsonLevelDataRef& record) {
-    record = std::make_shared<JsonLevelData>(JsonLevelData{.name = name});
-    auto level = LevelData::attach(record);
-    auto file = std::make_unique<LevelFileData>();
-    file->PictureData = test::picture(
-        4, {test::color({200, 0, 0, 255}, {test::region({0, 0, 4, 1}, {test::run(0, 0, 4)}),
-                                           test::region({0, 1, 4, 1}, {test::run(1, 0, 4)})}),
-            test::color({0, 0, 200, 255},
-                        {test::region({0, 2, 4, 2}, {test::run(2, 0, 4), test::run(3, 0, 4)})})});
-    level->setLevelFileData(std::move(file));
-    return level;
+    return test::loadedLevel(name, record, test::twoColourPicture());
 }
 
 // Stands in for the menus and the ads: remembers what was asked of it.

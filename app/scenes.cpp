@@ -18,6 +18,7 @@
 #include "game/game_manager.h"
 #include "game/global.h"
 #include "game/tesmar_playfab.h"
+#include "gameops/tesmar_app.h"
 #include "gameops/tesmar_game_ops_wrapper.h"
 #include "menus/main/main_screen.h"
 #include "menus/main/main_screen_layout.h"
@@ -49,10 +50,12 @@ void QuitAfterFrames::onFrame() {
 
 namespace {
 
-// The object that lives for the whole process: the account client, which
-// signs in and refreshes the catalogue once (the operations layer joins it later).
+// The object that lives for the whole process: the operations bootstrap first
+// (the facade and the account client rely on it), then the account client,
+// which signs in and refreshes the catalogue once.
 void buildOperations(engine::Node& root) {
     root.keepAcrossReloads();
+    root.addComponent<TesmarApp>();
     root.addComponent<TesmarPlayfab>();
     root.addComponent<TesmarGameOpsWrapper>();
 }

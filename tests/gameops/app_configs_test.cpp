@@ -120,6 +120,7 @@ TEST(AppConfigs, TheShippedFileParsesAndHoldsEveryKeyTheProgramReads) {
         {"RemoteConfigs", "duration_cache_expired"},
         {"RemoteConfigs", "duration_retry_next_fetch"},
         {"RemoteConfigs", "auto_run_first_fetch"},
+        {"RemoteConfigs", "remote_configs_timeout"},
         {"TGS", "max_retry_count"},
         {"TGS", "time_to_next_register"}};
     for (const auto& [section, key] : typed) {

@@ -44,6 +44,8 @@ TEST(TesmarApp, StartsTheOperationsInTheirOrderAndAppliesTheDefaultsOnceFirebase
     TesmarApp& app = world.createApp();
 
     EXPECT_EQ(TesmarApp::Instance(), &app);
+    EXPECT_EQ(huebook::PortSlot<huebook::AppDatePort>::get(), &app)
+        << "the session hears its dates";
     const auto at = positions(log, {"App configs loaded", "Ad manager created",
                                     "Remote configs manager created", "Firebase is ready!"});
     for (std::size_t i = 0; i < at.size(); ++i)
@@ -103,6 +105,7 @@ TEST(TesmarApp, PauseAndFocusReachListenersOncePerChangeAndQuitOnce) {
     EXPECT_EQ(heard, (std::vector<std::string>{"paused", "resumed", "quit"}));
     EXPECT_EQ(world.calls.last("CleanUp"), "CleanUp") << "destruction cleans the ad manager up";
     EXPECT_EQ(TesmarApp::Instance(), nullptr);
+    EXPECT_EQ(huebook::PortSlot<huebook::AppDatePort>::get(), nullptr);
 }
 
 class TesmarAppDates : public ::testing::Test {

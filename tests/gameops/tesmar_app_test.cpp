@@ -179,6 +179,30 @@ TEST(TesmarApp, LowPerformanceBeginsBelowFortyEightFramesASecondAndIsToldOncePer
     EXPECT_EQ(heard, (std::vector<bool>{true, false}));
 }
 
+engine::Routine endsAtOnce() {
+    co_return;
+}
+
+engine::Routine waitsAFrame(int* steps) {
+    ++*steps;
+    co_await engine::waitFrame();
+    ++*steps;
+}
+
+TEST(TesmarApp, ARoutineOnTheHostRunsItsFirstStepAtOnceAndHasAHandleOnlyWhileItWaits) {
+    OpsWorld world("routines");
+    world.start(opstest::configText());
+    TesmarApp& app = world.createApp();
+    EXPECT_FALSE(app.StartRoutine(endsAtOnce()));
+    int steps = 0;
+    const engine::RoutineHandle handle = app.StartRoutine(waitsAFrame(&steps));
+    EXPECT_TRUE(handle);
+    EXPECT_EQ(steps, 1);
+    app.StopRoutine(handle);
+    world.engine->step(2);
+    EXPECT_EQ(steps, 1) << "stopped where it waited";
+}
+
 TEST(TesmarApp, AMissingOrMalformedSettingIsLoggedAndItsFallbackServes) {
     OpsWorld world("fallbacks");
     world.start(

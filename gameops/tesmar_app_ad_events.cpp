@@ -1,7 +1,8 @@
 // The bootstrap's ad event forwarding: each ad manager call re-raised for the
 // game and reported to the business analytics, on the main thread or directly.
-#include "engine/net/reachability.h"
 #include "gameops/tesmar_app.h"
+
+#include "engine/net/reachability.h"
 
 namespace huebook {
 

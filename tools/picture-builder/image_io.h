@@ -12,26 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "model/raster_image.h"
+
 namespace huebook::tools {
 
-// An 8-bit image with `channels` interleaved channels per pixel (1 grey, 2 grey + alpha,
-// 3 RGB, 4 RGBA), rows top-down without padding.
-struct Image {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    std::vector<std::uint8_t> pixels;
-
-    Image() = default;
-    Image(int w, int h, int c, std::uint8_t fill = 0)
-        : width(w), height(h), channels(c), pixels(static_cast<std::size_t>(w) * h * c, fill) {}
-    std::uint8_t* at(int x, int y) {
-        return pixels.data() + (static_cast<std::size_t>(y) * width + x) * channels;
-    }
-    const std::uint8_t* at(int x, int y) const {
-        return pixels.data() + (static_cast<std::size_t>(y) * width + x) * channels;
-    }
-};
+// The images the builder reads, segments and writes (see model/raster_image.h).
+using Image = RasterImage;
 
 // Outcome of a read: the image, or why there is none.
 struct [[nodiscard]] ImageResult {

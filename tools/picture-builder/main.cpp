@@ -18,11 +18,12 @@
 
 #include "contact_sheet.h"
 #include "image_io.h"
+#include "model/segmentation.h"
 #include "picture_assembly.h"
-#include "segmentation.h"
 
 namespace {
 namespace fs = std::filesystem;
+using namespace huebook;
 using namespace huebook::tools;
 
 constexpr int kPictureSize = 2048;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "image_io.h"
-#include "segmentation.h"
+#include "model/segmentation.h"
 
 namespace huebook::tools {
 

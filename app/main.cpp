@@ -4,6 +4,7 @@
 //   huebook [--help] [--verbose] [--data-dir PATH] [--assets-dir PATH]
 //           [--device NAME] [--offline] [--scene NAME] [--script FILE|-]
 //           [--quit-after-frames N] [--picture NAME] [--color N] [--autocolor N]
+//           [--import FILE]
 //
 // --help (or -h) prints one line per flag (app/flags.h) and exits 0; an
 // unknown flag prints them on standard error and exits 2. Every log line goes
@@ -24,6 +25,7 @@
 #include <string>
 
 #include "app/flags.h"
+#include "app/import_command.h"
 #include "app/picture_scene.h"
 #include "app/scenes.h"
 #include "app/start_picture.h"
@@ -96,6 +98,9 @@ int main(int argc, char** argv) {
     engine::log::setVerbose(engine::hasFlag(args, huebook::kVerboseFlag));
     // Opened first and closed last, so it holds the whole run.
     engine::log::FileLog logFile(engine::resolveDataFolder(args) / engine::log::kLogFolder);
+    if (auto file = engine::findFlagValue(args, huebook::kImportFlag); !file.empty())
+        return huebook::runImportCommand(std::filesystem::path(file),
+                                         engine::resolveDataFolder(args));
 
     bool brokenScript = false;
     auto script = loadScript(args, brokenScript);

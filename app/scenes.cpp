@@ -20,6 +20,7 @@
 #include "game/tesmar_playfab.h"
 #include "gameops/tesmar_app.h"
 #include "gameops/tesmar_game_ops_wrapper.h"
+#include "menus/main/import_popup.h"
 #include "menus/main/main_screen.h"
 #include "menus/main/main_screen_layout.h"
 #include "menus/popups/popups_prefabs.h"
@@ -153,6 +154,7 @@ void buildMainScene(engine::Node& root) {
     }
     buildGameScreen(root, {.sortOrder = 10});
     buildPermissionsPopup(root.createChild("PermissionsPopup"));
+    buildImportPopup(root.createChild("ImportPopup"));
     buildUnavailablePopups(root);
     connectMenuPopups(screens);
     screens.showMenuWaitHook = [menuRef](bool show) {
@@ -163,7 +165,7 @@ void buildMainScene(engine::Node& root) {
     // A picture holds the memory now; the menus come back with the scene reload.
     screens.releaseMenusForPlayHook = [&root = root] {
         for (const char* name : {"MainScreen", "MenuPopupSelectedLevel", "MenuPopupSettings",
-                                 "MenuPopupConfirmExit"}) {
+                                 "MenuPopupConfirmExit", "ImportPopup"}) {
             if (engine::Node* node = root.findChild(name))
                 node->destroy();
         }

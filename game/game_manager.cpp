@@ -20,6 +20,7 @@
 #include "game/tesmar_playfab.h"
 #include "model/json_save_file.h"
 #include "model/load_manager.h"
+#include "model/my_pictures.h"
 
 namespace huebook {
 
@@ -132,7 +133,31 @@ engine::Routine GameManager::initialise() {
 void GameManager::loadCatalogue() {
     jsonCategoryCollections_ = JsonSaveFile::LoadCatergory();
     jsonDailyCollections_ = JsonSaveFile::LoadDaily();
+    ReloadMyPictures();
     catalogueLoaded_ = true;
+}
+
+void GameManager::ReloadMyPictures() {
+    auto& categories = jsonCategoryCollections_.categories;
+    std::erase_if(categories, [](const JsonCategoryData& category) {
+        return category.displayName == kMyPicturesCategory;
+    });
+    std::vector<MyPicture> pictures = loadMyPictures(engine().dataFolder());
+    // The player's own pictures come first: they are what they came back for.
+    if (!pictures.empty())
+        categories.insert(categories.begin(), myPicturesCategory(pictures));
+}
+
+JsonLevelDataRef GameManager::FindMyPicture(const std::string& name) const {
+    for (const auto& category : jsonCategoryCollections_.categories) {
+        if (category.displayName != kMyPicturesCategory)
+            continue;
+        for (const auto& record : category.levels) {
+            if (record && record->name == name)
+                return record;
+        }
+    }
+    return nullptr;
 }
 
 void GameManager::onDestroy() {

@@ -72,6 +72,11 @@ public:
         return jsonCategoryCollections_.categories;
     }
     std::vector<JsonLevelDataRef> GetJsonCategoryData(std::size_t indexCategory);
+    // Reads the player's own pictures again (one was just made): the "My pictures" category,
+    // first of all, while there are any.
+    void ReloadMyPictures();
+    // The record of one of the player's own pictures; null when there is none of that name.
+    JsonLevelDataRef FindMyPicture(const std::string& name) const;
     std::vector<std::shared_ptr<LevelData>> GetCategoryData(std::size_t indexCategory);
     std::vector<JsonLevelDataRef> GetAllJsonCategoryData();
     std::vector<std::shared_ptr<LevelData>> GetAllCategoryData();

@@ -12,10 +12,13 @@ inline constexpr const char* kStore = "store";
 inline constexpr const char* kCloudSave = "CloudSavePopup";
 inline constexpr const char* kCloudLoadPrompt = "CloudLoadPromptPopup";
 inline constexpr const char* kNotEnoughCurrency = "NotEnoughCurrencyPopup";
+// Making a picture of the player's own image; data: an image file to preview at once, or none
+// for the folder browser.
+inline constexpr const char* kImportPicture = "ImportPicture";
 
 // Every id the game asks the popup registry for; the assembled scene registers each one.
-inline constexpr const char* kRegistered[] = {kSettings, kStore, kCloudSave, kCloudLoadPrompt,
-                                              kNotEnoughCurrency};
+inline constexpr const char* kRegistered[] = {
+    kSettings, kStore, kCloudSave, kCloudLoadPrompt, kNotEnoughCurrency, kImportPicture};
 
 // The permission popup is shown directly (PopupManager::Show(popup, id, ...)),
 // outside the registry; the id only names it in log lines.

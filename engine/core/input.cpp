@@ -46,6 +46,7 @@ void Input::pointerUp(int id, float x, float y) {
 void Input::endFrame() {
     pressed_.clear();
     typed_.clear();
+    dropped_.clear();
     std::erase_if(pointers_, [](const Pointer& p) { return p.releasedThisFrame; });
     for (auto& pointer : pointers_)
         pointer.pressedThisFrame = false;

@@ -1,10 +1,10 @@
 #pragma once
-// What the player did this frame: keys pressed, text typed, and the pointers
+// What the player did this frame: keys pressed, text typed, files dropped, and the pointers
 // (fingers; on a desktop the mouse is one finger and a wheel or touchpad pinch
 // becomes a two-finger pinch around the cursor, made by the platform layer).
 //
 // The platform layer feeds it from its events before each frame; tests feed it
-// directly. Key presses and typed text last one frame. Pointers last while
+// directly. Key presses, typed text and dropped files last one frame. Pointers last while
 // they are down, plus the frame they are released in.
 //
 // Pointer positions are in screen pixels with the origin at the bottom-left
@@ -36,6 +36,10 @@ public:
     bool wasPressed(Key key) const;
     const std::string& typedText() const { return typed_; }
 
+    // A file dropped onto the window this frame (its path as the desktop gave it).
+    void dropFile(std::string_view path) { dropped_.emplace_back(path); }
+    const std::vector<std::string>& droppedFiles() const { return dropped_; }
+
     // A pointer went down, or (already down) moved to (x, y).
     void pointerDown(int id, float x, float y);
     // A pointer came up at (x, y); a pointer that is not down is ignored.
@@ -50,6 +54,7 @@ public:
 private:
     std::vector<Key> pressed_;
     std::string typed_;
+    std::vector<std::string> dropped_;
     std::vector<Pointer> pointers_;
 };
 

@@ -151,6 +151,12 @@ bool pumpEvents(Engine& engine, Window& window, PointerFeed& feed) {
             case SDL_TEXTINPUT:
                 engine.input().typeText(event.text.text);
                 break;
+            case SDL_DROPFILE:
+                if (event.drop.file) {
+                    engine.input().dropFile(event.drop.file);
+                    SDL_free(event.drop.file);
+                }
+                break;
             default:
                 pointerEvent(event, window, engine.input(), feed);
                 break;

@@ -11,15 +11,15 @@
 #include "engine/ui/pressable.h"
 #include "engine/ui/sprite_graphic.h"
 #include "engine/ui/text_graphic.h"
-#include "screens/screen.h"
-#include "screens/ui_art.h"
-#include "screens/ui_theme.h"
 #include "menus/main/category_list_item.h"
 #include "menus/main/gallery_promotion_scroller.h"
 #include "menus/main/gallery_scroller.h"
 #include "menus/main/header_shift_follower.h"
 #include "menus/main/library_screen.h"
 #include "menus/main/main_screen.h"
+#include "screens/screen.h"
+#include "screens/ui_art.h"
+#include "screens/ui_theme.h"
 
 namespace huebook {
 
@@ -181,7 +181,7 @@ void buildTopBar(Node& root, LibraryScreen& library) {
     bar.addComponent<engine::ui::SpriteGraphic>().setColor(theme::kPaper);
 
     Node& title = bar.createChild("Title");
-    stretch(title, {kTitleInset, 0.0f}, {-(kTitleInset + theme::kIconButton), 0.0f});
+    stretch(title, {kTitleInset, 0.0f}, {-(kTitleInset + 2.0f * theme::kIconButton), 0.0f});
     addLabel(title, "Library", theme::kTextTitle, theme::kInk, true,
              engine::ui::TextAlign::MiddleLeft);
 
@@ -201,6 +201,23 @@ void buildTopBar(Node& root, LibraryScreen& library) {
     Node& gear = settings.createChild("Icon");
     stretch(gear, {30.0f, 30.0f}, {-30.0f, -30.0f});
     addShape(gear, art::gear(), theme::kMuted);
+
+    // Beside the settings: make a picture of your own image.
+    Node& add = bar.createChild("AddPicture");
+    placeAt(add, {1.0f, 0.5f}, {-(2.0f * theme::kPadding + theme::kIconButton), 0.0f},
+            {theme::kIconButton, theme::kIconButton});
+    auto& addFace = addShape(add, art::disc(), theme::kSurface);
+    addFace.setRaycastTarget(true);
+    auto& addButton = add.addComponent<engine::ui::PushButton>(
+        engine::ui::PressableDesc{.normal = {255, 255, 255, 255}, .pressed = {226, 224, 234, 255}});
+    addButton.setTargetGraphic(&addFace);
+    addButton.onClick.add([self] {
+        if (self)
+            self->OnButtonAddPicture();
+    });
+    Node& plus = add.createChild("Icon");
+    stretch(plus, {34.0f, 34.0f}, {-34.0f, -34.0f});
+    addShape(plus, art::plus(), theme::kAccent);
 }
 
 engine::ui::CellList& buildCategoryBar(Node& header, LibraryScreen& library) {

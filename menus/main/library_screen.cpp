@@ -231,6 +231,13 @@ void LibraryScreen::OnButtonSettings() {
         engine::log::warning("[LibraryScreen] There is no popup manager for the settings");
 }
 
+void LibraryScreen::OnButtonAddPicture() {
+    if (PopupManager::Exists())
+        PopupManager::Instance()->showWithData(popup_ids::kImportPicture, {}, {});
+    else
+        engine::log::warning("[LibraryScreen] There is no popup manager for the import");
+}
+
 void LibraryScreen::OnStoryNewBannerSelected(const std::string& name) {
     engine::log::info("OnStoryNewBannerSelected " + name);
     const auto tab = std::find_if(activeCategoryListItems.begin(), activeCategoryListItems.end(),

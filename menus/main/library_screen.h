@@ -65,6 +65,8 @@ public:
     void SetActiveCategoryIndex(int index);
     // Opens the settings popup.
     void OnButtonSettings();
+    // Opens the folder browser that makes a picture of the player's own image.
+    void OnButtonAddPicture();
     // The player picked the tab at bar position; the selected one changes nothing.
     void onCategorySelected(int position);
     // A story banner asked for the tab with this name.

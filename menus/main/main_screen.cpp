@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/game_manager.h"
 #include "game/game_ports.h"
+#include "game/popup_ids.h"
 #include "game/tesmar_playfab.h"
 #include "menus/main/alert_display.h"
 #include "menus/main/daily_screen.h"
@@ -29,6 +31,7 @@
 #include "menus/popups/no_internet_popup.h"
 #include "menus/rewards/daily_reward_popup.h"
 #include "model/level_data.h"
+#include "screens/popup_manager.h"
 #include "screens/screen.h"
 
 namespace huebook {
@@ -284,6 +287,12 @@ bool MainScreen::isWaitShown() const {
 }
 
 void MainScreen::onFrame() {
+    // An image dropped onto the window while the menu shows becomes a picture to preview.
+    if (const auto& dropped = engine().input().droppedFiles(); !dropped.empty()) {
+        if (PopupManager::Exists() && !isWaitShown())
+            PopupManager::Instance()->showWithData(popup_ids::kImportPicture,
+                                                   std::filesystem::path(dropped.back()), {});
+    }
     if (!waitSpinner || !isWaitShown())
         return;
     if (auto* rect = waitSpinner->getComponent<engine::ui::UiRect>())

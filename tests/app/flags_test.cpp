@@ -10,8 +10,9 @@ using huebook::checkFlags;
 
 // What the app reads, by the layer that reads it.
 const char* const kEveryFlag[] = {
-    "--help",  "--verbose", "--data-dir",          "--assets-dir", "--device", "--offline",
-    "--scene", "--script",  "--quit-after-frames", "--picture",    "--color",  "--autocolor"};
+    "--help",    "--verbose",   "--data-dir", "--assets-dir",        "--device",
+    "--offline", "--scene",     "--script",   "--quit-after-frames", "--picture",
+    "--color",   "--autocolor", "--import"};
 
 TEST(Flags, UsageListsEveryFlagOnALineOfItsOwn) {
     const std::string usage = huebook::usageText();

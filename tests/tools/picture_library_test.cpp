@@ -1,9 +1,5 @@
-// The shipped picture library and the builder that makes it.
-//
-// The sealing check: in the stored (unwidened) runs, every region is 4-connected, no pixel
-// belongs to two regions, and every 4-neighbour of a region pixel is either a pixel of the
-// same region or a fully covered pixel (alpha 255) of the picture's line image. So no region
-// touches another region, of any colour, or the background, without a drawn line between.
+// The shipped picture library and the builder that makes it (the sealing check is
+// picture_checks.h).
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
@@ -18,10 +14,12 @@
 
 #include "model/level_file.h"
 #include "model/picture_data.h"
+#include "picture_checks.h"
 
 namespace {
 namespace fs = std::filesystem;
 using namespace huebook;
+using huebook::testing::expectSealedAndConnected;
 
 const fs::path kAssets = HUEBOOK_TEST_ASSETS;
 const fs::path kRoot = HUEBOOK_SOURCE_ROOT;
@@ -67,24 +65,6 @@ std::vector<std::uint8_t> readAlpha(const fs::path& file, int& width, int& heigh
 int runCommand(const std::string& command) {
     int status = std::system((command + " >/dev/null 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The stored runs of every region, in file order, read record by record without widening.
-std::vector<std::vector<Range>> storedRuns(const std::vector<std::uint8_t>& bytes) {
-    BinaryReader reader(bytes);
-    reader.readInt32();
-    reader.readInt32();
-    std::int32_t colors = reader.readInt32();
-    std::vector<std::vector<Range>> runs;
-    for (std::int32_t c = 0; c < colors && !reader.failed(); ++c) {
-        reader.readByte();
-        reader.readByte();
-        reader.readByte();
-        std::int32_t regions = reader.readInt32();
-        for (std::int32_t r = 0; r < regions && !reader.failed(); ++r)
-            runs.push_back(Region::Deserialize(reader).Ranges);
-    }
-    return runs;
 }
 
 struct Manifest {
@@ -136,59 +116,7 @@ void checkPicture(const std::string& name, const std::vector<std::uint8_t>& byte
         readAlpha(kAssets / "ContentStore" / "Lines" / (name + "_line.png"), width, height);
     ASSERT_EQ(width, kSize);
     ASSERT_EQ(height, kSize);
-    std::vector<std::vector<Range>> runs = storedRuns(bytes);
-    std::vector<std::int32_t> owner(static_cast<std::size_t>(kSize) * kSize, -1);
-    std::vector<std::int32_t> firstPixel(runs.size(), -1);
-    for (std::size_t r = 0; r < runs.size(); ++r)
-        for (const Range& run : runs[r]) {
-            ASSERT_EQ(run.Start / kSize, (run.End - 1) / kSize) << "run across rows";
-            for (std::int32_t i = run.Start; i < run.End; ++i) {
-                ASSERT_EQ(owner[i], -1) << "pixel " << i << " in two regions";
-                owner[i] = static_cast<std::int32_t>(r);
-            }
-            if (firstPixel[r] < 0)
-                firstPixel[r] = run.Start;
-        }
-    // The line image's rows run top-down: picture row y is image row kSize - 1 - y.
-    auto covered = [&](std::int32_t i) {
-        return line[static_cast<std::size_t>(kSize - 1 - i / kSize) * kSize + i % kSize] == 255;
-    };
-    std::size_t unsealed = 0;
-    for (std::int32_t i = 0; i < kSize * kSize; ++i) {
-        if (owner[i] < 0)
-            continue;
-        int x = i % kSize, y = i / kSize;
-        std::int32_t around[4] = {x > 0 ? i - 1 : -1, x + 1 < kSize ? i + 1 : -1,
-                                  y > 0 ? i - kSize : -1, y + 1 < kSize ? i + kSize : -1};
-        for (std::int32_t q : around)
-            if (q < 0 || (owner[q] != owner[i] && !covered(q)))
-                ++unsealed;
-    }
-    EXPECT_EQ(unsealed, 0u) << "region pixels touch something other than their region or a line";
-    // 4-connected: a flood from each region's first pixel reaches all of its pixels.
-    std::vector<std::uint8_t> seen(owner.size(), 0);
-    std::vector<std::int32_t> stack;
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-        std::size_t total = 0, reached = 0;
-        for (const Range& run : runs[r])
-            total += static_cast<std::size_t>(run.Length());
-        stack.assign(1, firstPixel[r]);
-        seen[firstPixel[r]] = 1;
-        while (!stack.empty()) {
-            std::int32_t i = stack.back();
-            stack.pop_back();
-            ++reached;
-            int x = i % kSize, y = i / kSize;
-            std::int32_t around[4] = {x > 0 ? i - 1 : -1, x + 1 < kSize ? i + 1 : -1,
-                                      y > 0 ? i - kSize : -1, y + 1 < kSize ? i + kSize : -1};
-            for (std::int32_t q : around)
-                if (q >= 0 && !seen[q] && owner[q] == owner[i]) {
-                    seen[q] = 1;
-                    stack.push_back(q);
-                }
-        }
-        EXPECT_EQ(reached, total) << "region " << r << " is not 4-connected";
-    }
+    expectSealedAndConnected(bytes, line);
 }
 
 TEST(PictureLibrary, EveryShippedPictureLoadsAndHasSealedReadableRegions) {

@@ -5,9 +5,10 @@
 
 #include <algorithm>
 
-#include "image_io.h"
+#include "model/image_io.h"
 
 namespace huebook::tools {
+using namespace huebook::authoring;
 namespace {
 
 constexpr int kThumb = 256;

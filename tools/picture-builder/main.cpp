@@ -17,13 +17,15 @@
 #include <string>
 
 #include "contact_sheet.h"
-#include "image_io.h"
-#include "picture_assembly.h"
-#include "segmentation.h"
+#include "model/image_io.h"
+#include "model/picture_assembly.h"
+#include "model/segmentation.h"
 
 namespace {
 namespace fs = std::filesystem;
+using namespace huebook;
 using namespace huebook::tools;
+using namespace huebook::authoring;
 
 constexpr int kPictureSize = 2048;
 

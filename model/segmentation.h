@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "image_io.h"
+#include "model/raster_image.h"
 
-namespace huebook::tools {
+namespace huebook {
 
 // Settings of one picture; the defaults suit most line art.
 struct SegmentationSettings {
@@ -54,9 +54,9 @@ struct Segmentation {
 };
 
 // Segments an RGB image (see the header comment).
-Segmentation segment(const Image& rgb, const SegmentationSettings& settings);
+Segmentation segment(const RasterImage& rgb, const SegmentationSettings& settings);
 
 // CIELAB lightness of an sRGB colour, 0 (black) to 100 (white).
 double lightnessOf(const std::array<std::uint8_t, 3>& rgb);
 
-}  // namespace huebook::tools
+}  // namespace huebook

@@ -12,26 +12,12 @@
 #include <string>
 #include <vector>
 
-namespace huebook::tools {
+#include "model/raster_image.h"
 
-// An 8-bit image with `channels` interleaved channels per pixel (1 grey, 2 grey + alpha,
-// 3 RGB, 4 RGBA), rows top-down without padding.
-struct Image {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    std::vector<std::uint8_t> pixels;
+namespace huebook::authoring {
 
-    Image() = default;
-    Image(int w, int h, int c, std::uint8_t fill = 0)
-        : width(w), height(h), channels(c), pixels(static_cast<std::size_t>(w) * h * c, fill) {}
-    std::uint8_t* at(int x, int y) {
-        return pixels.data() + (static_cast<std::size_t>(y) * width + x) * channels;
-    }
-    const std::uint8_t* at(int x, int y) const {
-        return pixels.data() + (static_cast<std::size_t>(y) * width + x) * channels;
-    }
-};
+// The images the builder reads, segments and writes (see model/raster_image.h).
+using Image = RasterImage;
 
 // Outcome of a read: the image, or why there is none.
 struct [[nodiscard]] ImageResult {
@@ -47,6 +33,28 @@ ImageResult rasteriseSvg(const std::filesystem::path& file, int size, int margin
 // Reads a PNG and composites it onto white at size x size RGB: an image of exactly that size is
 // kept pixel for pixel; any other is scaled (bilinear) to fit inside the margin and centred.
 ImageResult readPngOnWhite(const std::filesystem::path& file, int size, int margin);
+
+// What an image brought from outside (a player's own file) may be: anything larger is refused
+// from its header, before a pixel is decoded, so a hostile file cannot exhaust memory.
+struct ImageLimits {
+    std::uintmax_t maxFileBytes = 64u << 20;
+    int maxSide = 16384;
+    std::uint64_t maxPixels = 24'000'000;  // a 24-megapixel photo decodes to under 100 MB
+};
+
+enum class ImageFormat { Unknown, Png, Jpeg, Svg };
+
+// The format by the file's first bytes, whatever its name says.
+ImageFormat sniffImageFormat(const std::filesystem::path& file);
+
+// Reads a PNG, JPEG or SVG within the limits and places it onto white at size x size RGB, as
+// readPngOnWhite and rasteriseSvg do. The error says plainly why a file was refused.
+ImageResult readImageOnWhite(const std::filesystem::path& file, int size, int margin,
+                             const ImageLimits& limits = {});
+
+// Composites an RGBA image onto white at size x size RGB: an image of exactly that size is kept
+// pixel for pixel; any other is scaled (bilinear) to fit inside the margin and centred.
+ImageResult fitOnWhite(const Image& rgba, int size, int margin);
 
 // Reads a PNG as it is (1 to 4 channels, 8 bits); used by tests and the contact sheet.
 ImageResult readPng(const std::filesystem::path& file);
@@ -65,4 +73,4 @@ std::string writeFile(const std::filesystem::path& file, std::span<const std::ui
 // Box-filters an image down by an integer factor (width and height must divide by it).
 Image downscale(const Image& image, int factor);
 
-}  // namespace huebook::tools
+}  // namespace huebook::authoring

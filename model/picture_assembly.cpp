@@ -1,4 +1,4 @@
-#include "picture_assembly.h"
+#include "model/picture_assembly.h"
 
 #include <algorithm>
 #include <limits>
@@ -6,7 +6,7 @@
 #include "model/level_file.h"
 #include "model/picture_data.h"
 
-namespace huebook::tools {
+namespace huebook::authoring {
 namespace {
 
 // Grey of the line image; dark but not black, so lines read softer over colours.
@@ -126,4 +126,4 @@ AssembledPicture assemblePicture(const Segmentation& seg, int minNumberSize) {
     return out;
 }
 
-}  // namespace huebook::tools
+}  // namespace huebook::authoring

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "image_io.h"
-#include "segmentation.h"
+#include "model/image_io.h"
+#include "model/segmentation.h"
 
-namespace huebook::tools {
+namespace huebook::authoring {
 
 // Row of the picture (0 at the bottom, as the level file counts) of a raster row (0 at the
 // top). The only place where the two row orders meet.
@@ -40,4 +40,4 @@ struct AssembledPicture {
 // regions of one colour, or when the picture has no region.
 AssembledPicture assemblePicture(const Segmentation& segmentation, int minNumberSize);
 
-}  // namespace huebook::tools
+}  // namespace huebook::authoring

@@ -1,4 +1,4 @@
-#include "image_io.h"
+#include "model/image_io.h"
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <fstream>
 
-namespace huebook::tools {
+namespace huebook::authoring {
 namespace {
 
 // Composites straight RGBA onto white.
@@ -157,11 +157,7 @@ ImageResult readPng(const std::filesystem::path& file) {
     return result;
 }
 
-ImageResult readPngOnWhite(const std::filesystem::path& file, int size, int margin) {
-    ImageResult read = readPng(file);
-    if (!read.ok())
-        return read;
-    const Image& rgba = read.image;
+ImageResult fitOnWhite(const Image& rgba, int size, int margin) {
     ImageResult result;
     result.image = Image(size, size, 3, 255);
     if (rgba.width == size && rgba.height == size) {
@@ -186,6 +182,13 @@ ImageResult readPngOnWhite(const std::filesystem::path& file, int size, int marg
         }
     }
     return result;
+}
+
+ImageResult readPngOnWhite(const std::filesystem::path& file, int size, int margin) {
+    ImageResult read = readPng(file);
+    if (!read.ok())
+        return read;
+    return fitOnWhite(read.image, size, margin);
 }
 
 std::string writePng(const std::filesystem::path& file, const Image& image) {
@@ -245,4 +248,4 @@ Image downscale(const Image& image, int factor) {
     return out;
 }
 
-}  // namespace huebook::tools
+}  // namespace huebook::authoring

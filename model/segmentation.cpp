@@ -1,13 +1,13 @@
 // Sections: colour space, stroke mask, palette, the region loop (outline, components, merging),
 // colours for uncoloured art, the line image.
-#include "segmentation.h"
+#include "model/segmentation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <numeric>
 
-namespace huebook::tools {
+namespace huebook {
 namespace {
 
 using Rgb = std::array<std::uint8_t, 3>;
@@ -88,7 +88,7 @@ struct PaletteEntry {
 
 // Palette from the flat parts of the art: heavy colour bins seed it, a few weighted k-means
 // steps refine it in CIELAB, then near-duplicates merge. Pure white stays exact and distinct.
-std::vector<Rgb> buildPalette(const Image& rgb, const std::vector<std::int32_t>& label,
+std::vector<Rgb> buildPalette(const RasterImage& rgb, const std::vector<std::int32_t>& label,
                               const SegmentationSettings& settings) {
     const int w = rgb.width, h = rgb.height;
     struct Bin {
@@ -476,7 +476,7 @@ double lightnessOf(const Rgb& rgb) {
     return labOf(rgb[0], rgb[1], rgb[2]).l;
 }
 
-Segmentation segment(const Image& rgb, const SegmentationSettings& settings) {
+Segmentation segment(const RasterImage& rgb, const SegmentationSettings& settings) {
     const int w = rgb.width, h = rgb.height;
     const std::size_t n = static_cast<std::size_t>(w) * h;
     // Thin dark ink is stroke; dark areas thick enough to hold a number are fills.
@@ -605,4 +605,4 @@ Segmentation segment(const Image& rgb, const SegmentationSettings& settings) {
     return result;
 }
 
-}  // namespace huebook::tools
+}  // namespace huebook

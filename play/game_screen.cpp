@@ -25,6 +25,7 @@
 #include "play/picture_scroll_area.h"
 #include "play/picture_tap_rule.h"
 #include "play/projectile.h"
+#include "screens/play_settings.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "screens/ui_animation.h"
@@ -254,7 +255,7 @@ void GameScreen::BasicOnPixelClicked(std::int32_t x, std::int32_t y) {
     const ColorOutcome outcome = game->colorAtPixel(x, y, colour);
     if (!outcome.colored())
         return;
-    colorList->CheckCompleted(colour, false, false);
+    colorList->CheckCompleted(colour, false, selectsNextColor(colour));
     pictureArea->NotifyRegionColored(0);
     afterColoring(outcome, CompletionSequence::Play);
 }
@@ -269,7 +270,7 @@ bool GameScreen::ColorRegion(Region& region, bool forceRemoveColor, bool bombBoo
     if (!outcome.colored())
         return false;
     pictureArea->NotifyRegionColored(0);
-    colorList->CheckCompleted(colour, forceRemoveColor, false);
+    colorList->CheckCompleted(colour, forceRemoveColor, selectsNextColor(colour));
     afterColoring(outcome, isPaintAll ? CompletionSequence::Skip : CompletionSequence::Play);
     return true;
 }
@@ -419,6 +420,13 @@ TutorialPort::Running GameScreen::runningTutorial() const {
 
 std::int32_t GameScreen::selectedColorIndex() const {
     return colorList ? colorList->SelectedColorIndex : 0;
+}
+
+bool GameScreen::selectsNextColor(std::int32_t finishedColor) const {
+    // Only the player's own colour hands on the selection: a bomb finishing
+    // another colour must not move it under the player's finger.
+    return finishedColor == selectedColorIndex() &&
+           play_settings::autoSelectNextColor(engine().preferences());
 }
 
 void GameScreen::play(const char* sound) const {

@@ -213,6 +213,9 @@ private:
     std::shared_ptr<LevelData> activeLevel() const;
     TutorialPort::Running runningTutorial() const;
     std::int32_t selectedColorIndex() const;
+    // Whether finishing this colour selects the next one with regions left
+    // (the player's setting, for the selected colour only).
+    bool selectsNextColor(std::int32_t finishedColor) const;
     ArmedBooster armedBooster() const;
     void setArmedBooster(ArmedBooster armed);
     // A press on the bomb's or the paint's button, by the arming rule.

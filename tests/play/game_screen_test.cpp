@@ -17,6 +17,7 @@
 #include "play/color_list.h"
 #include "play/picture_area.h"
 #include "play/picture_scroll_area.h"
+#include "screens/play_settings.h"
 #include "screens/ui_theme.h"
 
 namespace playtest {
@@ -87,6 +88,32 @@ TEST_F(GameScreenFlowTest, CompletingByTapFadesThePanelInAtOnceAndReplaysFromBla
     EXPECT_FALSE(game->isAutoDrawRunning());
     EXPECT_TRUE(find("Screen/Content/LevelCompleteUI/Card/ContinueButtons")->isActiveSelf());
     EXPECT_FALSE(find("Screen/Content/LevelCompleteUI/Card/ShareButtons")->isActiveSelf());
+}
+
+// Finishing colour 3 with colour 0 still open: the selection moves on unless
+// the player turned that off.
+TEST_F(GameScreenFlowTest, FinishingAColourSelectsTheNextColourWithRegionsLeftUnlessTurnedOff) {
+    for (const bool autoSelect : {true, false}) {
+        SCOPED_TRACE(autoSelect ? "setting on" : "setting off");
+        gameManager().DeleteLevelSaveData(level);
+        gameManager().StartLevel(level, false);
+        frames(2);
+        huebook::play_settings::setAutoSelectNextColor(engine->preferences(), autoSelect);
+        colourAllBut({&regionAt(kLast), &regionAt({0, 0})});
+        game->getColorList()->OnColorListItemClicked(3, {});
+        ASSERT_EQ(game->getColorList()->SelectedColorIndex, 3);
+        game->OnPixelClicked(kLast.x(), kLast.y());
+        for (int i = 0; i < 40 && game->runningFeedbacks() > 0; ++i)
+            frames(1);
+        ASSERT_TRUE(regionAt(kLast).IsColored);
+        EXPECT_EQ(game->getColorList()->SelectedColorIndex, autoSelect ? 0 : 3);
+        // With the next colour selected the next tap colours.
+        const Cell open{0, 0};
+        game->OnPixelClicked(open.x(), open.y());
+        for (int i = 0; i < 40 && game->runningFeedbacks() > 0; ++i)
+            frames(1);
+        EXPECT_EQ(regionAt(open).IsColored, autoSelect);
+    }
 }
 
 TEST_F(GameScreenFlowTest, OpeningAPictureFinishedBeforeDoesNotCompleteItAgain) {

@@ -162,13 +162,18 @@ void GameManager::LevelSelected(const std::shared_ptr<LevelData>& levelData) {
     if (!levelData)
         return;
     const LevelPick pick = levelPick(*levelData, IsLevelPlaying(levelData->Id()));
+    if (pick.needsUnlock && levelData->coinsToUnlock <= 0)
+        levelData->coinsToUnlock = premiumUnlockCoins;
     if (!pick.askFirst) {
         StartLevel(levelData, false);
         return;
     }
     LevelPopupPort* popup = PortSlot<LevelPopupPort>::get();
-    if (!popup)
+    if (!popup) {
+        // Never open a picture that asks first without the question.
+        engine::log::error("[GameManager] No level popup to ask about " + levelData->Id());
         return;
+    }
     engine::Ref<GameManager> self(this);
     popup->Show(levelData, pick.needsUnlock, [self, levelData](const std::string& answer) {
         if (self)

@@ -33,6 +33,8 @@ public:
     // Scene configuration.
     bool awardHints = false;
     std::int32_t numLevelsBetweenAds = 0;
+    // Coins that unlock a premium picture that names no price of its own.
+    std::int32_t premiumUnlockCoins = 0;
 
     // Id of the picture most recently started.
     std::string CurrentImage;

@@ -3,6 +3,7 @@
 // controls, the PlayScreenPort calls.
 #include "play/game_screen.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/engine.h"
@@ -10,6 +11,7 @@
 #include "engine/core/node.h"
 #include "engine/core/text.h"
 #include "engine/ui/opacity_group.h"
+#include "engine/ui/spark_emitter.h"
 #include "engine/ui/sprite_graphic.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
@@ -214,6 +216,8 @@ void GameScreen::ResetUI() {
     setActive(awardedCoinsTextContainer, false);
     setActive(shareButtonsContainer, false);
     setActive(continueButtonsContainer, false);
+    nextPicture_.reset();
+    stopCelebration();
 }
 
 // --- The tap rule and colouring ---------------------------------------------------
@@ -312,6 +316,12 @@ void GameScreen::LevelCompleted(bool hintAwarded, bool coinsAwarded) {
     if (!initialized_ || !level)
         return;
     pictureArea->NotifyLevelCompleted();
+    // The thumbnail is written now, from the finished picture: the game may be
+    // closed at any moment of the replay, which starts from blank.
+    if (PictureImage* image = pictureImage())
+        image->UpdateColors();
+    OnSaveThumbnailToDevice();
+    celebrate();
     setActive(awardedHintTextContainer, hintAwarded);
     setActive(awardedCoinsTextContainer, coinsAwarded);
     if (awardedCoinsAmountText)
@@ -333,12 +343,39 @@ void GameScreen::LevelCompleted(bool hintAwarded, bool coinsAwarded) {
     }
 
     engine::Ref<GameScreen> self(this);
-    LoopShowAutoDraw(level, [self] {
-        if (GameScreen* game = self.get())
-            game->DisplayCompleteAction();
-    });
+    LoopShowAutoDraw(
+        level,
+        [self] {
+            if (GameScreen* game = self.get())
+                game->DisplayCompleteAction();
+        },
+        kFinishHold);
     OnLevelCompleted.invoke(kTag, level);
     _isLevelComplete = true;
+}
+
+void GameScreen::celebrate() {
+    for (engine::ui::SparkEmitter* sparks : celebrationSparks) {
+        if (!sparks)
+            continue;
+        sparks->clear();
+        sparks->play();
+    }
+}
+
+void GameScreen::stopCelebration() {
+    for (engine::ui::SparkEmitter* sparks : celebrationSparks) {
+        if (!sparks)
+            continue;
+        sparks->stop();
+        sparks->clear();
+    }
+}
+
+bool GameScreen::isCelebrating() const {
+    return std::any_of(
+        celebrationSparks.begin(), celebrationSparks.end(),
+        [](const engine::ui::SparkEmitter* sparks) { return sparks && sparks->isAlive(); });
 }
 
 void GameScreen::fade(OpacityGroup* group, float to) const {
@@ -353,7 +390,26 @@ void GameScreen::fade(OpacityGroup* group, float to) const {
 void GameScreen::DisplayCompleteAction() {
     // Sharing needs the platform's share plugin, which this build does not have.
     setActive(shareButtonsContainer, false);
+    GameManager* game = gameManager();
+    std::shared_ptr<LevelData> level = activeLevel();
+    nextPicture_ = game && level ? game->NextPictureInCategory(level->Id()) : nullptr;
+    setActive(nextPictureButton, nextPicture_ != nullptr);
     setActive(continueButtonsContainer, true);
+}
+
+void GameScreen::OnNextPictureClicked() {
+    if (!nextPicture_) {
+        engine::log::warning("[GameScreen] There is no next picture to open");
+        return;
+    }
+    ScreenManager* screens = ScreenManager::Exists() ? ScreenManager::Instance() : nullptr;
+    if (!screens) {
+        engine::log::error("[GameScreen] No screen manager to open the next picture");
+        return;
+    }
+    // The menu opens it after the reload, as a tap in the gallery would: its
+    // download and a premium picture's unlock live there.
+    screens->BackToPicture(nextPicture_->name);
 }
 
 void GameScreen::PainAllAnimated() {

@@ -351,7 +351,7 @@ TEST_P(GameFlowTest, AGameClosedDuringTheFinishShowsTheColouredPictureInTheGalle
     EXPECT_GT(colouredShare(listed->picture()->readPixels()), 0.2f) << "my works shows it blank";
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, GameFlowTest, ::testing::Values("phone", "notch"),
+INSTANTIATE_TEST_SUITE_P(Devices, GameFlowTest, ::testing::Values("phone", "notch", "tablet"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -12,6 +12,8 @@
 //     uncoloured region (or on any region during its tutorial step), paid at
 //     that tap, and a failed spend disarms it without any effect;
 //   - at most one of bomb and paint is armed; the find disarms both;
+//   - finishing the selected colour selects the next colour with regions
+//     left, unless the player's setting (screens/play_settings.h) is off;
 //   - the completion sequence runs only from the colouring that finishes the
 //     picture, never from loading a finished one;
 //   - the finished picture stays in full colour for kFinishHold seconds with

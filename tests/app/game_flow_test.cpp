@@ -2,12 +2,14 @@
 // scripts on the real scene: a shipped picture opens on the play screen, is
 // coloured a little by tapping numbers, left with the back key, found again
 // in the library and opened through the preview popup, played on with each
-// booster once and coloured to the end; the complete panel and the replay
-// show, and the save files hold the finished picture and the spends.
+// booster once and coloured to the end; the finish, the complete panel and
+// the replay show, the save files hold the finished picture and the spends,
+// and the category's next picture opens from the panel. A game closed during
+// the replay comes back with the coloured picture in the gallery and my works.
 //
 // Screen points are worked out from the live layout before each script, as
-// a player aims at what they see. It runs on the default phone and on a
-// notched one; with HUEBOOK_SCREENSHOTS set to a folder it also saves the
+// a player aims at what they see. It runs on the default phone, a notched
+// one and a tablet; with HUEBOOK_SCREENSHOTS set to a folder it also saves the
 // screens a person looks at (start, a booster armed mid-way, the preview
 // popup, the replay) there.
 #include <gtest/gtest.h>

@@ -3,7 +3,8 @@
 // category and the day's gift; a picture opened from the library and one from
 // the daily screen are each coloured a little; afterwards "my works" lists
 // both as in progress with thumbnails of the player's colouring, and a second
-// start on the same day brings no second gift. With HUEBOOK_SCREENSHOTS set to
+// start on the same day brings no second gift. A premium picture opens only
+// through its unlock. With HUEBOOK_SCREENSHOTS set to
 // a folder it also saves the menu's screens there (the gift, the library, a
 // category, the daily screen, both tabs of my works, the claim popup).
 #include <gtest/gtest.h>
@@ -144,6 +145,9 @@ TEST_F(MenuFlowTest, TwoPicturesFromTheLibraryAndTheDailyScreenEndUpInMyWorks) {
     // The day's gift comes once, a moment after the menu opens.
     play("wait-seconds 2\n" + shot("daily-gift"));
     ASSERT_TRUE(giftShown());
+    EXPECT_EQ(huebook::DailyRewardPopup::Instance()->_greeting->text(),
+              huebook::DailyRewardPopup::kFirstGreeting)
+        << "a first start is greeted as one";
     play("tap @MenuPopupDailyReward/Card/Buttons/Claim\nwait-frames 40\n" + shot("library"));
     if (!shot("category").empty()) {
         // A category of its own, for the look of it.

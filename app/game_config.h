@@ -16,6 +16,8 @@ inline constexpr bool kAwardHints = true;
 inline constexpr int kNumLevelsBetweenAds = 3;
 // Seconds between automatic saves.
 inline constexpr float kSaveInterval = 5.0f;
+// A premium picture's price: a new player's coins unlock one.
+inline constexpr int kPremiumUnlockCoins = 60;
 // Pictures kept parsed in memory.
 inline constexpr int kMaxLoadedLevels = 25;
 

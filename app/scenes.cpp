@@ -134,6 +134,7 @@ void buildMainScene(engine::Node& root) {
     GameManager& game = managers.createChild("GameManager").addComponent<GameManager>();
     game.awardHints = config::kAwardHints;
     game.numLevelsBetweenAds = config::kNumLevelsBetweenAds;
+    game.premiumUnlockCoins = config::kPremiumUnlockCoins;
     managers.createChild("AchievementManager").addComponent<AchievementManager>();
     managers.createChild("SessionServices").addComponent<SessionServices>();
     managers.createChild("Global").addComponent<Global>();

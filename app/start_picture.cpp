@@ -33,7 +33,7 @@ void configureStartPicture(std::span<const char* const> args) {
 }
 
 void StartPicture::onFrame() {
-    if (!request().pending)
+    if (!request().pending && !ScreenManager::hasPictureAfterBack())
         return;
     // The menu is ready once the screen manager has shown it.
     GameManager* game = GameManager::Exists() ? GameManager::Instance() : nullptr;
@@ -41,16 +41,19 @@ void StartPicture::onFrame() {
     if (!game || !game->isCatalogueLoaded() || !screens ||
         screens->CurrentScreenId() != screen_ids::kMain)
         return;
+    // The flag's picture first; a picture the play screen asked for on its way out after.
+    const std::string name =
+        request().pending ? request().name : ScreenManager::takePictureAfterBack();
     request().pending = false;
     for (const JsonLevelDataRef& entry : game->GetAllJsonCategoryData()) {
-        if (entry && entry->name == request().name) {
+        if (entry && entry->name == name) {
             if (MainScreen* menu = MainScreen::Instance())
                 menu->OnTapPicture(entry);
             return;
         }
     }
-    engine::log::error(engine::str("[StartPicture] The library has no picture named \"",
-                                   request().name, "\"; the menu stays"));
+    engine::log::error(engine::str("[StartPicture] The library has no picture named \"", name,
+                                   "\"; the menu stays"));
 }
 
 }  // namespace huebook

@@ -187,13 +187,18 @@ void GameManager::LevelSelected(const std::shared_ptr<LevelData>& levelData) {
     if (!levelData)
         return;
     const LevelPick pick = levelPick(*levelData, IsLevelPlaying(levelData->Id()));
+    if (pick.needsUnlock && levelData->coinsToUnlock <= 0)
+        levelData->coinsToUnlock = premiumUnlockCoins;
     if (!pick.askFirst) {
         StartLevel(levelData, false);
         return;
     }
     LevelPopupPort* popup = PortSlot<LevelPopupPort>::get();
-    if (!popup)
+    if (!popup) {
+        // Never open a picture that asks first without the question.
+        engine::log::error("[GameManager] No level popup to ask about " + levelData->Id());
         return;
+    }
     engine::Ref<GameManager> self(this);
     popup->Show(levelData, pick.needsUnlock, [self, levelData](const std::string& answer) {
         if (self)
@@ -383,6 +388,15 @@ void GameManager::CompletePicture(const std::shared_ptr<LevelData>& levelData) {
     // and a run that ends without the save at exit must not lose it.
     if (!preferences.save())
         engine::log::error("[GameManager] The completion count of " + name + " was not saved");
+    // The finished picture and its rewards are written now: closing the game
+    // during the replay must not take the completion with it.
+    if (GameCore::SaveManager::Exists()) {
+        GameCore::SaveManager* saves = GameCore::SaveManager::Instance();
+        if (!saves->SaveOne(*this))
+            engine::log::error("[GameManager] The completion of " + name + " was not saved");
+        if (CurrencyManager::Exists())
+            saves->SaveOne(*CurrencyManager::Instance());
+    }
     track([](TrackingPort& t) { t.LogEventFinishedGameCount(); });
 }
 
@@ -498,6 +512,27 @@ std::vector<JsonDailyData> GameManager::DailyLevels(int day, int month, int year
     }
     std::reverse(levels.begin(), levels.end());
     return levels;
+}
+
+JsonLevelDataRef GameManager::NextPictureInCategory(const std::string& levelId) {
+    for (auto& category : jsonCategoryCollections_.categories) {
+        const std::vector<JsonLevelDataRef> listed = releasedNewestFirst(category);
+        const auto at = std::find_if(listed.begin(), listed.end(), [&](const JsonLevelDataRef& r) {
+            return r && r->name == levelId;
+        });
+        if (at == listed.end())
+            continue;
+        const auto from = static_cast<std::size_t>(at - listed.begin());
+        for (std::size_t step = 1; step < listed.size(); ++step) {
+            const JsonLevelDataRef& next = listed[(from + step) % listed.size()];
+            // The gallery's own handle on the record, so its tick and this agree.
+            if (next && next->name != levelId &&
+                !LevelData::attach(next)->LevelSaveData()->isCompleted)
+                return next;
+        }
+        return nullptr;
+    }
+    return nullptr;
 }
 
 void GameManager::GetMyWorksJsonLevelDatas(bool showInProgress,

@@ -33,6 +33,8 @@ public:
     // Scene configuration.
     bool awardHints = false;
     std::int32_t numLevelsBetweenAds = 0;
+    // Coins that unlock a premium picture that names no price of its own.
+    std::int32_t premiumUnlockCoins = 0;
 
     // Id of the picture most recently started.
     std::string CurrentImage;
@@ -82,6 +84,11 @@ public:
     std::vector<std::shared_ptr<LevelData>> GetAllCategoryData();
     std::vector<JsonDailyData> DailyLevels(int day, int month, int year) const;
     void GetMyWorksJsonLevelDatas(bool showInProgress, std::vector<JsonLevelDataRef>& list) const;
+    // The picture after this one in its category as the gallery lists it
+    // (newest first, released only), going round to the start and passing
+    // finished pictures; null when the picture is in no category or every
+    // other picture there is finished.
+    JsonLevelDataRef NextPictureInCategory(const std::string& levelId);
     // Whether the record's release date has come (today in UTC).
     bool isReleased(const JsonLevelData& record) const;
     // Loads both catalogue files (start-up does this once the account client is active).

@@ -6,7 +6,9 @@
 namespace huebook {
 
 LevelPick levelPick(LevelData& level, bool isPlaying) {
-    const bool needsUnlock = level.locked && !level.LevelSaveData()->isUnlocked;
+    const JsonLevelDataRef record = level.jsonLevelData();
+    const bool premium = record && record->premium && !isPlaying;
+    const bool needsUnlock = (level.locked || premium) && !level.LevelSaveData()->isUnlocked;
     return {.needsUnlock = needsUnlock, .askFirst = needsUnlock || isPlaying};
 }
 

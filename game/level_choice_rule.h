@@ -22,7 +22,9 @@ inline constexpr const char* kUnlock = "unlock";
 
 // What picking a picture does before any answer.
 struct LevelPick {
-    // The picture is locked and not unlocked yet: only the unlock is offered.
+    // The picture is locked, or premium and never played, and not unlocked
+    // yet: only the unlock is offered. A premium picture played before it was
+    // gated stays open to its player.
     bool needsUnlock = false;
     // The popup asks; otherwise the picture starts at once.
     bool askFirst = false;

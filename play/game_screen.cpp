@@ -3,6 +3,7 @@
 // controls, the PlayScreenPort calls.
 #include "play/game_screen.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/engine.h"
@@ -10,6 +11,7 @@
 #include "engine/core/node.h"
 #include "engine/core/text.h"
 #include "engine/ui/opacity_group.h"
+#include "engine/ui/spark_emitter.h"
 #include "engine/ui/sprite_graphic.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
@@ -25,6 +27,7 @@
 #include "play/picture_scroll_area.h"
 #include "play/picture_tap_rule.h"
 #include "play/projectile.h"
+#include "screens/play_settings.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "screens/ui_animation.h"
@@ -213,6 +216,8 @@ void GameScreen::ResetUI() {
     setActive(awardedCoinsTextContainer, false);
     setActive(shareButtonsContainer, false);
     setActive(continueButtonsContainer, false);
+    nextPicture_.reset();
+    stopCelebration();
 }
 
 // --- The tap rule and colouring ---------------------------------------------------
@@ -254,7 +259,7 @@ void GameScreen::BasicOnPixelClicked(std::int32_t x, std::int32_t y) {
     const ColorOutcome outcome = game->colorAtPixel(x, y, colour);
     if (!outcome.colored())
         return;
-    colorList->CheckCompleted(colour, false, false);
+    colorList->CheckCompleted(colour, false, selectsNextColor(colour));
     pictureArea->NotifyRegionColored(0);
     afterColoring(outcome, CompletionSequence::Play);
 }
@@ -269,7 +274,7 @@ bool GameScreen::ColorRegion(Region& region, bool forceRemoveColor, bool bombBoo
     if (!outcome.colored())
         return false;
     pictureArea->NotifyRegionColored(0);
-    colorList->CheckCompleted(colour, forceRemoveColor, false);
+    colorList->CheckCompleted(colour, forceRemoveColor, selectsNextColor(colour));
     afterColoring(outcome, isPaintAll ? CompletionSequence::Skip : CompletionSequence::Play);
     return true;
 }
@@ -311,6 +316,12 @@ void GameScreen::LevelCompleted(bool hintAwarded, bool coinsAwarded) {
     if (!initialized_ || !level)
         return;
     pictureArea->NotifyLevelCompleted();
+    // The thumbnail is written now, from the finished picture: the game may be
+    // closed at any moment of the replay, which starts from blank.
+    if (PictureImage* image = pictureImage())
+        image->UpdateColors();
+    OnSaveThumbnailToDevice();
+    celebrate();
     setActive(awardedHintTextContainer, hintAwarded);
     setActive(awardedCoinsTextContainer, coinsAwarded);
     if (awardedCoinsAmountText)
@@ -332,12 +343,39 @@ void GameScreen::LevelCompleted(bool hintAwarded, bool coinsAwarded) {
     }
 
     engine::Ref<GameScreen> self(this);
-    LoopShowAutoDraw(level, [self] {
-        if (GameScreen* game = self.get())
-            game->DisplayCompleteAction();
-    });
+    LoopShowAutoDraw(
+        level,
+        [self] {
+            if (GameScreen* game = self.get())
+                game->DisplayCompleteAction();
+        },
+        kFinishHold);
     OnLevelCompleted.invoke(kTag, level);
     _isLevelComplete = true;
+}
+
+void GameScreen::celebrate() {
+    for (engine::ui::SparkEmitter* sparks : celebrationSparks) {
+        if (!sparks)
+            continue;
+        sparks->clear();
+        sparks->play();
+    }
+}
+
+void GameScreen::stopCelebration() {
+    for (engine::ui::SparkEmitter* sparks : celebrationSparks) {
+        if (!sparks)
+            continue;
+        sparks->stop();
+        sparks->clear();
+    }
+}
+
+bool GameScreen::isCelebrating() const {
+    return std::any_of(
+        celebrationSparks.begin(), celebrationSparks.end(),
+        [](const engine::ui::SparkEmitter* sparks) { return sparks && sparks->isAlive(); });
 }
 
 void GameScreen::fade(OpacityGroup* group, float to) const {
@@ -352,7 +390,26 @@ void GameScreen::fade(OpacityGroup* group, float to) const {
 void GameScreen::DisplayCompleteAction() {
     // Sharing needs the platform's share plugin, which this build does not have.
     setActive(shareButtonsContainer, false);
+    GameManager* game = gameManager();
+    std::shared_ptr<LevelData> level = activeLevel();
+    nextPicture_ = game && level ? game->NextPictureInCategory(level->Id()) : nullptr;
+    setActive(nextPictureButton, nextPicture_ != nullptr);
     setActive(continueButtonsContainer, true);
+}
+
+void GameScreen::OnNextPictureClicked() {
+    if (!nextPicture_) {
+        engine::log::warning("[GameScreen] There is no next picture to open");
+        return;
+    }
+    ScreenManager* screens = ScreenManager::Exists() ? ScreenManager::Instance() : nullptr;
+    if (!screens) {
+        engine::log::error("[GameScreen] No screen manager to open the next picture");
+        return;
+    }
+    // The menu opens it after the reload, as a tap in the gallery would: its
+    // download and a premium picture's unlock live there.
+    screens->BackToPicture(nextPicture_->name);
 }
 
 void GameScreen::PainAllAnimated() {
@@ -419,6 +476,13 @@ TutorialPort::Running GameScreen::runningTutorial() const {
 
 std::int32_t GameScreen::selectedColorIndex() const {
     return colorList ? colorList->SelectedColorIndex : 0;
+}
+
+bool GameScreen::selectsNextColor(std::int32_t finishedColor) const {
+    // Only the player's own colour hands on the selection: a bomb finishing
+    // another colour must not move it under the player's finger.
+    return finishedColor == selectedColorIndex() &&
+           play_settings::autoSelectNextColor(engine().preferences());
 }
 
 void GameScreen::play(const char* sound) const {

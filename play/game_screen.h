@@ -12,8 +12,13 @@
 //     uncoloured region (or on any region during its tutorial step), paid at
 //     that tap, and a failed spend disarms it without any effect;
 //   - at most one of bomb and paint is armed; the find disarms both;
+//   - finishing the selected colour selects the next colour with regions
+//     left, unless the player's setting (screens/play_settings.h) is off;
 //   - the completion sequence runs only from the colouring that finishes the
 //     picture, never from loading a finished one;
+//   - the finished picture stays in full colour for kFinishHold seconds with
+//     the celebration before the replay, and its thumbnail is written the
+//     moment it completes;
 //   - the replay shows the player's order from blank and leaves the regions'
 //     coloured flags as the progress record says.
 // It is the session's PlayScreenPort while it lives, and registers itself
@@ -39,10 +44,12 @@
 #include "game/coloring_rule.h"
 #include "game/game_event_manager.h"
 #include "game/game_ports.h"
+#include "model/catalogue.h"
 #include "screens/state_machine.h"
 
 namespace engine::ui {
 class OpacityGroup;
+class SparkEmitter;
 class SpriteGraphic;
 class TextGraphic;
 class UiRect;
@@ -75,6 +82,10 @@ public:
     static constexpr float kAutoDrawDelay = 1.0f;
     static constexpr int kAutoDrawBatch = 7;
     static constexpr float kAutoDrawStep = 0.1f;
+    // The finish: seconds the completed picture shows in full colour, then
+    // the blank moment before its replay starts.
+    static constexpr float kFinishHold = 2.0f;
+    static constexpr float kFinishBlank = 0.3f;
     // Seconds between two projectiles of the paint.
     static constexpr float kProjectileInterval = 0.1f;
     static constexpr float kArmedScale = 1.2f;
@@ -100,6 +111,11 @@ public:
     engine::ui::TextGraphic* awardedCoinsAmountText = nullptr;
     engine::Node* shareButtonsContainer = nullptr;
     engine::Node* continueButtonsContainer = nullptr;
+    // Beside continue: opens the next picture of the same category; hidden
+    // when there is none.
+    engine::Node* nextPictureButton = nullptr;
+    // The finish's celebration: sparks played once as the picture completes.
+    std::vector<engine::ui::SparkEmitter*> celebrationSparks;
     engine::ui::OpacityGroup* notificationContainer = nullptr;
     engine::ui::TextGraphic* notificationText = nullptr;
     engine::Node* wait = nullptr;
@@ -146,12 +162,21 @@ public:
     // The completion sequence; the caller plays "level-completed" after it.
     void LevelCompleted(bool hintAwarded, bool coinsAwarded);
     // Starts the replay of the level's recorded order, stopping a running one;
-    // callback runs when it has drawn the last region.
-    void LoopShowAutoDraw(std::shared_ptr<LevelData> level, std::function<void()> callback);
+    // callback runs when it has drawn the last region. With a hold the
+    // picture first stays as it is for that many seconds.
+    void LoopShowAutoDraw(std::shared_ptr<LevelData> level, std::function<void()> callback,
+                          float holdSeconds = 0.0f);
     void CleanAutoDrawProgress();
     bool isAutoDrawRunning() const { return autoDrawRunning_; }
-    // The end of the replay: shows the continue buttons (and sharing where it exists).
+    // The end of the replay: shows the continue buttons (and sharing where it
+    // exists), with the next picture of the category when there is one.
     void DisplayCompleteAction();
+    // The next picture's button: back to the menu, which opens that picture.
+    void OnNextPictureClicked();
+    // The picture the next picture's button opens; null while it is hidden.
+    const JsonLevelDataRef& nextPicture() const { return nextPicture_; }
+    // Sparks of the celebration still flying.
+    bool isCelebrating() const;
 
     // --- Banner, blocker and small controls.
     // Shows the message, and hides the banner 3 seconds after this call.
@@ -213,6 +238,9 @@ private:
     std::shared_ptr<LevelData> activeLevel() const;
     TutorialPort::Running runningTutorial() const;
     std::int32_t selectedColorIndex() const;
+    // Whether finishing this colour selects the next one with regions left
+    // (the player's setting, for the selected colour only).
+    bool selectsNextColor(std::int32_t finishedColor) const;
     ArmedBooster armedBooster() const;
     void setArmedBooster(ArmedBooster armed);
     // A press on the bomb's or the paint's button, by the arming rule.
@@ -226,7 +254,9 @@ private:
     void openStore() const;
     void fade(engine::ui::OpacityGroup* group, float to) const;
     engine::Routine loopShowAutoDraw(std::shared_ptr<LevelData> level,
-                                     std::function<void()> callback);
+                                     std::function<void()> callback, float holdSeconds);
+    void celebrate();
+    void stopCelebration();
     engine::Routine loopEffectExplosion(std::vector<Region*> regions,
                                         std::shared_ptr<LevelData> level);
     engine::Routine hideNotificationLater();
@@ -237,6 +267,7 @@ private:
     bool _haveBoosterPaint = false;
     bool _isLevelComplete = false;
     std::shared_ptr<LevelData> _currentLevelData;
+    JsonLevelDataRef nextPicture_;
     engine::ui::SpriteGraphic* _waitImage = nullptr;
     bool initialized_ = false;
     // Set while the bomb colours its square: one burst sound instead of one per region.

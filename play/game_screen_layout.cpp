@@ -15,6 +15,7 @@
 #include "engine/ui/clip_mask.h"
 #include "engine/ui/opacity_group.h"
 #include "engine/ui/pressable.h"
+#include "engine/ui/spark_emitter.h"
 #include "engine/ui/sprite_graphic.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_layouts.h"
@@ -57,7 +58,8 @@ constexpr float kBoosterRowHeight = 212.0f;
 constexpr float kBoosterSpacing = 220.0f;
 constexpr float kPillHeight = theme::kMinTouch;
 constexpr float kCardInset = 24.0f;
-constexpr float kContinueWidth = 560.0f;
+constexpr float kContinueWidth = 460.0f;
+constexpr float kContinueGap = 32.0f;
 constexpr float kNotificationWidth = 820.0f;
 constexpr float kSpinnerSide = 168.0f;
 // How far the palette bar reaches past the bottom of the safe area.
@@ -410,27 +412,98 @@ void buildCompletePanel(Node& content, GameScreen& game) {
         &text(amount, "0", theme::kTextButton, theme::kInk, Weight::Bold, TextAlign::MiddleLeft);
     game.awardedCoinsTextContainer = &coins;
 
+    // Continue and, when the category has one, the next picture: centred
+    // together, continue alone in the middle.
     Node& continues = card.createChild("ContinueButtons");
     band(continues, Edge::Bottom, 32.0f, theme::kButtonHeight);
-    Node& next = continues.createChild("ContinueButton");
-    placed(next, {0.5f, 0.5f}, {0, 0}, {kContinueWidth, theme::kButtonHeight});
-    Node& nextFace = next.createChild("Face");
-    stretched(nextFace);
-    auto& nextGraphic = pill(nextFace, theme::kAccent, theme::kButtonHeight);
-    nextGraphic.setRaycastTarget(true);
-    Node& nextLabel = next.createChild("Label");
-    stretched(nextLabel);
-    text(nextLabel, "Continue", theme::kTextButton, theme::kOnAccent, Weight::Bold);
-    auto& nextButton = next.addComponent<PushButton>();
-    nextButton.setTargetGraphic(&nextGraphic);
-    nextButton.onClick.add([] { leaveGame(); });
-    next.addComponent<GameCore::ButtonSound>();
+    continues.addComponent<engine::ui::StackLayout>(
+        engine::ui::StackDesc{.axis = engine::ui::Axis::Horizontal,
+                              .spacing = kContinueGap,
+                              .childAlign = engine::ui::Align::MiddleCenter});
+    auto completeButton = [&continues](const char* name, const char* label, Rgba8 fill,
+                                       Rgba8 ink) -> PushButton& {
+        Node& node = continues.createChild(name);
+        placed(node, {0.5f, 0.5f}, {0, 0}, {kContinueWidth, theme::kButtonHeight});
+        Node& face = node.createChild("Face");
+        stretched(face);
+        auto& faceGraphic = pill(face, fill, theme::kButtonHeight);
+        faceGraphic.setRaycastTarget(true);
+        Node& caption = node.createChild("Label");
+        stretched(caption);
+        text(caption, label, theme::kTextButton, ink, Weight::Bold);
+        auto& button = node.addComponent<PushButton>();
+        button.setTargetGraphic(&faceGraphic);
+        node.addComponent<GameCore::ButtonSound>();
+        return button;
+    };
+    completeButton("ContinueButton", "Continue", theme::kAccent, theme::kOnAccent).onClick.add([] {
+        leaveGame();
+    });
+    PushButton& nextPicture =
+        completeButton("NextPictureButton", "Next picture", theme::kGold, theme::kInk);
+    engine::Ref<GameScreen> self(&game);
+    nextPicture.onClick.add([self] {
+        if (self)
+            self->OnNextPictureClicked();
+    });
+    nextPicture.node().setActive(false);
+    game.nextPictureButton = &nextPicture.node();
     game.continueButtonsContainer = &continues;
 
     // Sharing needs a platform plugin; the container stays hidden without one.
     Node& share = card.createChild("ShareButtons");
     band(share, Edge::Bottom, 32.0f, theme::kButtonHeight);
     game.shareButtonsContainer = &share;
+}
+
+// --- The finish's celebration -------------------------------------------------------------------
+
+// Confetti over the finished picture: a burst from each top corner falling
+// towards the middle and one from the middle, in the theme's bright colours.
+// Light and short (about two seconds); it never catches a pointer.
+void buildCelebration(Node& screenNode, GameScreen& game) {
+    Node& layer = screenNode.createChild("Celebration");
+    stretched(layer);
+    layer.addComponent<engine::ui::OpacityGroup>(
+        engine::ui::OpacityGroupDesc{.interactable = false, .blocksInput = false});
+    struct Source {
+        const char* name;
+        Vec2 anchor;
+        float direction;
+        float spread;
+        Rgba8 colour;
+        std::uint32_t seed;
+    };
+    const Source sources[] = {
+        {"Left", {0.08f, 0.78f}, 35.0f, 50.0f, theme::kAccent, 21},
+        {"Right", {0.92f, 0.78f}, 145.0f, 50.0f, theme::kWarning, 22},
+        {"Middle", {0.5f, 0.6f}, 90.0f, 360.0f, theme::kGold, 23},
+        {"MiddleSoft", {0.5f, 0.6f}, 90.0f, 360.0f, theme::kPositive, 24},
+    };
+    for (const Source& source : sources) {
+        Node& node = layer.createChild(source.name);
+        placed(node, source.anchor, {0, 0}, {8, 8});
+        auto& sparks = node.addComponent<engine::ui::SparkEmitter>(
+            engine::ui::SparkDesc{
+                .rate = 0.0f,
+                .duration = 0.5f,
+                .bursts = {{.at = 0.0f, .count = 40}, {.at = 0.45f, .count = 24}},
+                .lifetime = {1.1f, 1.6f},
+                .speed = {420.0f, 900.0f},
+                .direction = source.direction,
+                .spread = source.spread,
+                .emitRadius = 12.0f,
+                .gravity = {0.0f, -900.0f},
+                .startSize = 48.0f,
+                .endSize = 22.0f,
+                .startColor = source.colour,
+                .endColor = {source.colour.r, source.colour.g, source.colour.b, 0},
+                .start = engine::ui::SparkStart::OnPlay,
+                .seed = source.seed},
+            art::glow());
+        sparks.setRaycastTarget(false);
+        game.celebrationSparks.push_back(&sparks);
+    }
 }
 
 // --- The banner and the loading indicator ------------------------------------------------------
@@ -538,6 +611,8 @@ GameScreen& buildGameScreen(Node& parent, const GameScreenLayoutDesc& desc) {
         return Projectile::create(layer, start);
     };
     game.boosterBombProjectile = [](Node& layer, Vec2 at) { BoosterBombTile::create(layer, at); };
+
+    buildCelebration(screenNode, game);
 
     Node& wait = screenNode.createChild("Wait");
     stretched(wait);

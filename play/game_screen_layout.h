@@ -12,10 +12,13 @@
 //         TopBar/ZoomButton          back to the whole picture
 //         GameplayUI/Boosters/{FindButton,BombButton,PaintButton}
 //         GameplayUI/Palette/ColorList/.../Item<n>
-//         LevelCompleteUI/Card       "Well done!", the award lines, Continue
+//         LevelCompleteUI/Card       "Well done!", the award lines, and under
+//                                    ContinueButtons: ContinueButton and
+//                                    NextPictureButton (the category's next)
 //         Notification               the banner (a pill under the top bar)
 //         LoadingIndicator           a spinning ring over the picture
 //       Effects                      projectiles and the bomb's burst
+//       Celebration                  the finish's confetti
 //       Wait                         the input blocker
 //
 // Every control is at least theme::kMinTouch tall. The GameScreen is

@@ -37,11 +37,12 @@ std::vector<Region*> recordedRegions(LevelData& level) {
 
 // --- The replay ------------------------------------------------------------------------
 
-void GameScreen::LoopShowAutoDraw(std::shared_ptr<LevelData> level,
-                                  std::function<void()> callback) {
+void GameScreen::LoopShowAutoDraw(std::shared_ptr<LevelData> level, std::function<void()> callback,
+                                  float holdSeconds) {
     CleanAutoDrawProgress();
     autoDrawRunning_ = true;
-    _loopShowAutoDraw = startRoutine(loopShowAutoDraw(std::move(level), std::move(callback)));
+    _loopShowAutoDraw =
+        startRoutine(loopShowAutoDraw(std::move(level), std::move(callback), holdSeconds));
 }
 
 void GameScreen::CleanAutoDrawProgress() {
@@ -51,7 +52,9 @@ void GameScreen::CleanAutoDrawProgress() {
 }
 
 engine::Routine GameScreen::loopShowAutoDraw(std::shared_ptr<LevelData> level,
-                                             std::function<void()> callback) {
+                                             std::function<void()> callback, float holdSeconds) {
+    if (holdSeconds > 0.0f)
+        co_await engine::waitSeconds(holdSeconds);
     PictureImage* image = pictureImage();
     if (image && level && level->LevelFileData()) {
         const std::vector<Region*> regions = recordedRegions(*level);
@@ -62,7 +65,8 @@ engine::Routine GameScreen::loopShowAutoDraw(std::shared_ptr<LevelData> level,
         // its record says, for the thumbnail, the save and the rules.
         for (Region* region : regions)
             region->IsColored = true;
-        co_await engine::waitSeconds(kAutoDrawDelay);
+        // After the finish's hold a short blank is enough to read as a new start.
+        co_await engine::waitSeconds(holdSeconds > 0.0f ? kFinishBlank : kAutoDrawDelay);
         for (std::size_t i = 0; i < regions.size(); i += kAutoDrawBatch) {
             const std::size_t end = std::min(regions.size(), i + kAutoDrawBatch);
             for (std::size_t k = i; k < end; ++k)

@@ -1,6 +1,8 @@
 #include "screens/screen_manager.h"
 
 #include <exception>
+#include <string>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
@@ -22,6 +24,11 @@ namespace {
 
 // Runs on a node kept across the reload it asks for, so that the wait
 // overlay is still taken down once the new scene is up.
+std::string& pictureAfterBack() {
+    static std::string name;
+    return name;
+}
+
 engine::Routine leaveGame(engine::Engine& engine, engine::Ref<engine::Node> keeper) {
     try {
         if (PlayScreenPort* play = PortSlot<PlayScreenPort>::get()) {
@@ -168,6 +175,20 @@ void ScreenManager::Back() {
     engine::Node& keeper = running.createNode("LeavingGame");
     keeper.keepAcrossReloads();
     running.routines().start(keeper, leaveGame(running, engine::Ref<engine::Node>(&keeper)));
+}
+
+void ScreenManager::BackToPicture(const std::string& pictureName) {
+    if (!leaving_)
+        pictureAfterBack() = pictureName;
+    Back();
+}
+
+std::string ScreenManager::takePictureAfterBack() {
+    return std::exchange(pictureAfterBack(), std::string());
+}
+
+bool ScreenManager::hasPictureAfterBack() {
+    return !pictureAfterBack().empty();
 }
 
 // --- ScreensPort -------------------------------------------------------------------

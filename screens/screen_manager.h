@@ -65,6 +65,13 @@ public:
     // every level unloaded and the scene reloaded; the overlay goes after 1 s.
     void Back() override;
     void CompleteLevelAndBack() { Back(); }
+    // Back, and once the menu shows again after the reload it opens the
+    // named picture as a tap in the gallery would (takePictureAfterBack).
+    void BackToPicture(const std::string& pictureName);
+    // The picture a BackToPicture asked for, handed out once; "" when none.
+    // It is kept for the process, since this manager does not outlive the reload.
+    static std::string takePictureAfterBack();
+    static bool hasPictureAfterBack();
     // Handles a back key press as if it had come this frame.
     void handleBackKey();
 

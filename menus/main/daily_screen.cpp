@@ -90,9 +90,12 @@ void DailyScreen::showTodayPicture() {
     if (main)
         main->unbindThumbnailView(*this);
     std::shared_ptr<engine::gfx::TextureSource> texture;
+    bool finished = false;
     if (entry) {
         // Gallery items attach the same way, so either screen may come first.
-        LevelData::attach(entry);
+        std::shared_ptr<LevelData> level = LevelData::attach(entry);
+        const LevelSaveDataRef& record = level->LevelSaveData();
+        finished = record && record->isCompleted;
         if (main) {
             engine::Ref<DailyScreen> self(this);
             const std::string name = entry->name;
@@ -106,6 +109,10 @@ void DailyScreen::showTodayPicture() {
         }
     }
     setPicture(std::move(texture));
+    if (textCaption)
+        textCaption->setText(finished ? kCaptionFinished : kCaptionToday);
+    if (textPlay)
+        textPlay->setText(finished ? kPlayFinished : kPlayToday);
 }
 
 void DailyScreen::setPicture(std::shared_ptr<engine::gfx::TextureSource> texture) {
@@ -196,8 +203,9 @@ void buildTodayCard(Node& screen, DailyScreen& daily) {
     libraryui::stretch(info, {inset + kThumbSide + 40.0f, inset}, {-inset - 8.0f, -inset});
     Node& caption = info.createChild("Caption");
     libraryui::placeAt(caption, {0.0f, 1.0f}, {0.0f, 0.0f}, {420.0f, 48.0f});
-    libraryui::addLabel(caption, "Today's picture", theme::kTextCaption, theme::kMuted, true,
-                        engine::ui::TextAlign::MiddleLeft);
+    daily.textCaption =
+        &libraryui::addLabel(caption, DailyScreen::kCaptionToday, theme::kTextCaption,
+                             theme::kMuted, true, engine::ui::TextAlign::MiddleLeft);
 
     // The date chip: the month over a large two-digit day.
     Node& chip = info.createChild("Date");
@@ -220,9 +228,11 @@ void buildTodayCard(Node& screen, DailyScreen& daily) {
             self->ShowPremium();
     });
     // The label moves right to make room for the triangle beside it.
-    if (Node* label = playButton.node().findChild("Label"))
+    if (Node* label = playButton.node().findChild("Label")) {
         label->getComponent<UiRect>()->setOffsets({theme::kPadding + 48.0f, 0.0f},
                                                   {-theme::kPadding, 0.0f});
+        daily.textPlay = label->getComponent<engine::ui::TextGraphic>();
+    }
     Node& triangle = playButton.node().createChild("Icon");
     libraryui::placeAt(triangle, {0.5f, 0.5f}, {-62.0f, 0.0f}, {48.0f, 48.0f});
     libraryui::addShape(triangle, art::playTriangle(), theme::kOnAccent);

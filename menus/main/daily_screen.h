@@ -1,7 +1,8 @@
 #pragma once
 // The daily pictures, the main menu's second sub-screen: today's picture
 // large on a card at the top (its thumbnail, the month and the two-digit day,
-// a "Play" pill), and under it every daily picture dated today or earlier,
+// a "Play" pill, or "Finished today!" and "See it" once the player finished
+// it), and under it every daily picture dated today or earlier,
 // newest first, two to a row with a header at each month. Any of them opens
 // through the main screen like a library picture. Before the first daily
 // picture is due, a friendly "coming soon" panel takes the list's place.
@@ -56,6 +57,13 @@ public:
     // Shown with today's picture, and the note that stands in without one.
     engine::Ref<engine::Node> playButton;
     engine::Ref<engine::Node> noPictureToday;
+    // The card's caption and the play pill's label: a finished picture says so.
+    engine::Ref<engine::ui::TextGraphic> textCaption;
+    engine::Ref<engine::ui::TextGraphic> textPlay;
+    static constexpr const char* kCaptionToday = "Today's picture";
+    static constexpr const char* kCaptionFinished = "Finished today!";
+    static constexpr const char* kPlayToday = "Play";
+    static constexpr const char* kPlayFinished = "See it";
 
     // Called for every sub-screen by the main screen; nothing to prepare.
     void Initialize() {}

@@ -1,6 +1,8 @@
 #include "menus/main/gallery_picture_item.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -129,29 +131,46 @@ std::string GalleryPictureItem::dailyText() const {
 
 // --- Row --------------------------------------------------------------------
 
+void GalleryPictureRow::SetColumns(int columns) {
+    const int most = std::min<int>(kMaxColumns, static_cast<int>(items.size()));
+    columns_ = std::clamp(columns, std::min(2, most), most);
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        if (items[static_cast<std::size_t>(i)])
+            items[static_cast<std::size_t>(i)]->node().setActive(i < columns_);
+    }
+}
+
 void GalleryPictureRow::SetSize(float totalSpacing) {
     const float gap = 0.3f * totalSpacing;
     const float padding = roundHalfEven(0.35f * totalSpacing);
-    if (Item1) {
-        if (auto* rect = Item1->node().getComponent<UiRect>()) {
-            rect->setAnchors({0.0f, 0.0f}, {0.5f, 1.0f});
-            rect->setOffsets({padding, 0.0f}, {-gap * 0.5f, 0.0f});
-        }
-    }
-    if (Item2) {
-        if (auto* rect = Item2->node().getComponent<UiRect>()) {
-            rect->setAnchors({0.5f, 0.0f}, {1.0f, 1.0f});
-            rect->setOffsets({gap * 0.5f, 0.0f}, {-padding, 0.0f});
-        }
+    // Card i spans anchors i/n .. (i+1)/n; the offsets take the padding and
+    // gaps out so every card has the same width at any row width.
+    const float n = static_cast<float>(columns_);
+    const float shrink = (2.0f * padding + (n - 1.0f) * gap) / n;
+    for (int i = 0; i < columns_ && i < static_cast<int>(items.size()); ++i) {
+        GalleryPictureItem* item = items[static_cast<std::size_t>(i)];
+        auto* rect = item ? item->node().getComponent<UiRect>() : nullptr;
+        if (!rect)
+            continue;
+        const float at = static_cast<float>(i);
+        rect->setAnchors({at / n, 0.0f}, {(at + 1.0f) / n, 1.0f});
+        const float left = padding + at * (gap - shrink);
+        rect->setOffsets({left, 0.0f}, {left - shrink, 0.0f});
     }
 }
 
 void GalleryPictureRow::SetData(const JsonDailyData* daily1, JsonLevelDataRef entry1, int index1,
                                 const JsonDailyData* daily2, JsonLevelDataRef entry2, int index2) {
-    if (Item1)
-        Item1->SetData(daily1, std::move(entry1), index1);
-    if (Item2)
-        Item2->SetData(daily2, std::move(entry2), index2);
+    SetEntry(0, daily1, std::move(entry1), index1);
+    SetEntry(1, daily2, std::move(entry2), index2);
+}
+
+void GalleryPictureRow::SetEntry(int column, const JsonDailyData* daily, JsonLevelDataRef entry,
+                                 int index) {
+    if (column < 0 || column >= static_cast<int>(items.size()))
+        return;
+    if (GalleryPictureItem* item = items[static_cast<std::size_t>(column)])
+        item->SetData(daily, std::move(entry), index);
 }
 
 // --- Build ------------------------------------------------------------------
@@ -248,8 +267,11 @@ GalleryPictureItem& buildItem(Node& parent, const std::string& name) {
 
 GalleryPictureRow& buildGalleryPictureRow(Node& view) {
     auto& row = view.addComponent<GalleryPictureRow>();
-    row.Item1 = &buildItem(view, "Item1");
-    row.Item2 = &buildItem(view, "Item2");
+    for (int i = 1; i <= GalleryPictureRow::kMaxColumns; ++i)
+        row.items.push_back(&buildItem(view, "Item" + std::to_string(i)));
+    row.Item1 = row.items[0];
+    row.Item2 = row.items[1];
+    row.SetColumns(2);
     row.SetSize(108.0f);
     return row;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// One picture card of the gallery and a row of two of them.
+// One picture card of the gallery and a row of them (two on a phone, more
+// on wider screens).
 //
 // A card is a rounded white card with a soft shadow and the picture's
 // thumbnail inside (its aspect kept), with badges that read at a glance: a
@@ -11,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "model/catalogue.h"
@@ -68,19 +70,32 @@ private:
     PictureProgressMark mark_ = PictureProgressMark::None;
 };
 
-// A gallery row: two cards side by side.
+// A gallery row: cards side by side, two unless SetColumns asks for more.
 class GalleryPictureRow : public engine::Component {
 public:
-    // Set by the build.
+    static constexpr int kMaxColumns = 4;
+
+    // Set by the build: Item1 and Item2 are items[0] and items[1].
     GalleryPictureItem* Item1 = nullptr;
     GalleryPictureItem* Item2 = nullptr;
+    std::vector<GalleryPictureItem*> items;
 
-    // Lays the two cards out across the row: a gap of 0.3 x totalSpacing
-    // between them and 0.35 x totalSpacing (rounded half to even) each side.
+    // Shows the first columns cards (2..kMaxColumns) and hides the rest; lay
+    // them out with SetSize afterwards.
+    void SetColumns(int columns);
+    int columns() const { return columns_; }
+    // Lays the shown cards out across the row, all one width: a gap of
+    // 0.3 x totalSpacing between two and 0.35 x totalSpacing (rounded half
+    // to even) each side.
     void SetSize(float totalSpacing);
-    // Fills both cards; a null entry leaves that card an empty slot.
+    // Fills the first two cards; a null entry leaves that card an empty slot.
     void SetData(const JsonDailyData* daily1, JsonLevelDataRef entry1, int index1,
                  const JsonDailyData* daily2, JsonLevelDataRef entry2, int index2);
+    // Fills card column (0-based); nothing for a column the row does not have.
+    void SetEntry(int column, const JsonDailyData* daily, JsonLevelDataRef entry, int index);
+
+private:
+    int columns_ = 2;
 };
 
 // Builds a row's view under view (which has its UiRect): two cards.

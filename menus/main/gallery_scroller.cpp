@@ -1,5 +1,6 @@
 #include "menus/main/gallery_scroller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -11,20 +12,41 @@
 
 namespace huebook {
 
+namespace {
+
+// The width of the menu's canvas in reference units: it fits 1080 x 1920 in
+// the screen, so a screen wider than 9:16 shows more than 1080 units across.
+float referenceWidth(engine::ScreenSize screen) {
+    if (screen.width <= 0 || screen.height <= 0)
+        return GalleryScroller::kReferenceWidth;
+    const float scale =
+        std::min(static_cast<float>(screen.width) / GalleryScroller::kReferenceWidth,
+                 static_cast<float>(screen.height) / 1920.0f);
+    return static_cast<float>(screen.width) / scale;
+}
+
+}  // namespace
+
 void GalleryScroller::Show(std::vector<JsonLevelDataRef> levelDatas, CategoryID categoryID,
                            int categoryIndex, float selectedScrollerPosition) {
     categoryID_ = categoryID;
     CategoryIndex = categoryIndex;
     _levelDatas = std::move(levelDatas);
 
-    cellSize_ = CellWidthPercentage * kReferenceWidth;
-    totalSpacing_ = kReferenceWidth - static_cast<float>(CellPerRow) * cellSize_;
+    const auto& screen = engine().screen();
+    columns_ = columnsFor(screen);
+    totalSpacing_ =
+        kReferenceWidth - static_cast<float>(CellPerRow) * CellWidthPercentage * kReferenceWidth;
+    // Square cards, the phone's gaps: the width left after the side padding
+    // and the gaps, shared out.
+    const float width = referenceWidth(screen);
+    const auto columns = static_cast<float>(columns_);
+    cellSize_ = (width - 0.7f * totalSpacing_ - (columns - 1.0f) * 0.3f * totalSpacing_) / columns;
     numberOfPicture_ = static_cast<int>(_levelDatas.size());
-    numberOfCell_ = (numberOfPicture_ + CellPerRow - 1) / CellPerRow;
+    numberOfCell_ = (numberOfPicture_ + columns_ - 1) / columns_;
 
     // A short list still fills a tall screen: empty rows keep the gallery
     // from ending half way down.
-    const auto& screen = engine().screen();
     const float ratio = screen.height > 0
                             ? static_cast<float>(screen.width) / static_cast<float>(screen.height)
                             : 1.0f;
@@ -58,6 +80,13 @@ void GalleryScroller::Show(std::vector<JsonLevelDataRef> levelDatas, CategoryID 
         }(engine::Ref<engine::ui::CellList>(list), selectedScrollerPosition));
 }
 
+int GalleryScroller::columnsFor(engine::ScreenSize screen) {
+    const float width = referenceWidth(screen);
+    if (width < kThreeColumnsWidth)
+        return 2;
+    return width < kFourColumnsWidth ? 3 : 4;
+}
+
 void GalleryScroller::Hide() {
     if (list)
         list->node().setActive(false);
@@ -82,18 +111,16 @@ void GalleryScroller::showCell(engine::Node& view, int index) {
     auto* row = view.getComponent<GalleryPictureRow>();
     if (!row)
         return;
+    row->SetColumns(columns_);
     row->SetSize(totalSpacing_);
-    const int first = index * CellPerRow;
-    const int second = first + 1;
-    auto entryAt = [this](int at) -> JsonLevelDataRef {
-        return at < numberOfPicture_ ? _levelDatas[static_cast<std::size_t>(at)] : nullptr;
-    };
-    if (_notEnoughSpace && first >= numberOfPicture_) {
-        row->SetData(nullptr, nullptr, -1, nullptr, nullptr, -1);
-        return;
+    const int first = index * columns_;
+    for (int column = 0; column < columns_; ++column) {
+        const int at = first + column;
+        if (at < numberOfPicture_)
+            row->SetEntry(column, nullptr, _levelDatas[static_cast<std::size_t>(at)], at);
+        else
+            row->SetEntry(column, nullptr, nullptr, -1);
     }
-    row->SetData(nullptr, entryAt(first), first, nullptr, entryAt(second),
-                 second < numberOfPicture_ ? second : -1);
 }
 
 GalleryScroller& buildGallery(engine::Node& parent) {

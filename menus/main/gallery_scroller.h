@@ -1,13 +1,15 @@
 #pragma once
-// The two-column picture gallery: the delegate of a vertical cell list,
-// one row of two cards per cell, laid out on the 1080-unit reference width
-// (cards 486 wide, 32.4 between rows). Short lists on a tall screen are padded
-// with empty rows so the gallery never looks unfinished. The library, my
-// works and the daily list use it. Main thread only.
+// The picture gallery: the delegate of a vertical cell list, one row of
+// cards per cell. A phone shows two columns on the 1080-unit reference width
+// (cards 486 wide, 32.4 between rows); a tablet-width screen three and a wider
+// one four, with the same gaps and square cards (columnsFor). Short lists on a
+// tall screen are padded with empty rows so the gallery never looks
+// unfinished. The library and my works use it. Main thread only.
 
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/ui/list/cell_list_delegate.h"
 #include "model/catalogue.h"
 
@@ -28,6 +30,12 @@ public:
     static constexpr float kReferenceWidth = 1080.0f;
     static constexpr float CellWidthPercentage = 0.45f;
     static constexpr int CellPerRow = 2;
+    // The menu's canvas fits a 1080 x 1920 reference in the screen; the
+    // columns follow the width it leaves: below kThreeColumnsWidth units two,
+    // below kFourColumnsWidth three, else four.
+    static constexpr float kThreeColumnsWidth = 1300.0f;
+    static constexpr float kFourColumnsWidth = 1700.0f;
+    static int columnsFor(engine::ScreenSize screen);
 
     // Set by the build: the list this gallery feeds.
     engine::ui::CellList* list = nullptr;
@@ -42,6 +50,7 @@ public:
     void Refresh();
 
     float cellSize() const { return cellSize_; }
+    int columns() const { return columns_; }
     float totalSpacing() const { return totalSpacing_; }
     float rowGap() const { return 0.3f * totalSpacing_; }
     int numberOfCell() const { return numberOfCell_; }
@@ -62,6 +71,7 @@ private:
     CategoryID categoryID_ = CategoryID::All;
     int CategoryIndex = 0;
     float cellSize_ = 486.0f;
+    int columns_ = CellPerRow;
     float totalSpacing_ = 108.0f;
     int numberOfCell_ = 0;
     int numberOfPicture_ = 0;

@@ -264,9 +264,11 @@ engine::Routine MainScreen::dailyRewardLater(int today) {
     // The day is taken only when the gift opens, so a menu left within the
     // delay (a picture opened at once) does not lose the day's gift.
     engine::Preferences& preferences = engine().preferences();
+    // No gift ever opened on this data folder: this is the player's first start.
+    const bool firstGift = !preferences.hasKey(kDailyRewardKey);
     preferences.setInt(kDailyRewardKey, today);
     preferences.save();
-    popup->Show();
+    popup->Show(firstGift);
 }
 
 void MainScreen::FixIphoneX() {

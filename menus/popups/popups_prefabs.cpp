@@ -47,7 +47,9 @@ void onClick(engine::ui::PushButton& button, State& state, Call call) {
     });
 }
 
-engine::ui::ToggleSwitch& settingRow(Node& body, const std::string& name) {
+// A row named name (its automation path) captioned label, the caption by default.
+engine::ui::ToggleSwitch& settingRow(Node& body, const std::string& name,
+                                     const std::string& label = {}) {
     Node& row = body.createChild(name);
     row.addComponent<UiRect>().setSizeDelta({theme::kPopupWidth, theme::kMinTouch});
 
@@ -56,8 +58,9 @@ engine::ui::ToggleSwitch& settingRow(Node& body, const std::string& name) {
     captionRect.stretchOverParent();
     captionRect.setOffsets({0.0f, 0.0f}, {-(kSwitchWidth + theme::kGap), 0.0f});
     auto& text = caption.addComponent<engine::ui::TextGraphic>(
-        name, engine::ui::TextStyle{.size = theme::kTextButton,
-                                    .align = engine::ui::TextAlign::MiddleLeft});
+        label.empty() ? name : label,
+        engine::ui::TextStyle{.size = theme::kTextButton,
+                              .align = engine::ui::TextAlign::MiddleLeft});
     text.setColor(theme::kInk);
     text.setRaycastTarget(false);
 
@@ -96,6 +99,7 @@ void buildSettingsPopup(Node& root) {
     auto& state = addState<SettingsPopup>(root, layout);
     state.soundToggle = &settingRow(*layout.body, "Sound");
     state.vibrationToggle = &settingRow(*layout.body, "Vibration");
+    state.nextColorToggle = &settingRow(*layout.body, "NextColor", "Select the next colour");
     onClick(*layout.close, state, [](SettingsPopup& popup) { popup.Close(); });
     onClick(addPopupButton(*layout.buttons, "Done", PopupButtonStyle::Primary), state,
             [](SettingsPopup& popup) { popup.Close(); });

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/pressable.h"
 #include "framework/sound_manager.h"
+#include "screens/play_settings.h"
 
 namespace huebook {
 
@@ -37,6 +38,13 @@ void SettingsPopup::onFirstFrame() {
                 engine::log::warning("[SettingsPopup] No sound manager to switch vibration");
         });
     }
+    if (engine::ui::ToggleSwitch* nextColor = nextColorToggle.get()) {
+        engine::Ref<SettingsPopup> self(this);
+        nextColorListener_ = nextColor->onValueChanged.add([self](bool on) {
+            if (SettingsPopup* popup = self.get())
+                play_settings::setAutoSelectNextColor(popup->engine().preferences(), on);
+        });
+    }
 }
 
 void SettingsPopup::onDestroy() {
@@ -44,10 +52,15 @@ void SettingsPopup::onDestroy() {
         sound->onValueChanged.remove(soundListener_);
     if (engine::ui::ToggleSwitch* vibration = vibrationToggle.get())
         vibration->onValueChanged.remove(vibrationListener_);
+    if (engine::ui::ToggleSwitch* nextColor = nextColorToggle.get())
+        nextColor->onValueChanged.remove(nextColorListener_);
     IStateOf::onDestroy();
 }
 
 void SettingsPopup::syncToggles() {
+    if (engine::ui::ToggleSwitch* nextColor = nextColorToggle.get())
+        nextColor->setOn(play_settings::autoSelectNextColor(engine().preferences()),
+                         engine::ui::Notify::No);
     GameCore::SoundManager* manager = soundManager();
     if (!manager)
         return;

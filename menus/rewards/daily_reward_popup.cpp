@@ -48,7 +48,7 @@ DailyRewardPopup::Gift DailyRewardPopup::giftFor(int r) {
     return kBands[std::size(kBands) - 1].gift;
 }
 
-void DailyRewardPopup::Show() {
+void DailyRewardPopup::Show(bool firstGift) {
     int r = drawNumber ? drawNumber() : drawUniform();
     if (r < 0 || r > 99) {
         engine::log::warning("[DailyRewardPopup] Draw " + std::to_string(r) +
@@ -65,6 +65,8 @@ void DailyRewardPopup::Show() {
         return;
     }
 
+    if (_greeting)
+        _greeting->setText(firstGift ? kFirstGreeting : kReturnGreeting);
     setActive(_freeReward, true);
     setActive(_premiumReward, true);
     setActive(_iconFindAmount, false);

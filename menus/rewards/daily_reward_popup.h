@@ -38,13 +38,19 @@ public:
     engine::Ref<engine::Node> _freeReward;     // the random gift's panel
     engine::Ref<engine::Node> _premiumReward;  // the daily bonus panel
     engine::Ref<engine::Node> _claimButton;    // closes the popup
+    // The line over the gift: a welcome on the first gift, a welcome back after.
+    engine::Ref<engine::ui::TextGraphic> _greeting;
+    static constexpr const char* kFirstGreeting =
+        "Welcome to Huebook! Here is a gift to start with.";
+    static constexpr const char* kReturnGreeting = "Welcome back! Here is today's gift.";
     // Draws the number 0..99 the gift is picked by; uniform random unless set (tests).
     std::function<int()> drawNumber;
 
     // The gift for a draw r (0..99; others are clamped into range).
     static Gift giftFor(int r);
-    // Draws, fills, grants and pushes the popup over the current state.
-    void Show();
+    // Draws, fills, grants and pushes the popup over the current state;
+    // firstGift greets a player who never had a gift before.
+    void Show(bool firstGift = false);
 };
 
 }  // namespace huebook

@@ -7,11 +7,11 @@
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_layouts.h"
 #include "engine/ui/ui_rect.h"
+#include "menus/rewards/claim_reward_popup.h"
+#include "menus/rewards/daily_reward_popup.h"
 #include "screens/popup_layout.h"
 #include "screens/ui_art.h"
 #include "screens/ui_theme.h"
-#include "menus/rewards/claim_reward_popup.h"
-#include "menus/rewards/daily_reward_popup.h"
 
 namespace huebook {
 
@@ -161,7 +161,7 @@ void closeOnClick(engine::ui::PushButton& button, State& state) {
 void buildDailyRewardPopup(Node& root) {
     PopupLayout layout = buildPopupLayout(root, {.title = "Daily gift"});
     auto& state = addState<DailyRewardPopup>(root, layout);
-    addPopupText(*layout.body, "Welcome back! Here is today's gift.");
+    state._greeting = &addPopupText(*layout.body, DailyRewardPopup::kReturnGreeting);
 
     // The random gift: one booster, big, on the accent's soft tint.
     const TileDesc giftTile{.width = 300.0f, .disc = 160.0f};

@@ -2,16 +2,19 @@
 // scripts on the real scene: a shipped picture opens on the play screen, is
 // coloured a little by tapping numbers, left with the back key, found again
 // in the library and opened through the preview popup, played on with each
-// booster once and coloured to the end; the complete panel and the replay
-// show, and the save files hold the finished picture and the spends.
+// booster once and coloured to the end; the finish, the complete panel and
+// the replay show, the save files hold the finished picture and the spends,
+// and the category's next picture opens from the panel. A game closed during
+// the replay comes back with the coloured picture in the gallery and my works.
 //
 // Screen points are worked out from the live layout before each script, as
-// a player aims at what they see. It runs on the default phone and on a
-// notched one; with HUEBOOK_SCREENSHOTS set to a folder it also saves the
+// a player aims at what they see. It runs on the default phone, a notched
+// one and a tablet; with HUEBOOK_SCREENSHOTS set to a folder it also saves the
 // screens a person looks at (start, a booster armed mid-way, the preview
 // popup, the replay) there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,18 +25,25 @@
 #include "app_driver.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
+#include "engine/gfx/bitmap.h"
+#include "engine/gfx/png_codec.h"
+#include "engine/gfx/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/pressable.h"
 #include "engine/ui/ui_rect.h"
 #include "game/currency_manager.h"
 #include "game/game_manager.h"
 #include "menus/main/gallery_picture_item.h"
+#include "menus/main/gallery_scroller.h"
+#include "menus/main/main_screen.h"
+#include "menus/main/my_works_screen.h"
 #include "menus/rewards/daily_reward_popup.h"
 #include "model/level_data.h"
 #include "play/color_list.h"
 #include "play/game_screen.h"
 #include "play/picture_area.h"
 #include "play/select_level_popup.h"
+#include "screens/screen_manager.h"
 #include "screens/state_machine.h"
 
 namespace {
@@ -205,12 +215,14 @@ TEST_P(GameFlowTest, APictureIsPlayedLeftResumedWithEveryBoosterAndFinished) {
     }
     EXPECT_TRUE(game().ActiveLevelData()->AllRegionsColored()) << coloured() << " coloured";
 
-    // The complete panel and the replay.
+    // The finish, the complete panel and the replay.
     EXPECT_TRUE(screen().IsLevelComplete());
-    play("wait-seconds 1.5\n" + shot("replay"));
+    play("wait-seconds 0.4\n" + shot("finish") + "wait-seconds 2.5\n" + shot("replay"));
     EXPECT_FALSE(screen().continueButtonsContainer->isActiveInHierarchy()) << "still replaying";
-    play("wait-seconds 4\n");
-    EXPECT_TRUE(screen().continueButtonsContainer->isActiveInHierarchy());
+    ASSERT_TRUE(frameUntil([&] {
+        return screen().continueButtonsContainer->isActiveInHierarchy();
+    })) << "the replay never ended";
+    play("wait-frames 30\n" + shot("complete-panel"));
 
     // The save: the finished picture, its award, and the spends.
     // The player puts the game away: everything is saved.
@@ -228,9 +240,120 @@ TEST_P(GameFlowTest, APictureIsPlayedLeftResumedWithEveryBoosterAndFinished) {
     // One find spent, one awarded by the first completion.
     EXPECT_EQ(balances.value("finds", -1), finds);
     EXPECT_EQ(balances.value("coins", -1), coins);
+
+    // The next picture of the category, beside continue, opens from the menu.
+    ASSERT_TRUE(screen().nextPicture()) << "the category has more pictures";
+    const std::string next = screen().nextPicture()->name;
+    EXPECT_NE(next, kPicture);
+    EXPECT_TRUE(screen().nextPictureButton->isActiveInHierarchy());
+    play(tap(centreOf(*screen().nextPictureButton->getComponent<UiRect>())));
+    ASSERT_TRUE(frameUntil(
+        [&] {
+            auto* popup = huebook::SelectLevelPopup::Instance();
+            return (playing() && game().ActiveLevelData()->Id() == next) ||
+                   (popup && popup->isOpen() && popup->levelData() &&
+                    popup->levelData()->Id() == next);
+        },
+        2400))
+        << "the next picture " << next << " never opened";
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, GameFlowTest, ::testing::Values("phone", "notch"),
+// How much of a picture is in clear colour, not line art on white.
+float colouredShare(const engine::gfx::Bitmap& bitmap) {
+    int coloured = 0;
+    for (int y = 0; y < bitmap.height; ++y) {
+        for (int x = 0; x < bitmap.width; ++x) {
+            const engine::gfx::Rgba8 p = bitmap.at(x, y);
+            const int high = std::max({p.r, p.g, p.b});
+            const int low = std::min({p.r, p.g, p.b});
+            coloured += high - low > 60 ? 1 : 0;
+        }
+    }
+    return bitmap.width * bitmap.height > 0
+               ? static_cast<float>(coloured) / static_cast<float>(bitmap.width * bitmap.height)
+               : 0.0f;
+}
+
+TEST_P(GameFlowTest, AGameClosedDuringTheFinishShowsTheColouredPictureInTheGalleryAndMyWorks) {
+    ASSERT_TRUE(frameUntil([&] { return playing(); })) << "the picture never opened";
+    // Everything but the region with the largest number, through the colouring rule.
+    Region* last = nullptr;
+    for (Region* region : picture().AllRegions) {
+        if (!last || region->NumberSize > last->NumberSize)
+            last = region;
+    }
+    ASSERT_TRUE(last);
+    for (Region* region : picture().AllRegions) {
+        if (region != last)
+            game().colorRegion(region, region->ColorIndex);
+    }
+    play("wait-frames 30\n" + selectColour(last->ColorIndex) + tap(numberOf(*last)) +
+         "wait-frames 40\n");
+    ASSERT_TRUE(screen().IsLevelComplete());
+    // Into the replay, which shows the picture from blank.
+    play("wait-seconds 2.5\n");
+    ASSERT_TRUE(screen().isAutoDrawRunning());
+
+    // Nothing more is written from here on, as when the game is killed: the
+    // files on disk already hold the finished picture.
+    const std::filesystem::path thumbnail =
+        app.folder() / "thumbnails" / (std::string(kPicture) + ".png");
+    std::optional<engine::gfx::Bitmap> written = engine::gfx::loadPng(thumbnail);
+    ASSERT_TRUE(written) << "no thumbnail at completion";
+    EXPECT_GT(colouredShare(*written), 0.2f) << "the thumbnail is not the coloured picture";
+    const std::string levels = saved("SaveFiles/game_manager.json")["levels"].dump();
+    EXPECT_NE(levels.find("\"is_completed\":true"), std::string::npos) << levels.substr(0, 300);
+    std::filesystem::copy_file(thumbnail, app.folder() / "kept.png");
+    const std::filesystem::path save = app.folder() / "SaveFiles" / "game_manager.json";
+    std::filesystem::copy_file(save, app.folder() / "kept.json");
+    app.stop();
+    // Put back what the shutdown wrote, so the restart reads the files of the moment.
+    std::filesystem::copy_file(app.folder() / "kept.png", thumbnail,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(app.folder() / "kept.json", save,
+                               std::filesystem::copy_options::overwrite_existing);
+
+    // Restarted on the same data folder, on the menu this time.
+    const char* args[] = {"huebook"};
+    ASSERT_TRUE(app.start(GetParam(), args));
+    ASSERT_TRUE(frameUntil([&] {
+        return huebook::ScreenManager::Exists() &&
+               huebook::ScreenManager::Instance()->CurrentScreenId() == "main" &&
+               huebook::MainScreen::Instance();
+    }));
+    play("wait-seconds 2\n");
+    if (auto* gift = huebook::DailyRewardPopup::Instance();
+        gift && gift->node().isActiveInHierarchy())
+        play("tap @MenuPopupDailyReward/Card/Buttons/Claim\nwait-frames 40\n");
+    const UiRect* item = galleryItemOf(kPicture);
+    ASSERT_TRUE(item) << "the picture is not in the library";
+    auto* card = item->node().getComponent<huebook::GalleryPictureItem>();
+    ASSERT_TRUE(card && card->picture());
+    EXPECT_GT(colouredShare(card->picture()->readPixels()), 0.2f) << "the gallery shows it blank";
+    EXPECT_EQ(card->progressMark(), huebook::PictureProgressMark::Completed);
+    play(shot("gallery-after-restart"));
+
+    // My works lists it among the completed pictures, with the coloured thumbnail.
+    auto* main = huebook::MainScreen::Instance();
+    play(tap(centreOf(*main->subScreens.at(2).navButton->node().getComponent<UiRect>())) +
+         "wait-frames 40\n");
+    auto* works = huebook::MyWorksScreen::Instance();
+    ASSERT_TRUE(works && works->galleryScroller);
+    works->onSegmentTapped(false);
+    play("wait-frames 40\n" + shot("my-works-after-restart"));
+    const huebook::GalleryPictureItem* listed = nullptr;
+    for (auto* view : app.engine().findComponents<huebook::GalleryPictureItem>()) {
+        if (view->entry() && view->entry()->name == kPicture &&
+            view->node().isActiveInHierarchy() &&
+            works->galleryScroller->node().isActiveInHierarchy())
+            listed = view;
+    }
+    ASSERT_TRUE(listed) << "my works does not list the finished picture";
+    ASSERT_TRUE(listed->picture());
+    EXPECT_GT(colouredShare(listed->picture()->readPixels()), 0.2f) << "my works shows it blank";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, GameFlowTest, ::testing::Values("phone", "notch", "tablet"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -3,7 +3,8 @@
 // category and the day's gift; a picture opened from the library and one from
 // the daily screen are each coloured a little; afterwards "my works" lists
 // both as in progress with thumbnails of the player's colouring, and a second
-// start on the same day brings no second gift. With HUEBOOK_SCREENSHOTS set to
+// start on the same day brings no second gift. A premium picture opens only
+// through its unlock. With HUEBOOK_SCREENSHOTS set to
 // a folder it also saves the menu's screens there (the gift, the library, a
 // category, the daily screen, both tabs of my works, the claim popup).
 #include <gtest/gtest.h>
@@ -17,12 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "app/game_config.h"
 #include "app_driver.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/pressable.h"
 #include "engine/ui/sprite_graphic.h"
+#include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
+#include "game/currency_manager.h"
 #include "game/game_manager.h"
 #include "menus/main/daily_screen.h"
 #include "menus/main/gallery_picture_item.h"
@@ -37,6 +42,7 @@
 #include "play/color_list.h"
 #include "play/game_screen.h"
 #include "play/picture_area.h"
+#include "play/select_level_popup.h"
 #include "screens/screen_manager.h"
 
 namespace {
@@ -139,6 +145,9 @@ TEST_F(MenuFlowTest, TwoPicturesFromTheLibraryAndTheDailyScreenEndUpInMyWorks) {
     // The day's gift comes once, a moment after the menu opens.
     play("wait-seconds 2\n" + shot("daily-gift"));
     ASSERT_TRUE(giftShown());
+    EXPECT_EQ(huebook::DailyRewardPopup::Instance()->_greeting->text(),
+              huebook::DailyRewardPopup::kFirstGreeting)
+        << "a first start is greeted as one";
     play("tap @MenuPopupDailyReward/Card/Buttons/Claim\nwait-frames 40\n" + shot("library"));
     if (!shot("category").empty()) {
         // A category of its own, for the look of it.
@@ -219,6 +228,45 @@ TEST_F(MenuFlowTest, TwoPicturesFromTheLibraryAndTheDailyScreenEndUpInMyWorks) {
     ASSERT_TRUE(frameUntil([&] { return onMenu(); }));
     play("wait-seconds 3\n");
     EXPECT_FALSE(giftShown());
+}
+
+// A premium picture from the library asks for its unlock in the preview popup
+// and never opens freely; the unlock spends the coins and opens it.
+TEST_F(MenuFlowTest, APremiumPictureFromTheLibraryOpensOnlyThroughItsUnlock) {
+    ASSERT_TRUE(frameUntil([&] { return onMenu(); })) << "the menu never opened";
+    play("wait-seconds 2\ntap @MenuPopupDailyReward/Card/Buttons/Claim\nwait-frames 40\n");
+    auto* gallery = huebook::LibraryScreen::Instance()->galleryScroller;
+    ASSERT_TRUE(gallery);
+    const UiRect* item = nullptr;
+    std::string premium;
+    for (auto* candidate : app.engine().findComponents<huebook::GalleryPictureItem>()) {
+        if (candidate->entry() && candidate->entry()->premium &&
+            candidate->node().isActiveInHierarchy()) {
+            item = candidate->node().getComponent<UiRect>();
+            premium = candidate->entry()->name;
+            break;
+        }
+    }
+    ASSERT_TRUE(item) << "no premium picture on the first screen of the library";
+    auto* coins = huebook::CurrencyManager::Instance();
+    const int before = coins->GetAmount(huebook::currency::kCoins);
+
+    play(tap(centreOf(*item)));
+    auto* popup = huebook::SelectLevelPopup::Instance();
+    ASSERT_TRUE(frameUntil([&] { return popup && popup->isOpen() && !popup->IsLoading(); }))
+        << "the preview popup never asked about " << premium;
+    play("wait-frames 20\n" + shot("premium-unlock"));
+    EXPECT_FALSE(app.playing()) << "a premium picture opened freely";
+    EXPECT_TRUE(popup->unlockButton->node().isActiveInHierarchy());
+    EXPECT_FALSE(popup->continueButton->node().isActiveInHierarchy());
+    EXPECT_EQ(popup->unlockAmountText->text(),
+              std::to_string(huebook::config::kPremiumUnlockCoins));
+
+    play("tap @MenuPopupSelectedLevel/Card/Buttons/Unlock\n");
+    ASSERT_TRUE(frameUntil([&] { return app.playing(); })) << "the unlock opened nothing";
+    EXPECT_EQ(GameManager::Instance()->ActiveLevelData()->Id(), premium);
+    EXPECT_EQ(coins->GetAmount(huebook::currency::kCoins),
+              before - huebook::config::kPremiumUnlockCoins);
 }
 
 }  // namespace

@@ -234,6 +234,43 @@ TEST_F(GameManagerTest,
     EXPECT_EQ(game().DailyLevels(1, 1, 2030).front().name, "d2");
 }
 
+TEST_F(GameManagerTest, NextPictureIsTheCategorysFollowingUnfinishedOneGoingRound) {
+    fs::create_directories(root_ / "data" / "data");
+    // Newest first: c (3rd), b (2nd), a (1st); z is in another category, f not released.
+    engine::files::writeTextAtomically(
+        root_ / "data" / "data" / "catergory.txt",
+        R"({"categories":[{"displayName":"Animals","levels":[{"category":"Animals","name":"a","date_int":"20200101"},{"category":"Animals","name":"b","date_int":"20200102"},{"category":"Animals","name":"c","date_int":"20200103"},{"category":"Animals","name":"f","date_int":"99991231"}]},{"displayName":"Food","levels":[{"category":"Food","name":"z"}]}]})");
+    game().loadCatalogue();
+    auto nameOf = [](const JsonLevelDataRef& record) {
+        return record ? record->name : std::string("none");
+    };
+    EXPECT_EQ(nameOf(game().NextPictureInCategory("c")), "b");
+    EXPECT_EQ(nameOf(game().NextPictureInCategory("a")), "c") << "round to the newest";
+    EXPECT_EQ(nameOf(game().NextPictureInCategory("z")), "none") << "alone in its category";
+    EXPECT_EQ(nameOf(game().NextPictureInCategory("elsewhere")), "none");
+
+    // A finished picture is passed over; with every other one finished there is none.
+    const std::vector<JsonLevelDataRef> listed = game().GetJsonCategoryData(0);
+    ASSERT_EQ(listed.size(), 3u);
+    LevelData::attach(listed[1])->LevelSaveData()->isCompleted = true;  // b
+    EXPECT_EQ(nameOf(game().NextPictureInCategory("c")), "a");
+    LevelData::attach(listed[2])->LevelSaveData()->isCompleted = true;  // a
+    EXPECT_EQ(nameOf(game().NextPictureInCategory("c")), "none");
+    EXPECT_EQ(nameOf(game().NextPictureInCategory("a")), "c") << "c itself is not finished";
+}
+
+TEST_F(GameManagerTest, AFinishedPictureIsInItsSaveFileAtOnce) {
+    game().StartLevel(level_, false);
+    bool completed = false, hint = false;
+    for (auto [x, y, c] : {std::tuple{0, 0, 0}, {0, 1, 0}, {0, 2, 1}})
+        colourAt(x, y, c, completed, hint);
+    ASSERT_TRUE(completed);
+    // Read as the next run would after the game was killed: no save at exit.
+    const std::string saved =
+        engine::files::readText(root_ / "data" / "SaveFiles" / "game_manager.json").value_or("");
+    EXPECT_NE(saved.find("\"is_completed\":true"), std::string::npos) << saved;
+}
+
 TEST_F(GameManagerTest, ReleaseDayIsTodayInUtcOnTheEnginesClockWhateverTheLocalDay) {
     const JsonLevelData newYear{.name = "fireworks", .date_int = "20270101"};
     // 2026-12-31 23:59:59 UTC, already 2027-01-01 on a clock five hours ahead.

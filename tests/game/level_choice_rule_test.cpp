@@ -25,6 +25,7 @@ struct PickCase {
     const char* what;
     bool locked, unlocked, playing;
     bool needsUnlock, askFirst;
+    bool premium = false;
 };
 void PrintTo(const PickCase& c, std::ostream* os) {
     *os << c.what;
@@ -34,7 +35,7 @@ class LevelPickTest : public ::testing::TestWithParam<PickCase> {};
 
 TEST_P(LevelPickTest, PickedPictureStartsAtOnceUnlessItIsLockedOrInProgress) {
     const PickCase& c = GetParam();
-    Picture picture;
+    Picture picture(c.premium);
     auto& level = picture.level;
     level->locked = c.locked;
     level->LevelSaveData()->isUnlocked = c.unlocked;
@@ -49,7 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PickCase{"played", false, false, true, false, true},
                       PickCase{"locked", true, false, false, true, true},
                       PickCase{"locked and unlocked", true, true, false, false, false},
-                      PickCase{"unlocked and played", true, true, true, false, true}));
+                      PickCase{"unlocked and played", true, true, true, false, true},
+                      PickCase{"premium", false, false, false, true, true, true},
+                      PickCase{"premium and unlocked", false, true, false, false, false, true},
+                      PickCase{"premium played before it was gated", false, false, true, false,
+                               true, true}));
 
 struct OfferCase {
     const char* what;

@@ -17,6 +17,7 @@
 #include "play/color_list.h"
 #include "play/picture_area.h"
 #include "play/picture_scroll_area.h"
+#include "screens/play_settings.h"
 #include "screens/ui_theme.h"
 
 namespace playtest {
@@ -48,7 +49,8 @@ protected:
     }
 };
 
-TEST_F(GameScreenFlowTest, CompletingByTapFadesThePanelInAtOnceAndReplaysFromBlankAfterASecond) {
+TEST_F(GameScreenFlowTest,
+       CompletingByTapFadesThePanelInHoldsTheFinishedPictureWithConfettiThenReplaysFromBlank) {
     std::vector<std::shared_ptr<huebook::LevelData>> completed;
     GameCore::Callback<std::shared_ptr<huebook::LevelData>> listen(
         [&](std::shared_ptr<huebook::LevelData> done) { completed.push_back(done); });
@@ -68,12 +70,18 @@ TEST_F(GameScreenFlowTest, CompletingByTapFadesThePanelInAtOnceAndReplaysFromBla
     EXPECT_FALSE(game->gameplayUI->isInteractable());
     EXPECT_TRUE(game->levelCompleteUI->isInteractable());
 
-    // Blank until a second has passed, with every region still coloured in the model.
-    EXPECT_EQ(shownColouredCount(), 0);
-    frames(50);
+    // The finished picture in full colour, with the confetti, for two seconds.
+    EXPECT_EQ(shownColouredCount(), 60);
+    EXPECT_TRUE(game->isCelebrating());
+    frames(108);  // 1.9 s
+    EXPECT_EQ(shownColouredCount(), 60);
+    // Then blank for a moment, with every region still coloured in the model.
+    frames(9);  // 2.05 s
     EXPECT_EQ(shownColouredCount(), 0);
     EXPECT_TRUE(level->AllRegionsColored());
-    frames(6);  // 1.03 s: the first seven, in the order the player coloured them
+    frames(12);  // 2.25 s
+    EXPECT_EQ(shownColouredCount(), 0);
+    frames(6);  // 2.35 s: the first seven, in the order the player coloured them
     EXPECT_EQ(shownColouredCount(), 7);
     const auto& order = level->LevelSaveData()->coloredRegions;
     for (int i = 0; i < 7; ++i)
@@ -82,11 +90,52 @@ TEST_F(GameScreenFlowTest, CompletingByTapFadesThePanelInAtOnceAndReplaysFromBla
     EXPECT_EQ(shownColouredCount(), 14);
     EXPECT_FALSE(find("Screen/Content/LevelCompleteUI/Card/ContinueButtons")->isActiveSelf());
 
-    frames(60);  // 60 regions: nine steps, done before two seconds
+    frames(60);  // 60 regions: nine steps, done before 3.4 seconds
     EXPECT_EQ(shownColouredCount(), 60);
     EXPECT_FALSE(game->isAutoDrawRunning());
+    EXPECT_FALSE(game->isCelebrating());
     EXPECT_TRUE(find("Screen/Content/LevelCompleteUI/Card/ContinueButtons")->isActiveSelf());
     EXPECT_FALSE(find("Screen/Content/LevelCompleteUI/Card/ShareButtons")->isActiveSelf());
+}
+
+TEST_F(GameScreenFlowTest, TheFinishedPicturesThumbnailIsWrittenTheMomentItCompletes) {
+    const std::filesystem::path path =
+        huebook::ContentStore::dataPath(huebook::ContentKind::Thumbnail, "grid");
+    ASSERT_FALSE(std::filesystem::exists(path));
+    completeByTap();
+    // No frame of the replay has run, nobody left: the file is there, in colour.
+    std::optional<engine::gfx::Bitmap> thumbnail = engine::gfx::loadPng(path);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_TRUE(uitest::near(thumbnail->at(4, 128), {200, 40, 40, 255}, 12));
+    // Region k 14 of row 1, the last one coloured (pixel (464, 47)).
+    EXPECT_FALSE(uitest::near(thumbnail->at(116, 376), {255, 255, 255, 255}, 12))
+        << "the last region is in the thumbnail";
+}
+
+// Finishing colour 3 with colour 0 still open: the selection moves on unless
+// the player turned that off.
+TEST_F(GameScreenFlowTest, FinishingAColourSelectsTheNextColourWithRegionsLeftUnlessTurnedOff) {
+    for (const bool autoSelect : {true, false}) {
+        SCOPED_TRACE(autoSelect ? "setting on" : "setting off");
+        gameManager().DeleteLevelSaveData(level);
+        gameManager().StartLevel(level, false);
+        frames(2);
+        huebook::play_settings::setAutoSelectNextColor(engine->preferences(), autoSelect);
+        colourAllBut({&regionAt(kLast), &regionAt({0, 0})});
+        game->getColorList()->OnColorListItemClicked(3, {});
+        ASSERT_EQ(game->getColorList()->SelectedColorIndex, 3);
+        game->OnPixelClicked(kLast.x(), kLast.y());
+        for (int i = 0; i < 40 && game->runningFeedbacks() > 0; ++i)
+            frames(1);
+        ASSERT_TRUE(regionAt(kLast).IsColored);
+        EXPECT_EQ(game->getColorList()->SelectedColorIndex, autoSelect ? 0 : 3);
+        // With the next colour selected the next tap colours.
+        const Cell open{0, 0};
+        game->OnPixelClicked(open.x(), open.y());
+        for (int i = 0; i < 40 && game->runningFeedbacks() > 0; ++i)
+            frames(1);
+        EXPECT_EQ(regionAt(open).IsColored, autoSelect);
+    }
 }
 
 TEST_F(GameScreenFlowTest, OpeningAPictureFinishedBeforeDoesNotCompleteItAgain) {
@@ -142,7 +191,7 @@ TEST_F(GameScreenFlowTest, ASecondNotificationReplacesTheTextAndTheFirstCallsTim
 
 TEST_F(GameScreenFlowTest, LeavingWritesTheColouringAsThumbnailEvenDuringTheReplay) {
     completeByTap();
-    frames(10);  // the replay shows a blank picture now
+    frames(130);  // past the finish's hold: the replay shows a blank picture now
     ASSERT_EQ(shownColouredCount(), 0);
     game->OnSaveThumbnailToDevice();
     const std::filesystem::path path =

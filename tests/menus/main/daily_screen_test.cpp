@@ -171,6 +171,19 @@ TEST_F(DailyScreenTest, PlayOpensTodaysPictureThroughTheMainScreen) {
     EXPECT_EQ(main->_currentJsonLevelData->name, "daily_al_bar_architetto_france_01");
 }
 
+TEST_F(DailyScreenTest, TodaysCardOfAFinishedPictureSaysItIsFinished) {
+    show();
+    EXPECT_EQ(daily->textCaption->text(), DailyScreen::kCaptionToday);
+    EXPECT_EQ(daily->textPlay->text(), DailyScreen::kPlayToday);
+    ASSERT_TRUE(daily->todayData() && daily->todayData()->jsonLevelData);
+    huebook::LevelData::attach(daily->todayData()->jsonLevelData)->LevelSaveData()->isCompleted =
+        true;
+    show();
+    EXPECT_EQ(daily->textCaption->text(), DailyScreen::kCaptionFinished);
+    EXPECT_EQ(daily->textPlay->text(), DailyScreen::kPlayFinished);
+    EXPECT_TRUE(daily->playButton->isActiveSelf()) << "it still opens";
+}
+
 TEST_F(DailyScreenTest, WithoutAPictureForTodayTheListShowsAndTheCardOpensNothing) {
     setToday(2027, 3, 5);
     // Records run up to the 4th, yesterday.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/node.h"
@@ -111,6 +112,45 @@ TEST_F(GalleryTest, RowsAreTwoCardsWithTheReferenceSpacing) {
     EXPECT_NEAR(right.x - left.xMax(), 32.4f, 0.01f);
     EXPECT_NEAR(left.width, right.width, 0.01f);
     EXPECT_NEAR(rowBox.y - screenBox(second->node()).yMax(), 32.4f, 0.01f);
+}
+
+TEST_F(GalleryTest, ATabletShowsThreeEqualSquareColumnsAndWiderScreensFour) {
+    struct Case {
+        const char* what;
+        int width, height;
+        int columns;
+    };
+    const Case cases[] = {
+        {"phone", 1080, 1920, 2},  {"notched phone", 1125, 2436, 2}, {"tablet", 1536, 2048, 3},
+        {"square", 1440, 1440, 4}, {"landscape", 1920, 1080, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine->setScreen({c.width, c.height});
+        frames(1);
+        show(entries(9));
+        EXPECT_EQ(GalleryScroller::columnsFor({c.width, c.height}), c.columns);
+        EXPECT_EQ(gallery->columns(), c.columns);
+        EXPECT_EQ(gallery->numberOfCell(), (9 + c.columns - 1) / c.columns);
+        GalleryPictureRow* first = row(*gallery, 0);
+        ASSERT_TRUE(first);
+        const engine::ui::Box rowBox = screenBox(first->node());
+        // Gaps are reference units; the canvas fits 1080 x 1920 in the screen.
+        const float scale = std::min(c.width / 1080.0f, c.height / 1920.0f);
+        float right = rowBox.x;
+        for (int i = 0; i < GalleryPictureRow::kMaxColumns; ++i) {
+            GalleryPictureItem* item = first->items[static_cast<std::size_t>(i)];
+            ASSERT_EQ(item->node().isActiveSelf(), i < c.columns) << "card " << i;
+            if (i >= c.columns)
+                continue;
+            EXPECT_EQ(item->dataIndex(), i);
+            const engine::ui::Box card = screenBox(item->node());
+            EXPECT_NEAR(card.width, rowBox.height, 0.5f) << "square card " << i;
+            EXPECT_NEAR((card.x - right) / scale, i == 0 ? 38.0f : 32.4f, 0.5f) << "card " << i;
+            right = card.xMax();
+        }
+        EXPECT_NEAR((rowBox.xMax() - right) / scale, 38.0f, 0.5f);
+    }
 }
 
 TEST_F(GalleryTest, CardsShowTheBadgesAndProgressOfTheirPicture) {

@@ -160,7 +160,7 @@ TEST_F(MainScreenTest, NewDayBadgeShowsUntilTheDailyPicturesAreOpened) {
         << "only the day of the month is compared";
 }
 
-TEST_F(MainScreenTest, DailyGiftOpensAtMostOncePerDayOfTheMonth) {
+TEST_F(MainScreenTest, DailyGiftOpensAtMostOncePerDayOfTheMonthAndGreetsAFirstStartAsOne) {
     initializeMenu();
     auto giftShown = [this] {
         return dynamic_cast<huebook::DailyRewardPopup*>(states->CurrentState()) != nullptr;
@@ -170,6 +170,8 @@ TEST_F(MainScreenTest, DailyGiftOpensAtMostOncePerDayOfTheMonth) {
     frames(10);
     ASSERT_TRUE(giftShown());
     EXPECT_EQ(engine->preferences().getInt(MainScreen::kDailyRewardKey), 5);
+    auto greeting = [] { return huebook::DailyRewardPopup::Instance()->_greeting->text(); };
+    EXPECT_EQ(greeting(), huebook::DailyRewardPopup::kFirstGreeting) << "a first start";
     states->PopState();
 
     struct Visit {
@@ -181,8 +183,10 @@ TEST_F(MainScreenTest, DailyGiftOpensAtMostOncePerDayOfTheMonth) {
         main->CheckDailyReward();
         frames(20);
         EXPECT_EQ(giftShown(), visit.opens) << visit.month << "/" << visit.day;
-        if (giftShown())
+        if (giftShown()) {
+            EXPECT_EQ(greeting(), huebook::DailyRewardPopup::kReturnGreeting);
             states->PopState();
+        }
     }
 }
 

@@ -5,10 +5,11 @@
 #include "engine/ui/pressable.h"
 #include "framework/sound_manager.h"
 #include "game/popup_ids.h"
-#include "screens/popup_manager.h"
-#include "screens/screen_manager.h"
 #include "menus/popups/popups_prefabs.h"
 #include "popups_fixture.h"
+#include "screens/play_settings.h"
+#include "screens/popup_manager.h"
+#include "screens/screen_manager.h"
 
 namespace {
 using namespace huebook;
@@ -49,6 +50,17 @@ TEST_F(SettingsPopupTest, SwitchesStartAtTheSoundManagersFlagsAndChangeThem) {
     tap("MenuPopupSettings/Card/Body/Vibration/Toggle");
     EXPECT_TRUE(sounds->IsSoundEffectsOn);
     EXPECT_FALSE(sounds->IsVibrationOn);
+}
+
+TEST_F(SettingsPopupTest, NextColourSwitchStartsOnAndTurnsTheStoredSettingOffAndOn) {
+    ASSERT_TRUE(popup().nextColorToggle);
+    EXPECT_TRUE(popup().nextColorToggle->isOn());
+    tap("MenuPopupSettings/Card/Body/NextColor/Toggle");
+    EXPECT_FALSE(popup().nextColorToggle->isOn());
+    EXPECT_FALSE(play_settings::autoSelectNextColor(engine->preferences()));
+
+    tap("MenuPopupSettings/Card/Body/NextColor/Toggle");
+    EXPECT_TRUE(play_settings::autoSelectNextColor(engine->preferences()));
 }
 
 TEST_F(SettingsPopupTest, DoneAndTheCloseButtonPopThePopup) {

@@ -418,13 +418,16 @@ void MainScreen::onTappedPictureLoaded(bool ok) {
     const std::string name = _currentJsonLevelData->name;
     TesmarPlayfab* client = activeClient();
     const bool canFetch = isConnected() && client && client->IsActive();
-    // Once per tap: a stored file that does not load is kept aside and comes again.
-    if (!refetched_ && canFetch && ContentStore::setAsidePictureData(name)) {
+    // Once per tap: a stored file that does not load is kept aside and comes again
+    // (offline, it comes on a later tap).
+    if (!refetched_ && ContentStore::setAsidePictureData(name)) {
         refetched_ = true;
-        tapOpened_ = false;
-        _downloadData = false;
-        fetchTappedPictureData();
-        return;
+        if (canFetch) {
+            tapOpened_ = false;
+            _downloadData = false;
+            fetchTappedPictureData();
+            return;
+        }
     }
     engine::log::error(engine::str(kTag, "The picture \"", name, "\" cannot be opened"));
     tellPictureUnavailable();

@@ -363,6 +363,17 @@ TEST_F(MainScreenBrokenDataTest, WhenTheSecondFetchFailsTooThePlayerIsToldAndSta
     EXPECT_EQ(engine::files::readBytes(fs::path(stored()) += ".broken"), cut_);
 }
 
+TEST_F(MainScreenBrokenDataTest, OfflineTheBrokenFileIsSetAsideAndThePlayerIsTold) {
+    engine::setForcedOffline(true);
+    main->OnTapPicture(entry("Animals", kStoreOnly));
+    ASSERT_TRUE(stepUntil([this] { return !main->isWaitShown(); }));
+    EXPECT_TRUE(screens.opened.empty());
+    EXPECT_NE(notice(), nullptr);
+    EXPECT_EQ(contentRequests(*service), 0);
+    EXPECT_FALSE(MainScreen::ExistsPictureData(kStoreOnly)) << "a later tap fetches it anew";
+    EXPECT_EQ(engine::files::readBytes(fs::path(stored()) += ".broken"), cut_);
+}
+
 TEST_F(MainScreenTest, UnsafePictureNameTouchesNoFileAndOpensNothing) {
     initializeMenu();
     engine::log::Capture log;

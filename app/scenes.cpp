@@ -157,6 +157,7 @@ void buildMainScene(engine::Node& root) {
     buildPermissionsPopup(root.createChild("PermissionsPopup"));
     buildImportPopup(root.createChild("ImportPopup"));
     buildUnavailablePopups(root);
+    buildNoticePopups(root);
     connectMenuPopups(screens);
     screens.showMenuWaitHook = [menuRef](bool show) {
         if (menuRef)

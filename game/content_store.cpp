@@ -23,6 +23,8 @@
 #include "engine/net/web_client.h"
 #include "engine/net/web_request.h"
 #include "game/tesmar_playfab.h"
+#include "model/gzip.h"
+#include "model/level_file.h"
 #include "services/account_service.h"
 
 namespace huebook {
@@ -49,15 +51,6 @@ fs::path folderToWrite() {
 bool isNonEmptyFile(const fs::path& path) {
     std::error_code error;
     return fs::is_regular_file(path, error) && fs::file_size(path, error) > 0 && !error;
-}
-
-// Picture data files travel gzip-compressed: anything else (an error page
-// served with a success status) must not stay where the loader looks.
-bool looksLikeGzip(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    unsigned char magic[2] = {0, 0};
-    file.read(reinterpret_cast<char*>(magic), 2);
-    return file.gcount() == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
 }
 
 std::shared_ptr<engine::gfx::Texture> textureOfFile(
@@ -180,6 +173,51 @@ fs::path ContentStore::saveThumbnail(engine::gfx::TextureSource& texture, std::s
     return saveTexture(texture, ContentKind::Thumbnail, name, "thumbnail");
 }
 
+std::string ContentStore::pictureDataProblem(const fs::path& path) {
+    // A packed file is never much larger than what it unpacks to.
+    constexpr std::uintmax_t kMaxPackedBytes = kMaxLevelFileBytes + (1u << 20);
+    std::error_code error;
+    if (const std::uintmax_t size = fs::file_size(path, error); !error && size > kMaxPackedBytes)
+        return "it is larger than any picture (" + std::to_string(size) + " bytes)";
+    const std::optional<std::vector<std::uint8_t>> packed = engine::files::readBytes(path);
+    if (!packed)
+        return "it cannot be read";
+    // Picture data travels gzip-compressed: anything else (an error page served
+    // with a success status) is no picture.
+    if (!looksGzipped(*packed))
+        return "it is no gzip file";
+    std::string why;
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        gunzip(*packed, kMaxLevelFileBytes, &why);
+    if (!bytes)
+        return "it " + why;
+    BinaryReader reader(*bytes);
+    const PictureReadResult read = PictureData::Deserialize(reader);
+    return read.ok() ? std::string() : read.error;
+}
+
+bool ContentStore::setAsidePictureData(std::string_view name) {
+    const fs::path stored = dataPath(ContentKind::PictureData, name);
+    std::error_code error;
+    if (stored.empty() || !fs::is_regular_file(stored, error))
+        return false;
+    fs::path aside = stored;
+    aside += ".broken";
+    for (int n = 2; fs::exists(aside, error); ++n) {
+        aside = stored;
+        aside += ".broken-" + std::to_string(n);
+    }
+    fs::rename(stored, aside, error);
+    if (error) {
+        engine::log::error(engine::str(kTag, "Could not set aside the data of \"", name,
+                                       "\" that does not load: ", error.message()));
+        return false;
+    }
+    engine::log::warning(engine::str(kTag, "The stored data of \"", name,
+                                     "\" does not load; kept as ", aside.filename().string()));
+    return true;
+}
+
 // --- Addresses -------------------------------------------------------------------------------
 
 std::string ContentStore::contentKey(const JsonLevelData& data, std::string_view extension) {
@@ -241,20 +279,34 @@ void ContentStore::fetchPictureData(const JsonLevelData& entry, std::function<vo
                 report(false);
                 return;
             }
+            // Fetched beside its place and checked whole there, so the loader
+            // never finds a file that would fail to open for ever.
+            fs::path arriving = destination;
+            arriving += ".download";
             web->download(
-                result.URL, destination, [report, name, destination](engine::WebRequest& request) {
+                result.URL, arriving,
+                [report, name, destination, arriving](engine::WebRequest& request) {
                     bool ok = request.succeeded();
+                    std::error_code error;
                     if (!ok) {
                         engine::log::error(
                             engine::str(kTag, "The data of \"", name,
                                         "\" did not download: ", request.errorText()));
-                    } else if (!looksLikeGzip(destination)) {
-                        engine::log::error(
-                            engine::str(kTag, "The data of \"", name, "\" is no picture file"));
-                        std::error_code error;
-                        fs::remove(destination, error);
+                    } else if (const std::string problem = pictureDataProblem(arriving);
+                               !problem.empty()) {
+                        engine::log::error(engine::str(kTag, "The data of \"", name,
+                                                       "\" is no picture file: ", problem));
                         ok = false;
+                    } else {
+                        fs::rename(arriving, destination, error);
+                        if (error) {
+                            engine::log::error(
+                                engine::str(kTag, "The data of \"", name,
+                                            "\" could not be kept: ", error.message()));
+                            ok = false;
+                        }
                     }
+                    fs::remove(arriving, error);
                     report(ok);
                 });
         },

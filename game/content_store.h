@@ -78,12 +78,23 @@ public:
     // resolved into the assets folder); empty when there is no usable base.
     static std::string lineImageUrl(std::string_view baseUrl, std::string_view name);
 
+    // Why the stored or downloaded data file at path cannot be played (unreadable, not a
+    // sound gzip stream, or a level file the reader refuses); empty when it loads.
+    static std::string pictureDataProblem(const std::filesystem::path& path);
+    // Moves the stored data file of a picture that failed to load out of the
+    // loader's way, to pictures/{name}.txt.broken (.broken-2, -3... when taken):
+    // kept for a report, never deleted, and a fresh download can take its place.
+    // False (and nothing moved) when there is no stored file or it cannot move.
+    static bool setAsidePictureData(std::string_view name);
+
     // Starts a new opening; the downloads of earlier ones report nothing from now on.
     void beginOpening();
     // Downloads the entry's data file through the account service's content
-    // address. done(ok): false on an HTTP error, no logged-in player, or a
-    // file that is no gzip (then removed). Runs later, or at once when there is
-    // no player to fetch for.
+    // address, and keeps it only when it unpacks and loads as a picture: it is
+    // checked whole under a temporary name before it is renamed into place.
+    // done(ok): false on an HTTP error, no logged-in player, or a file that
+    // does not load (then removed). Runs later, or at once when there is no
+    // player to fetch for.
     void fetchPictureData(const JsonLevelData& entry, std::function<void(bool ok)> done);
     // Fetches the line image from the public storage at baseUrl and keeps it
     // when it is a PNG. done runs later, whether it came or not.

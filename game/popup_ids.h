@@ -15,10 +15,13 @@ inline constexpr const char* kNotEnoughCurrency = "NotEnoughCurrencyPopup";
 // Making a picture of the player's own image; data: an image file to preview at once, or none
 // for the folder browser.
 inline constexpr const char* kImportPicture = "ImportPicture";
+// Says that a tapped picture cannot be opened (its data does not load or could not come).
+inline constexpr const char* kPictureUnavailable = "PictureUnavailablePopup";
 
 // Every id the game asks the popup registry for; the assembled scene registers each one.
 inline constexpr const char* kRegistered[] = {
-    kSettings, kStore, kCloudSave, kCloudLoadPrompt, kNotEnoughCurrency, kImportPicture};
+    kSettings,          kStore,         kCloudSave,         kCloudLoadPrompt,
+    kNotEnoughCurrency, kImportPicture, kPictureUnavailable};
 
 // The permission popup is shown directly (PopupManager::Show(popup, id, ...)),
 // outside the registry; the id only names it in log lines.

@@ -2,36 +2,62 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace huebook {
 
 std::optional<std::vector<std::uint8_t>> gunzip(std::span<const std::uint8_t> packed,
-                                                std::size_t limit) {
+                                                std::size_t limit, std::string* why) {
+    const auto failure = [why](std::string reason) -> std::optional<std::vector<std::uint8_t>> {
+        if (why != nullptr)
+            *why = std::move(reason);
+        return std::nullopt;
+    };
     z_stream stream{};
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-        return std::nullopt;
+        return failure("cannot start inflating");
     stream.next_in = const_cast<Bytef*>(packed.data());
     stream.avail_in = static_cast<uInt>(packed.size());
     std::vector<std::uint8_t> out;
+    // The stream's last four bytes give its unpacked size (mod 2^32): taken as a hint, never
+    // above the limit, it spares the doubling copies of a growing vector and their peak.
+    if (packed.size() >= 18) {
+        const std::uint8_t* size = packed.data() + packed.size() - 4;
+        const std::size_t hint = std::uint32_t{size[0]} | std::uint32_t{size[1]} << 8 |
+                                 std::uint32_t{size[2]} << 16 | std::uint32_t{size[3]} << 24;
+        out.reserve(std::min(hint, limit));
+    }
     std::vector<std::uint8_t> chunk(1 << 16);
     int status = Z_OK;
+    bool overLimit = false;
+    bool cut = false;
     while (status == Z_OK) {
         stream.next_out = chunk.data();
         stream.avail_out = static_cast<uInt>(chunk.size());
         status = inflate(&stream, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END)
             break;
-        out.insert(out.end(), chunk.data(), chunk.data() + (chunk.size() - stream.avail_out));
-        if (out.size() > limit) {
-            status = Z_MEM_ERROR;
+        const std::size_t produced = chunk.size() - stream.avail_out;
+        // Stops before keeping a byte past the limit, however far the stream would go on.
+        if (produced > limit - out.size()) {
+            overLimit = true;
             break;
         }
+        out.insert(out.end(), chunk.data(), chunk.data() + produced);
         // Input used up but the stream not ended: it was cut short.
-        if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
-            status = Z_DATA_ERROR;
+        if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
+            cut = true;
+            break;
+        }
     }
     inflateEnd(&stream);
+    if (overLimit)
+        return failure("unpacks to more than " + std::to_string(limit) + " bytes");
+    if (cut || status == Z_BUF_ERROR)
+        return failure("ends before its gzip stream does");
     if (status != Z_STREAM_END)
-        return std::nullopt;
+        return failure("is not a sound gzip stream");
     return out;
 }
 

@@ -146,6 +146,15 @@ ImageResult readPng(const std::filesystem::path& file) {
         result.error = "cannot read PNG " + file.string() + ": " + png.message;
         return result;
     }
+    // Art is scaled to the picture's 2048 pixels; a larger side is refused before its pixels
+    // are allocated, so a small PNG declaring a huge size cannot exhaust memory.
+    if (png.width > kMaxArtSide || png.height > kMaxArtSide) {
+        result.error = "PNG " + file.string() + " is " + std::to_string(png.width) + " x " +
+                       std::to_string(png.height) + "; art may be at most " +
+                       std::to_string(kMaxArtSide) + " pixels a side";
+        png_image_free(&png);
+        return result;
+    }
     png.format = PNG_FORMAT_RGBA;
     Image image(static_cast<int>(png.width), static_cast<int>(png.height), 4);
     if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {

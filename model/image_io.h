@@ -56,7 +56,11 @@ ImageResult readImageOnWhite(const std::filesystem::path& file, int size, int ma
 // pixel for pixel; any other is scaled (bilinear) to fit inside the margin and centred.
 ImageResult fitOnWhite(const Image& rgba, int size, int margin);
 
-// Reads a PNG as it is (1 to 4 channels, 8 bits); used by tests and the contact sheet.
+// The largest side of a PNG the builder reads: four times the picture's.
+inline constexpr unsigned kMaxArtSide = 4 * 2048;
+
+// Reads a PNG as it is (1 to 4 channels, 8 bits); used by tests and the contact sheet. A side
+// above kMaxArtSide is refused before any pixel is read.
 ImageResult readPng(const std::filesystem::path& file);
 
 // Writes an image as an 8-bit PNG at zlib level 9 with no time chunk. Returns an error text,

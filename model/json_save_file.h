@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/catalogue.h"
+#include "model/level_file.h"
 
 namespace huebook {
 
@@ -46,8 +47,9 @@ public:
     // can read and inflate it off the main thread; nothing for a picture not downloaded
     // or a name that could leave the folder (LoadPicture then says why).
     static std::optional<std::filesystem::path> downloadedPicturePath(std::string_view name);
-    // The largest level file accepted after decompression.
-    static constexpr std::size_t kMaxLevelFileBytes = 256u << 20;
+    // The largest level file accepted after decompression: what a picture within the level
+    // file's limits can need.
+    static constexpr std::size_t kMaxLevelFileBytes = huebook::kMaxLevelFileBytes;
 };
 
 }  // namespace huebook

@@ -25,10 +25,11 @@ std::optional<std::vector<std::uint8_t>> JsonSaveFile::LoadPicture(std::string_v
     engine::Engine& engine = engine::Engine::current();
     const auto downloaded = contentPath(engine.dataFolder(), ContentKind::PictureData, name);
     if (auto packed = engine::files::readBytes(downloaded)) {
-        if (auto bytes = gunzip(*packed, kMaxLevelFileBytes))
+        std::string why;
+        if (auto bytes = gunzip(*packed, kMaxLevelFileBytes, &why))
             return bytes;
-        engine::log::error(
-            engine::str("[JsonSaveFile] The downloaded picture ", name, " does not decompress"));
+        engine::log::error(engine::str("[JsonSaveFile] The downloaded picture ", name,
+                                       " does not decompress: it ", why));
         return std::nullopt;
     }
     return engine.resources().loadBytes("Data/" + std::string(name));

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <string>
 #include <utility>
@@ -15,11 +16,6 @@
 namespace huebook {
 namespace {
 
-// Smallest possible records, used to reject counts the remaining bytes cannot hold before
-// anything is allocated for them.
-constexpr std::size_t kColorRecordMinBytes = 3 + 4;
-constexpr std::size_t kRegionRecordMinBytes = 4 * 4 + 4 + 2 * 4 + 4;
-constexpr std::size_t kRangeRecordBytes = 2 * 4;
 // Where the runs of a region record start.
 constexpr std::size_t kRangesOffsetInRegion = 4 * 4 + 4;
 
@@ -86,6 +82,27 @@ void checkAndWidenRuns(BinaryReader& reader, Region& region, std::size_t regionA
     }
 }
 
+// Reads one region record; a range count above runsLeft fails the reader before any run is
+// read or allocated.
+Region readRegion(BinaryReader& reader, std::int64_t runsLeft) {
+    Region region;
+    const float xMin = reader.readFloat();
+    const float yMin = reader.readFloat();
+    const float xMax = reader.readFloat();
+    const float yMax = reader.readFloat();
+    region.Bounds = Rect::MinMaxRect(xMin, yMin, xMax, yMax);
+    const std::int32_t rangeCount =
+        reader.readCount(kRangeRecordBytes, "range count", runsLeft, "runs left in the picture");
+    region.Ranges.reserve(static_cast<std::size_t>(rangeCount));
+    for (std::int32_t k = 0; k < rangeCount && !reader.failed(); ++k) {
+        region.Ranges.push_back(Range::Deserialize(reader));
+    }
+    region.NumberPosition.x = reader.readFloat();
+    region.NumberPosition.y = reader.readFloat();
+    region.NumberSize = reader.readInt32();
+    return region;
+}
+
 PictureReadResult readPicture(BinaryReader& reader) {
     PictureData picture;
     const std::size_t widthAt = reader.position();
@@ -101,7 +118,10 @@ PictureReadResult readPicture(BinaryReader& reader) {
                     std::to_string(widthAt + 4) + "; it must be 1 to " +
                     std::to_string(kMaxPictureHeight));
     }
-    const std::int32_t colorCount = reader.readCount(kColorRecordMinBytes, "colour count");
+    // No more runs than the picture has pixels (Height is checked first, so this is small).
+    std::int64_t runsLeft = reader.failed() ? 0 : std::int64_t{kRangePitch} * picture.Height;
+    const std::int32_t colorCount =
+        reader.readCount(kColorRecordMinBytes, "colour count", kMaxColors, "colours");
     picture.ColorDatas.reserve(static_cast<std::size_t>(colorCount));
     for (std::int32_t i = 0; i < colorCount && !reader.failed(); ++i) {
         ColorData color;
@@ -109,11 +129,13 @@ PictureReadResult readPicture(BinaryReader& reader) {
         color.Color.g = reader.readByte();
         color.Color.b = reader.readByte();
         color.Color.a = 255;  // the file stores no alpha
-        const std::int32_t regionCount = reader.readCount(kRegionRecordMinBytes, "region count");
+        const std::int32_t regionCount = reader.readCount(
+            kRegionRecordMinBytes, "region count", kMaxRegionsPerColor, "regions of a colour");
         color.Regions.reserve(static_cast<std::size_t>(regionCount));
         for (std::int32_t j = 0; j < regionCount && !reader.failed(); ++j) {
             const std::size_t regionAt = reader.position();
-            color.Regions.push_back(Region::Deserialize(reader));
+            color.Regions.push_back(readRegion(reader, runsLeft));
+            runsLeft -= static_cast<std::int64_t>(color.Regions.back().Ranges.size());
             checkAndWidenRuns(reader, color.Regions.back(), regionAt, picture.Height,
                               static_cast<std::size_t>(i), static_cast<std::size_t>(j));
         }
@@ -182,6 +204,18 @@ std::int32_t BinaryReader::readCount(std::size_t minBytesEach, std::string_view 
     return count;
 }
 
+std::int32_t BinaryReader::readCount(std::size_t minBytesEach, std::string_view what,
+                                     std::int64_t most, std::string_view unit) {
+    const std::size_t at = position_;
+    const std::int32_t count = readCount(minBytesEach, what);
+    if (!failed() && count > most) {
+        fail("has " + std::string(what) + " " + std::to_string(count) + " at byte " +
+             std::to_string(at) + ", more than " + std::to_string(most) + " " + std::string(unit));
+        return 0;
+    }
+    return count;
+}
+
 void BinaryReader::fail(std::string message) {
     if (!failed()) {
         error_ = message.empty() ? "failed" : std::move(message);
@@ -211,21 +245,7 @@ void Range::Serialize(BinaryWriter& writer) const {
 }
 
 Region Region::Deserialize(BinaryReader& reader) {
-    Region region;
-    const float xMin = reader.readFloat();
-    const float yMin = reader.readFloat();
-    const float xMax = reader.readFloat();
-    const float yMax = reader.readFloat();
-    region.Bounds = Rect::MinMaxRect(xMin, yMin, xMax, yMax);
-    const std::int32_t rangeCount = reader.readCount(kRangeRecordBytes, "range count");
-    region.Ranges.reserve(static_cast<std::size_t>(rangeCount));
-    for (std::int32_t k = 0; k < rangeCount && !reader.failed(); ++k) {
-        region.Ranges.push_back(Range::Deserialize(reader));
-    }
-    region.NumberPosition.x = reader.readFloat();
-    region.NumberPosition.y = reader.readFloat();
-    region.NumberSize = reader.readInt32();
-    return region;
+    return readRegion(reader, std::numeric_limits<std::int32_t>::max());
 }
 
 void Region::Serialize(BinaryWriter& writer) const {

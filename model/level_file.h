@@ -11,8 +11,25 @@
 
 namespace huebook {
 
-// Largest picture height a level file may declare; keeps per-pixel tables of a picture small.
-inline constexpr std::int32_t kMaxPictureHeight = 8192;
+// The limits of a level file, checked before anything is allocated for what it declares.
+// The play screen lays every picture out on 2048 x 2048 pixels, so none is taller.
+inline constexpr std::int32_t kMaxPictureHeight = kRangePitch;
+// The renderer's lookup table has a row per colour (after row 0) and a column per region of
+// a colour; beyond these regions would share entries.
+inline constexpr std::int32_t kMaxColors = 255;
+inline constexpr std::int32_t kMaxRegionsPerColor = 256;
+// Runs of different regions never share a pixel, so a picture has no more runs than pixels.
+inline constexpr std::int64_t kMaxPictureRuns = std::int64_t{kRangePitch} * kMaxPictureHeight;
+
+// The smallest records of the layout: a colour without regions, a region without runs, a run.
+inline constexpr std::size_t kColorRecordMinBytes = 3 + 4;
+inline constexpr std::size_t kRegionRecordMinBytes = 4 * 4 + 4 + 2 * 4 + 4;
+inline constexpr std::size_t kRangeRecordBytes = 2 * 4;
+// The largest level file a picture within the limits can need; unpacking stops past it, so a
+// small download cannot swell into a huge one.
+inline constexpr std::size_t kMaxLevelFileBytes =
+    3 * 4 + kMaxColors * (kColorRecordMinBytes + kMaxRegionsPerColor * kRegionRecordMinBytes) +
+    static_cast<std::size_t>(kMaxPictureRuns) * kRangeRecordBytes;
 
 // Reads little-endian values from a byte span it does not own. The first failure is recorded
 // and sticks: later reads return 0 without moving, so a parser can check once at the end.
@@ -26,6 +43,9 @@ public:
     // Reads an element count and checks it: negative, or more elements of at least
     // minBytesEach than the remaining bytes can hold, fails the reader and returns 0.
     std::int32_t readCount(std::size_t minBytesEach, std::string_view what);
+    // The same, and a count above most fails too ("more than <most> <unit>").
+    std::int32_t readCount(std::size_t minBytesEach, std::string_view what, std::int64_t most,
+                           std::string_view unit);
 
     // Records a failure (only the first one is kept).
     void fail(std::string message);

@@ -14,12 +14,13 @@ void LoadWorker::DoWork() {
     if (!packedLevelFile_.empty()) {
         std::optional<std::vector<std::uint8_t>> packed =
             engine::files::readBytes(packedLevelFile_);
+        std::string why;
         std::optional<std::vector<std::uint8_t>> bytes =
-            packed ? gunzip(*packed, JsonSaveFile::kMaxLevelFileBytes) : std::nullopt;
+            packed ? gunzip(*packed, JsonSaveFile::kMaxLevelFileBytes, &why) : std::nullopt;
         if (!bytes) {
             Stop();
             throw std::runtime_error(
-                packed ? "the downloaded picture " + name_ + " does not decompress"
+                packed ? "the downloaded picture " + name_ + " does not decompress: it " + why
                        : "the downloaded picture " + name_ + " could not be read");
         }
         levelFileBytes_ = std::move(*bytes);

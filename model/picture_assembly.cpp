@@ -21,6 +21,10 @@ AssembledPicture assemblePicture(const Segmentation& seg, int minNumberSize) {
         out.error = "pictures must be " + std::to_string(kRangePitch) + " pixels wide";
         return out;
     }
+    if (h <= 0 || h > kMaxPictureHeight) {
+        out.error = "pictures must be 1 to " + std::to_string(kMaxPictureHeight) + " pixels tall";
+        return out;
+    }
     const int regionCount = static_cast<int>(seg.regionColor.size());
     // Runs of every region in picture order: rows from the bottom, left to right.
     std::vector<std::vector<Range>> runs(regionCount);
@@ -52,8 +56,8 @@ AssembledPicture assemblePicture(const Segmentation& seg, int minNumberSize) {
         out.error = "the picture has no region";
         return out;
     }
-    if (colors.size() > 255) {
-        out.error = "more than 255 colours";
+    if (colors.size() > static_cast<std::size_t>(kMaxColors)) {
+        out.error = "more than " + std::to_string(kMaxColors) + " colours";
         return out;
     }
     PictureData picture;
@@ -92,8 +96,8 @@ AssembledPicture assemblePicture(const Segmentation& seg, int minNumberSize) {
     for (const ColorData& c : picture.ColorDatas)
         out.largestColorRegions =
             std::max(out.largestColorRegions, static_cast<int>(c.Regions.size()));
-    if (out.largestColorRegions > 256) {
-        out.error = "a colour has more than 256 regions";
+    if (out.largestColorRegions > kMaxRegionsPerColor) {
+        out.error = "a colour has more than " + std::to_string(kMaxRegionsPerColor) + " regions";
         return out;
     }
     picture.indexRegions();

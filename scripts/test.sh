@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs the whole test suite: the unit, rendering and
 # end-to-end tests through CTest, then every fuzz target once over its seed
-# corpus (built with clang and the address and undefined sanitizers). With
+# corpus (built with clang and the address and undefined sanitizers, memory bounded;
+# scripts/fuzz.sh fuzzes them for minutes). With
 # --sanitize, the CTest suite runs on a sanitizer build instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +28,9 @@ if command -v clang++ >/dev/null 2>&1; then
     name=${target#huebook_}
     name=${name%_fuzz}
     # A crash on a seed fails the run like a failing test.
-    if ! output=$(build-fuzz/fuzz/"$target" -runs=0 fuzz/corpus/"$name" 2>&1); then
+    # Memory is bounded too, so a seed that makes the reader allocate without limit fails.
+    if ! output=$(build-fuzz/fuzz/"$target" -runs=0 -rss_limit_mb=1024 -malloc_limit_mb=1024 \
+      fuzz/corpus/"$name" 2>&1); then
       echo "$output" | tail -n 30
       echo "  $target: FAILED on its seed corpus"
       exit 1

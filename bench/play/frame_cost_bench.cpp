@@ -450,7 +450,7 @@ OpenRun openOnce(Stage& stage, const BenchPicture& picture) {
     if (!packed)
         return run;
     t = Clock::now();
-    auto bytes = huebook::gunzip(*packed, std::size_t{256} << 20);
+    auto bytes = huebook::gunzip(*packed, huebook::kMaxLevelFileBytes);
     run.steps["gunzip (worker)"] = msSince(t);
     if (!bytes)
         return run;

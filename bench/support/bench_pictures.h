@@ -39,7 +39,7 @@ inline std::optional<std::vector<std::uint8_t>> levelBytes(const PictureFile& fi
     auto bytes = readFile(file.levelFile);
     if (!bytes || !file.gzipped)
         return bytes;
-    return gunzip(*bytes, std::size_t{256} << 20);  // the game's limit
+    return gunzip(*bytes, kMaxLevelFileBytes);  // the game's limit
 }
 
 // The shipped picture with the most regions; nullopt when none reads.

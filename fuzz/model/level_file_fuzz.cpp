@@ -1,13 +1,18 @@
-// Feeds arbitrary bytes to the level file reader. A file that loads must keep the promises
-// the rest of the game relies on: linked indices, runs inside the picture, lookups that stay
-// in bounds, and a Serialize output that loads again.
+// Feeds arbitrary bytes to the level file reader, gzip ones unpacked first as downloads are
+// (within the same bound). A file that loads must keep the promises the rest of the game
+// relies on: linked indices, runs inside the picture and its limits, lookups that stay in
+// bounds, and a Serialize output that loads again.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "lookup_reference.h"
+#include "model/gzip.h"
 #include "model/level_file.h"
 #include "model/picture_data.h"
 
@@ -29,7 +34,10 @@ void require(bool condition) {
 
 void checkInvariants(const PictureData& picture) {
     const std::int64_t pixels = std::int64_t{picture.Width} * picture.Height;
+    require(picture.Height <= huebook::kMaxPictureHeight);
+    require(picture.ColorDatas.size() <= static_cast<std::size_t>(huebook::kMaxColors));
     std::size_t global = 0;
+    std::int64_t runs = 0;
     for (std::size_t c = 0; c < picture.ColorDatas.size(); ++c) {
         const auto& regions = picture.ColorDatas[c].Regions;
         for (std::size_t i = 0; i < regions.size(); ++i, ++global) {
@@ -38,6 +46,8 @@ void checkInvariants(const PictureData& picture) {
             require(regions[i].GlobalIndex == static_cast<std::int32_t>(global));
             require(regions[i].ColorIndex == static_cast<std::int32_t>(c));
             require(regions[i].Index == static_cast<std::int32_t>(i));
+            require(regions[i].Index < huebook::kMaxRegionsPerColor);
+            runs += static_cast<std::int64_t>(regions[i].Ranges.size());
             for (const Range& run : regions[i].Ranges) {
                 // Widened runs stay inside one row of the picture.
                 require(0 <= run.Start && run.Start <= run.End && run.End <= pixels);
@@ -47,6 +57,7 @@ void checkInvariants(const PictureData& picture) {
         }
     }
     require(global == picture.AllRegions.size());
+    require(runs <= pixels);
 }
 
 void exerciseLookups(PictureData& picture) {
@@ -82,7 +93,19 @@ void exerciseLookups(PictureData& picture) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    BinaryReader reader(std::span<const std::uint8_t>(data, size));
+    std::span<const std::uint8_t> bytes(data, size);
+    std::optional<std::vector<std::uint8_t>> unpacked;
+    if (huebook::looksGzipped(bytes)) {
+        std::string why;
+        unpacked = huebook::gunzip(bytes, huebook::kMaxLevelFileBytes, &why);
+        if (!unpacked) {
+            require(!why.empty());
+            return 0;
+        }
+        require(unpacked->size() <= huebook::kMaxLevelFileBytes);
+        bytes = *unpacked;
+    }
+    BinaryReader reader(bytes);
     PictureReadResult result = PictureData::Deserialize(reader);
     if (!result.ok()) {
         require(!result.error.empty());

@@ -31,6 +31,7 @@
 #include "menus/popups/no_internet_popup.h"
 #include "menus/rewards/daily_reward_popup.h"
 #include "model/level_data.h"
+#include "model/load_manager.h"
 #include "screens/popup_manager.h"
 #include "screens/screen.h"
 
@@ -319,9 +320,15 @@ void MainScreen::OnTapPicture(const JsonLevelDataRef& jsonLevelData) {
         return;
     ShowWait(true);
     store_.beginOpening();
+    if (checkLoad_ != 0 && _currentJsonLevelData && LoadManager::Exists())
+        LoadManager::Instance()->Cancel(_currentJsonLevelData->name, checkLoad_);
+    checkLoad_ = 0;
     tapOpened_ = false;
+    refetched_ = false;
     _currentJsonLevelData = jsonLevelData;
     if (ExistsSmoothLineData(name) && ExistsPictureData(name)) {
+        _downloadData = true;
+        _downloadSmoothLine = true;
         openTappedPicture();
         return;
     }
@@ -332,11 +339,7 @@ void MainScreen::OnTapPicture(const JsonLevelDataRef& jsonLevelData) {
         _downloadData = false;
         TesmarPlayfab* client = activeClient();
         if (client && client->IsActive()) {
-            store_.fetchPictureData(*jsonLevelData,
-                                    [self = engine::Ref<MainScreen>(this)](bool ok) {
-                                        if (self)
-                                            self->onDataDownloaded(ok);
-                                    });
+            fetchTappedPictureData();
             if (!jsonLevelData->premium) {
                 if (AdsPort* ads = PortSlot<AdsPort>::get())
                     ads->ForceShowInterstitial();
@@ -363,10 +366,19 @@ void MainScreen::OnTapPicture(const JsonLevelDataRef& jsonLevelData) {
     }
 }
 
+void MainScreen::fetchTappedPictureData() {
+    store_.fetchPictureData(*_currentJsonLevelData,
+                            [self = engine::Ref<MainScreen>(this)](bool ok) {
+                                if (self)
+                                    self->onDataDownloaded(ok);
+                            });
+}
+
 void MainScreen::onDataDownloaded(bool ok) {
     if (!ok) {
-        // Nothing opens; the player must not be left behind the overlay.
-        ShowWait(false);
+        // Nothing opens; the player must not be left behind the overlay, nor
+        // wonder why the tap did nothing.
+        tellPictureUnavailable();
         return;
     }
     _downloadData = true;
@@ -384,7 +396,56 @@ void MainScreen::openTappedPicture() {
     if (tapOpened_)
         return;
     tapOpened_ = true;
-    openLevel(_currentJsonLevelData);
+    // Loaded here first, while the wait covers the menu, so a picture whose
+    // file does not load never opens on a blank play screen; the play screen
+    // then finds it loaded.
+    LoadManager* loader = LoadManager::Exists() ? LoadManager::Instance() : nullptr;
+    if (!loader || !_currentJsonLevelData) {
+        openLevel(_currentJsonLevelData);
+        return;
+    }
+    const JsonLevelDataRef& entry = _currentJsonLevelData;
+    std::shared_ptr<LevelData> level =
+        entry->levelData ? entry->levelData : LevelData::attach(entry);
+    checkLoad_ = loader->LoadLevel(level, [self = engine::Ref<MainScreen>(this), entry](
+                                              const std::shared_ptr<LevelData>&, bool ok) {
+        // A later tap has taken over.
+        if (self && self->_currentJsonLevelData == entry) {
+            self->checkLoad_ = 0;
+            self->onTappedPictureLoaded(ok);
+        }
+    });
+    if (checkLoad_ == 0)
+        openLevel(entry);
+}
+
+void MainScreen::onTappedPictureLoaded(bool ok) {
+    if (ok) {
+        openLevel(_currentJsonLevelData);
+        return;
+    }
+    const std::string name = _currentJsonLevelData->name;
+    TesmarPlayfab* client = activeClient();
+    const bool canFetch = isConnected() && client && client->IsActive();
+    // Once per tap: a stored file that does not load is kept aside and comes again
+    // (offline, it comes on a later tap).
+    if (!refetched_ && ContentStore::setAsidePictureData(name)) {
+        refetched_ = true;
+        if (canFetch) {
+            tapOpened_ = false;
+            _downloadData = false;
+            fetchTappedPictureData();
+            return;
+        }
+    }
+    engine::log::error(engine::str(kTag, "The picture \"", name, "\" cannot be opened"));
+    tellPictureUnavailable();
+}
+
+void MainScreen::tellPictureUnavailable() {
+    ShowWait(false);
+    if (PopupManager* popups = PopupManager::Exists() ? PopupManager::Instance() : nullptr)
+        popups->Show(popup_ids::kPictureUnavailable);
 }
 
 void MainScreen::openLevel(const JsonLevelDataRef& entry) {

@@ -121,6 +121,10 @@ public:
 
     // Opens a picture: at once when its data and line image are here, else
     // after the downloads it needs; a picture needing both opens exactly once.
+    // With a LoadManager in the scene the picture is loaded before the menu
+    // leaves: a stored file that does not load is set aside and fetched once
+    // more, and when it still cannot load (or never came) the player is told
+    // so and stays in the menu.
     void OnTapPicture(const JsonLevelDataRef& jsonLevelData);
     // The thumbnail to show now (ContentStore::loadThumbnail); null for no entry.
     std::shared_ptr<engine::gfx::Texture> LoadThumbnail(const JsonLevelDataRef& jsonLevelData);
@@ -155,6 +159,9 @@ private:
     void onDataDownloaded(bool ok);
     void onLineDownloaded();
     void openTappedPicture();
+    void onTappedPictureLoaded(bool ok);
+    void fetchTappedPictureData();
+    void tellPictureUnavailable();
     void openLevel(const JsonLevelDataRef& entry);
     void showNoInternet();
     engine::Routine dailyRewardLater(int today);
@@ -163,7 +170,9 @@ private:
 
     int currentSubScreen_ = -1;
     bool _noticedAlertNewDay = false;
-    bool tapOpened_ = false;  // the latest tap has handed its picture over
+    bool tapOpened_ = false;      // the latest tap has handed its picture over
+    bool refetched_ = false;      // the latest tap set its stored data aside and fetched it again
+    std::int32_t checkLoad_ = 0;  // the LoadManager request loading the tapped picture
     ContentStore store_;
 };
 

@@ -144,6 +144,14 @@ std::span<const UnavailableNotice> unavailableNotices() {
     return kNotices;
 }
 
+std::span<const UnavailableNotice> plainNotices() {
+    static constexpr UnavailableNotice kNotices[] = {
+        {popup_ids::kPictureUnavailable, "MenuPopupPictureUnavailable", "Picture unavailable",
+         "This picture cannot be opened. Please try again later."},
+    };
+    return kNotices;
+}
+
 UnavailablePopup& buildUnavailablePopup(Node& root, const UnavailableNotice& notice) {
     // Asked for by id at any time (the cloud prompt comes with the start-up
     // checks, maybe over the daily gift), so drawn over the popups of the start.
@@ -157,8 +165,10 @@ UnavailablePopup& buildUnavailablePopup(Node& root, const UnavailableNotice& not
     return state;
 }
 
-void buildUnavailablePopups(Node& root) {
-    for (const UnavailableNotice& notice : unavailableNotices()) {
+namespace {
+
+void buildNotices(Node& root, std::span<const UnavailableNotice> notices) {
+    for (const UnavailableNotice& notice : notices) {
         engine::Ref<UnavailablePopup> popup(
             &buildUnavailablePopup(root.createChild(notice.nodeName), notice));
         const std::string id = notice.popupId;
@@ -173,6 +183,16 @@ void buildUnavailablePopups(Node& root) {
                 closed(true, {});
         });
     }
+}
+
+}  // namespace
+
+void buildUnavailablePopups(Node& root) {
+    buildNotices(root, unavailableNotices());
+}
+
+void buildNoticePopups(Node& root) {
+    buildNotices(root, plainNotices());
 }
 
 void registerMenuPopupPrefabs(engine::Resources& resources) {

@@ -28,6 +28,9 @@ struct UnavailableNotice {
     const char* message;
 };
 std::span<const UnavailableNotice> unavailableNotices();
+// Plain notices in the same look (a title, one sentence, OK) for what the player must be
+// told: that a picture cannot be opened.
+std::span<const UnavailableNotice> plainNotices();
 
 // Registers "Menu/MenuPopupSettings", "Menu/MenuPopupConfirmExit" and
 // "Menu/MenuPopupNoInternet".
@@ -48,5 +51,7 @@ UnavailablePopup& buildUnavailablePopup(engine::Node& root, const UnavailableNot
 // Builds one stand-in per unavailable notice on nodes of its own under root and
 // registers each under its popup id, so asking for one shows its sentence.
 void buildUnavailablePopups(engine::Node& root);
+// The same for the plain notices.
+void buildNoticePopups(engine::Node& root);
 
 }  // namespace huebook

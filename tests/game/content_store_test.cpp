@@ -18,6 +18,8 @@
 #include "engine/net/web_client.h"
 #include "game/tesmar_playfab.h"
 #include "game_scene.h"
+#include "hostile_level_files.h"
+#include "loaded_level.h"
 #include "model/gzip.h"
 #include "model/json_save_file.h"
 #include "services/local_account_service.h"
@@ -39,9 +41,21 @@ std::vector<std::uint8_t> pngOf(int size) {
     return engine::gfx::encodePng(engine::gfx::Bitmap::filled(size, size, {0, 0, 255, 255}));
 }
 
+// A small picture's level file, as a download brings it after unpacking.
 const std::vector<std::uint8_t>& levelBytes() {
-    static const std::vector<std::uint8_t> bytes = bytesOf("a level file");
+    static const std::vector<std::uint8_t> bytes = [] {
+        huebook::BinaryWriter writer;
+        huebook::test::twoColourPicture().Serialize(writer);
+        return writer.bytes();
+    }();
     return bytes;
+}
+
+// The same file packed and cut short: it starts like gzip, but does not unpack.
+std::vector<std::uint8_t> truncatedPicture() {
+    std::vector<std::uint8_t> packed = huebook::gzipBytes(levelBytes());
+    packed.resize(packed.size() / 2);
+    return packed;
 }
 
 // The embedded service, except that content addresses can be sent one file
@@ -104,7 +118,9 @@ public:
 
 // A store on an engine of its own: a fresh data folder, an assets folder whose
 // content store holds a good picture "cat" (gzip data, PNG thumbnail and line
-// image) and a broken one "page" (an error page for each), the embedded
+// image), a broken one "page" (an error page for each), one whose data is cut
+// short ("cut") and one whose data unpacks to a file the reader refuses
+// ("tall"), the embedded
 // account service signed in, and a web client.
 class ContentStoreTest : public gfxtest::GfxTest {
 protected:
@@ -125,6 +141,8 @@ protected:
                  {pictures / "cat_thumb.png", pngOf(2)},
                  {lines / "cat_line.png", pngOf(2)},
                  {pictures / "page.txt", errorPage},
+                 {pictures / "cut.txt", truncatedPicture()},
+                 {pictures / "tall.txt", huebook::gzipBytes(huebook::test::tallLevelFile())},
                  {pictures / "page_thumb.png", errorPage},
                  {lines / "page_line.png", errorPage}})
             ASSERT_TRUE(engine::files::writeAtomically(path, bytes));
@@ -300,7 +318,7 @@ struct DataCase {
 class ContentStoreDataTest : public ContentStoreTest,
                              public ::testing::WithParamInterface<DataCase> {};
 
-TEST_P(ContentStoreDataTest, DataDownloadKeepsOnlyAGzipFileAndSaysWhetherItCame) {
+TEST_P(ContentStoreDataTest, DataDownloadKeepsOnlyAFileThatLoadsAndSaysWhetherItCame) {
     if (GetParam().serviceFails)
         service_->setFailing(LocalAccountService::Operation::GetContentDownloadUrl);
     moving_->moved = GetParam().addressMoved;
@@ -330,10 +348,47 @@ INSTANTIATE_TEST_SUITE_P(
     Downloads, ContentStoreDataTest,
     ::testing::Values(DataCase{"Gzip", "Animals", "cat", false, false, true},
                       DataCase{"ErrorPage", "Animals", "page", false, false, false},
+                      DataCase{"CutShort", "Animals", "cut", false, false, false},
+                      DataCase{"RefusedByTheReader", "Animals", "tall", false, false, false},
                       DataCase{"HttpError", "Animals", "cat", false, true, false},
                       DataCase{"NoContent", "Nowhere", "cat", false, false, false},
                       DataCase{"NoAddress", "Animals", "cat", true, false, false}),
     [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(ContentStoreTest, ABrokenDownloadSaysWhyAndLeavesTheStoredCopyAsItWas) {
+    const fs::path stored = ContentStore::dataPath(ContentKind::PictureData, "cut");
+    ASSERT_TRUE(engine::files::writeAtomically(stored, huebook::gzipBytes(levelBytes())));
+    engine::log::Capture log;
+    std::optional<bool> result;
+    store_->fetchPictureData(entry("Animals", "cut"), [&](bool ok) { result = ok; });
+    ASSERT_TRUE(stepUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result, false);
+    EXPECT_TRUE(log.contains(
+        "[ContentStore] The data of \"cut\" is no picture file: it ends before its gzip stream "
+        "does"));
+    EXPECT_EQ(engine::files::readBytes(stored), huebook::gzipBytes(levelBytes()));
+}
+
+TEST_F(ContentStoreTest, StoredDataThatDoesNotLoadIsSetAsideAndKeptNeverDeleted) {
+    const fs::path stored = ContentStore::dataPath(ContentKind::PictureData, "cat");
+    EXPECT_FALSE(ContentStore::setAsidePictureData("cat")) << "nothing stored yet";
+    for (int round = 1; round <= 3; ++round) {
+        const std::vector<std::uint8_t> broken = truncatedPicture();
+        ASSERT_TRUE(engine::files::writeAtomically(stored, broken));
+        EXPECT_EQ(ContentStore::pictureDataProblem(stored), "it ends before its gzip stream does");
+        EXPECT_TRUE(ContentStore::setAsidePictureData("cat")) << round;
+        EXPECT_FALSE(ContentStore::hasPictureData("cat")) << round;
+    }
+    for (const char* aside : {"cat.txt.broken", "cat.txt.broken-2", "cat.txt.broken-3"})
+        EXPECT_EQ(engine::files::readBytes(data() / "pictures" / aside), truncatedPicture())
+            << aside;
+    std::optional<bool> result;
+    store_->fetchPictureData(entry("Animals", "cat"), [&](bool ok) { result = ok; });
+    ASSERT_TRUE(stepUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result, true) << "a fresh download takes the place";
+    EXPECT_EQ(ContentStore::pictureDataProblem(stored), "");
+    EXPECT_FALSE(ContentStore::setAsidePictureData("../cat"));
+}
 
 TEST_F(ContentStoreTest, WithoutAPlayerTheDataFailsAtOnceAndNoThumbnailIsFetched) {
     auto signedOut = std::make_unique<MovedContentService>(*engine_);

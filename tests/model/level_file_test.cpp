@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "hostile_level_files.h"
 #include "picture_builders.h"
 
 namespace huebook {
@@ -198,9 +199,9 @@ TEST(PictureData, ValuesUnsafeForPerPixelUseAreRejected) {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     const std::vector<Case> cases = {
         {"a width other than 2048", {{0, 1024}}, "has Width 1024 at byte 0"},
-        {"a height of 0", {{4, 0}}, "has Height 0 at byte 4; it must be 1 to 8192"},
+        {"a height of 0", {{4, 0}}, "has Height 0 at byte 4; it must be 1 to 2048"},
         {"a negative height", {{4, -1}}, "has Height -1 at byte 4"},
-        {"a height above 8192", {{4, 8193}}, "has Height 8193 at byte 4"},
+        {"a height above 2048", {{4, 2049}}, "has Height 2049 at byte 4"},
         {"a negative colour count", {{8, -1}}, "has a negative colour count (-1) at byte 8"},
         {"more colours than bytes",
          {{8, kMax}},
@@ -237,6 +238,49 @@ TEST(PictureData, ValuesUnsafeForPerPixelUseAreRejected) {
         const PictureReadResult result = deserialize(bytes);
         EXPECT_FALSE(result.ok()) << c.name;
         EXPECT_NE(result.error.find(c.error), std::string::npos) << c.name << ": " << result.error;
+    }
+}
+
+TEST(PictureData, FilesBeyondThePicturesOwnLimitsAreRefusedBeforeTheyAreAllocated) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        const char* error;
+    };
+    Bytes manyColours = test::levelFileHead(1, 256, 0).bytes();
+    manyColours.resize(manyColours.size() + 255 * kColorRecordMinBytes);
+    const std::vector<Case> cases = {
+        {"a picture taller than the play screen's", test::tallLevelFile(),
+         "level file has Height 8192 at byte 4; it must be 1 to 2048"},
+        {"more colours than the lookup table has rows", manyColours,
+         "level file has colour count 256 at byte 8, more than 255 colours"},
+        {"more regions of a colour than a lookup row holds", test::crowdedLevelFile(4, 257, 0),
+         "level file has region count 257 at byte 15, more than 256 regions of a colour"},
+        {"one region with more runs than the picture has pixels",
+         test::crowdedLevelFile(1, 1, 2049),
+         "level file has range count 2049 at byte 35, more than 2048 runs left in the picture"},
+        {"regions whose runs together outnumber the pixels", test::crowdedLevelFile(1, 3, 1000),
+         "more than 48 runs left in the picture"},
+    };
+    for (const Case& c : cases) {
+        const PictureReadResult result = deserialize(c.file);
+        EXPECT_FALSE(result.ok()) << c.name;
+        EXPECT_NE(result.error.find(c.error), std::string::npos) << c.name << ": " << result.error;
+    }
+}
+
+TEST(PictureData, APictureAtEveryLimitStillLoads) {
+    Bytes mostColours = test::levelFileHead(1, kMaxColors, 0).bytes();
+    mostColours.resize(mostColours.size() + (kMaxColors - 1) * kColorRecordMinBytes);
+    const std::vector<std::pair<const char*, Bytes>> cases = {
+        {"as tall as the play screen's picture", test::crowdedLevelFile(kMaxPictureHeight, 1, 1)},
+        {"255 colours", mostColours},
+        {"256 regions of a colour", test::crowdedLevelFile(1, kMaxRegionsPerColor, 8)},
+        {"as many runs as pixels", test::crowdedLevelFile(1, 2, kRangePitch / 2)},
+    };
+    for (const auto& [name, file] : cases) {
+        const PictureReadResult result = deserialize(file);
+        EXPECT_TRUE(result.ok()) << name << ": " << result.error;
     }
 }
 

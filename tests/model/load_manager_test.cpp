@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/log_capture.h"
+#include "hostile_level_files.h"
 #include "model/gzip.h"
 #include "model/json_save_file.h"
 #include "picture_builders.h"
@@ -199,6 +200,35 @@ TEST_F(LoadManagerTest, DownloadedGzipPictureWinsOverTheShippedOneAndUnsafeNames
     EXPECT_FALSE(JsonSaveFile::LoadPicture("../assets/Data/a"));
     EXPECT_TRUE(log.contains("does not decompress"));
     EXPECT_TRUE(log.contains("Refused"));
+}
+
+TEST_F(LoadManagerTest, HostileDownloadsAreRefusedWithAClearReason) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"bomb", test::manyRegionsGzipBomb(),
+         "the downloaded picture bomb does not decompress: it unpacks to more than"},
+        {"tall", gzipBytes(test::tallLevelFile()),
+         "level file has Height 8192 at byte 4; it must be 1 to 2048"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(engine::files::writeAtomically(
+            root_ / "data" / "pictures" / (std::string(c.name) + ".txt"), c.file));
+        engine::log::Capture log;
+        std::optional<bool> outcome;
+        auto picture = level(c.name);
+        manager_.LoadLevel(picture, [&](auto&, bool ok) { outcome = ok; });
+        stepUntil([&] { return outcome.has_value(); });
+        EXPECT_EQ(outcome, false) << c.name;
+        EXPECT_EQ(picture->LevelFileData(), nullptr) << c.name;
+        EXPECT_TRUE(log.contains("[LevelLoadManager] Error loading level file with Id " +
+                                 std::string(c.name)))
+            << c.name;
+        EXPECT_TRUE(log.contains(c.reason)) << c.name;
+    }
 }
 
 }  // namespace

@@ -174,7 +174,8 @@ PictureData randomSmallRegions(bool outsideRuns) {
     test::Random random(20240611);
     PictureData picture;
     picture.Height = kRangePitch;
-    picture.ColorDatas.resize(4);
+    // 16 colours of 250 regions: within the level file's 256 regions of a colour.
+    picture.ColorDatas.resize(16);
     for (int i = 0; i < 4000; ++i) {
         // A few rows, at the top, the bottom or anywhere, with runs in any index order.
         const std::int32_t rows[] = {0, kRangePitch - 4, random.below(kRangePitch - 3)};
@@ -188,7 +189,7 @@ PictureData randomSmallRegions(bool outsideRuns) {
             runs[0] = random.below(2) == 0 ? Range(-1 - random.below(3000), random.below(100))
                                            : Range(runs[0].End, runs[0].Start - 1);
         }
-        picture.ColorDatas[static_cast<std::size_t>(i % 4)].Regions.push_back(
+        picture.ColorDatas[static_cast<std::size_t>(i % 16)].Regions.push_back(
             test::region({}, std::move(runs)));
     }
     picture.indexRegions();

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "hostile_level_files.h"
+#include "model/gzip.h"
 #include "model/level_file.h"
 #include "picture_builders.h"
 
@@ -14,9 +16,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace huebook;
 
-// Runs the tool and returns what it printed and its exit status.
-std::pair<std::string, int> run(const std::string& arguments) {
-    std::string command = std::string(LEVEL_INSPECT) + " " + arguments + " 2>/dev/null";
+// Runs the tool and returns what it printed (with its errors when asked) and its exit status.
+std::pair<std::string, int> run(const std::string& arguments, bool withErrors = false) {
+    std::string command =
+        std::string(LEVEL_INSPECT) + " " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string out;
     char buffer[4096];
@@ -78,6 +81,27 @@ TEST_F(LevelInspectTest, BrokenOrMissingFilesFailWithStatusOne) {
     EXPECT_EQ(run((folder_ / "short.bin").string()).second, 1);
     EXPECT_EQ(run((folder_ / "missing.bin").string()).second, 1);
     EXPECT_EQ(run("").second, 2);
+}
+
+TEST_F(LevelInspectTest, HostileFilesAreRefusedWithTheReaderReason) {
+    const std::vector<std::uint8_t> tall = test::tallLevelFile();
+    std::ofstream(folder_ / "tall.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(tall.data()),
+               static_cast<std::streamsize>(tall.size()));
+    const std::vector<std::uint8_t> bomb = test::manyRegionsGzipBomb();
+    std::ofstream(folder_ / "bomb.txt", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bomb.data()),
+               static_cast<std::streamsize>(bomb.size()));
+    const auto [tallOut, tallStatus] = run((folder_ / "tall.bin").string(), true);
+    EXPECT_EQ(tallStatus, 1);
+    EXPECT_NE(tallOut.find("has Height 8192 at byte 4; it must be 1 to 2048"), std::string::npos)
+        << tallOut;
+    const auto [bombOut, bombStatus] = run((folder_ / "bomb.txt").string(), true);
+    EXPECT_EQ(bombStatus, 1);
+    EXPECT_NE(bombOut.find("does not decompress: it unpacks to more than " +
+                           std::to_string(kMaxLevelFileBytes) + " bytes"),
+              std::string::npos)
+        << bombOut;
 }
 
 }  // namespace

@@ -232,6 +232,46 @@ TEST_F(PictureBuilderTest, BrokenArtFailsWithAMessageAndNoFiles) {
     EXPECT_FALSE(fs::exists(folder_ / "b.txt"));
 }
 
+// A PNG whose header declares width x height over one tiny, broken image chunk: what a file
+// of a few dozen bytes can claim.
+void writePngHeaderOnly(const fs::path& file, std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const auto chunk = [&](const char* type, std::vector<std::uint8_t> data) {
+        const auto put32 = [&](std::uint32_t v) {
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes.push_back(static_cast<std::uint8_t>(v >> shift));
+        };
+        put32(static_cast<std::uint32_t>(data.size()));
+        std::vector<std::uint8_t> typed(type, type + 4);
+        typed.insert(typed.end(), data.begin(), data.end());
+        bytes.insert(bytes.end(), typed.begin(), typed.end());
+        put32(static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+    };
+    std::vector<std::uint8_t> header;
+    for (std::uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header.push_back(static_cast<std::uint8_t>(v >> shift));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, no interlace
+    chunk("IHDR", header);
+    chunk("IDAT", {0x78, 0x9c, 0x03, 0x00});
+    chunk("IEND", {});
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(PictureBuilderTest, ArtDeclaringAHugeSizeIsRefusedBeforeItsPixelsAreRead) {
+    writePngHeaderOnly(folder_ / "wide.png", 8193, 4);
+    const std::string out = (folder_ / "wide.txt").string();
+    const int status = std::system((build(folder_ / "wide.png", "wide") + " 2>" + out).c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    std::ifstream messages(out);
+    std::string text((std::istreambuf_iterator<char>(messages)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("is 8193 x 4; art may be at most 8192 pixels a side"), std::string::npos)
+        << text;
+    EXPECT_FALSE(fs::exists(folder_ / "wide.level"));
+}
+
 TEST_F(PictureBuilderTest, RebuildingAShippedPictureReproducesItsFilesByteForByte) {
     Manifest manifest = loadManifest();
     const nlohmann::json* chosen = nullptr;

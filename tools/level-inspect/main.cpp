@@ -28,7 +28,8 @@ using huebook::PictureData;
 using huebook::Region;
 using nlohmann::ordered_json;
 
-constexpr std::size_t kMaxBytes = 256u << 20;
+// The game's own bound: no picture within the level file's limits unpacks to more.
+constexpr std::size_t kMaxBytes = huebook::kMaxLevelFileBytes;
 
 std::optional<std::vector<std::uint8_t>> readFile(const char* path) {
     std::ifstream in(path, std::ios::binary);
@@ -96,9 +97,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (huebook::looksGzipped(*bytes)) {
-        bytes = huebook::gunzip(*bytes, kMaxBytes);
+        std::string why;
+        bytes = huebook::gunzip(*bytes, kMaxBytes, &why);
         if (!bytes) {
-            std::fprintf(stderr, "level-inspect: %s is gzip but does not decompress\n", path);
+            std::fprintf(stderr, "level-inspect: %s is gzip but does not decompress: it %s\n", path,
+                         why.c_str());
             return 1;
         }
     }

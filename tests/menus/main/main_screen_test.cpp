@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/automation/ui_query.h"
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/log_capture.h"
@@ -15,10 +16,16 @@
 #include "engine/ui/sprite_graphic.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
+#include "game/popup_ids.h"
 #include "main_screen_fixture.h"
 #include "menus/main/alert_display.h"
 #include "menus/popups/no_internet_popup.h"
+#include "menus/popups/popups_prefabs.h"
+#include "menus/popups/unavailable_popup.h"
 #include "menus/rewards/daily_reward_popup.h"
+#include "model/gzip.h"
+#include "model/load_manager.h"
+#include "screens/popup_manager.h"
 #include "screens/state_machine.h"
 #include "screens/ui_theme.h"
 #include "services/local_account_service.h"
@@ -293,6 +300,82 @@ TEST_F(MainScreenTest, ALaterTapWinsOverDownloadsStillRunning) {
     settle();
     EXPECT_EQ(screens.opened, std::vector<std::string>{kShipped});
     EXPECT_TRUE(MainScreen::ExistsPictureData(kStoreOnly)) << "the download itself is kept";
+}
+
+// The menu as the game assembles it for opening pictures: a load manager to load the tapped
+// picture before the menu leaves, and the notice that says a picture cannot be opened. The
+// tapped picture's stored data was cut short on its way.
+class MainScreenBrokenDataTest : public MainScreenTest {
+protected:
+    void SetUp() override {
+        MainScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        engine->buildDeferred(engine->sceneRoot(), [](engine::Node& root) {
+            root.createChild("LoadManager").addComponent<huebook::LoadManager>();
+            huebook::buildNoticePopups(root);
+        });
+        frames(1);
+        initializeMenu();
+        giveLineImage(kStoreOnly);
+        const auto good =
+            engine::files::readBytes(engine->resources().folder() / "ContentStore" / "Pictures" /
+                                     "Animals" / (std::string(kStoreOnly) + ".txt"));
+        ASSERT_TRUE(good);
+        cut_ = *good;
+        cut_.resize(cut_.size() / 2);
+        ASSERT_TRUE(engine::files::writeAtomically(stored(), cut_));
+    }
+    void TearDown() override {
+        huebook::PopupManager::unregisterState(huebook::popup_ids::kPictureUnavailable);
+        MainScreenTest::TearDown();
+    }
+    fs::path stored() const { return data() / "pictures" / (std::string(kStoreOnly) + ".txt"); }
+    huebook::UnavailablePopup* notice() const {
+        auto* popup = dynamic_cast<huebook::UnavailablePopup*>(states->CurrentState());
+        return popup && popup->popupId == huebook::popup_ids::kPictureUnavailable ? popup : nullptr;
+    }
+    std::vector<std::uint8_t> cut_;
+};
+
+TEST_F(MainScreenBrokenDataTest, StoredDataThatDoesNotLoadIsSetAsideFetchedOnceMoreAndOpens) {
+    engine::log::Capture log;
+    main->OnTapPicture(entry("Animals", kStoreOnly));
+    EXPECT_TRUE(screens.opened.empty()) << "loaded before the menu leaves";
+    ASSERT_TRUE(stepUntil([this] { return !screens.opened.empty(); }));
+    settle();
+    EXPECT_EQ(screens.opened, std::vector<std::string>{kStoreOnly});
+    EXPECT_EQ(contentRequests(*service), 1);
+    EXPECT_EQ(huebook::ContentStore::pictureDataProblem(stored()), "") << "the fresh copy";
+    EXPECT_EQ(engine::files::readBytes(fs::path(stored()) += ".broken"), cut_) << "kept aside";
+    EXPECT_TRUE(log.contains("does not load; kept as clown_loach_01.txt.broken"));
+    EXPECT_EQ(notice(), nullptr);
+}
+
+TEST_F(MainScreenBrokenDataTest, WhenTheSecondFetchFailsTooThePlayerIsToldAndStaysInTheMenu) {
+    service->setFailing(LocalAccountService::Operation::GetContentDownloadUrl);
+    main->OnTapPicture(entry("Animals", kStoreOnly));
+    ASSERT_TRUE(stepUntil([this] { return !main->isWaitShown(); }));
+    settle();
+    EXPECT_TRUE(screens.opened.empty()) << "never a blank play screen";
+    EXPECT_EQ(contentRequests(*service), 1) << "fetched again once, not for ever";
+    huebook::UnavailablePopup* popup = notice();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(engine::automation::elementText(uitest::requireElementAt(
+                  *engine, "MenuPopupPictureUnavailable/Card/Body/Message")),
+              "This picture cannot be opened. Please try again later.");
+    EXPECT_EQ(engine::files::readBytes(fs::path(stored()) += ".broken"), cut_);
+}
+
+TEST_F(MainScreenBrokenDataTest, OfflineTheBrokenFileIsSetAsideAndThePlayerIsTold) {
+    engine::setForcedOffline(true);
+    main->OnTapPicture(entry("Animals", kStoreOnly));
+    ASSERT_TRUE(stepUntil([this] { return !main->isWaitShown(); }));
+    EXPECT_TRUE(screens.opened.empty());
+    EXPECT_NE(notice(), nullptr);
+    EXPECT_EQ(contentRequests(*service), 0);
+    EXPECT_FALSE(MainScreen::ExistsPictureData(kStoreOnly)) << "a later tap fetches it anew";
+    EXPECT_EQ(engine::files::readBytes(fs::path(stored()) += ".broken"), cut_);
 }
 
 TEST_F(MainScreenTest, UnsafePictureNameTouchesNoFileAndOpensNothing) {

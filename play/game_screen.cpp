@@ -140,13 +140,6 @@ void GameScreen::Initialize() {
         if (GameScreen* game = self.get())
             game->OnColorSelected(index);
     }));
-    // The end of a pan counts as a tap only while no booster waits for one.
-    if (PictureScrollArea* view = pictureArea->getPictureScrollArea()) {
-        view->panEndTaps = [self] {
-            GameScreen* game = self.get();
-            return game && !game->HaveBoosterBomb() && !game->HaveBoosterPaint();
-        };
-    }
 
     gameplayUI->node().setActive(true);
     levelCompleteUI->node().setActive(true);

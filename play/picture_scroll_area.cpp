@@ -43,8 +43,6 @@ PictureScrollAreaDesc sanitized(PictureScrollAreaDesc desc) {
     desc.wideFixedZoom = checked("wideFixedZoom", desc.wideFixedZoom, kTiny, d.wideFixedZoom);
     desc.wideScreenRatio =
         checked("wideScreenRatio", desc.wideScreenRatio, 0.0f, d.wideScreenRatio);
-    desc.zoomScale = checked("zoomScale", desc.zoomScale, 0.0f, d.zoomScale);
-    desc.zoomRate = checked("zoomRate", desc.zoomRate, 0.0f, d.zoomRate);
     desc.zoomSpeed = checked("zoomSpeed", desc.zoomSpeed, 0.0f, d.zoomSpeed);
     desc.delayTillDrag = checked("delayTillDrag", desc.delayTillDrag, 0.0f, d.delayTillDrag);
     desc.animDuration = checked("animDuration", desc.animDuration, kTiny, d.animDuration);
@@ -242,9 +240,8 @@ void PictureScrollArea::releasePointer(std::int32_t id, Vec2 position, bool rais
             ResertStartingValues();
             break;
         case State::Move:
+            // A pan, or what is left of a pinch: moving the picture is never a tap.
             state_ = State::None;
-            if (raiseEvents && panEndTaps && panEndTaps())
-                OnClick.invoke(kTag, position);
             break;
         case State::None:
             break;
@@ -297,8 +294,12 @@ void PictureScrollArea::UpdatePinch() {
         return;
     const float d = pinchDistance();
     const float s = CurrentZoom();
-    const float target = std::clamp(s + desc_.zoomRate * s * (d - lastPinchDist_) * desc_.zoomScale,
-                                    minZoom_, maxZoom_);
+    if (!(d > 0.0f) || !(lastPinchDist_ > 0.0f)) {
+        lastPinchDist_ = d;  // fingers on one point have no ratio to follow yet
+        return;
+    }
+    // The fingers' distance ratio is the zoom ratio, so the picture stays under them.
+    const float target = std::clamp(s * d / lastPinchDist_, minZoom_, maxZoom_);
     const float k = std::clamp(desc_.zoomSpeed * engine().clock().deltaTime(), 0.0f, 1.0f);
     const float next = s + (target - s) * k;
     const Vec2 mid = (pointers_[0].position + pointers_[1].position) * 0.5f;

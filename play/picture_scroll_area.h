@@ -15,10 +15,13 @@
 //     (OnDragStart, OnDragged each frame until it moves and then per move,
 //     OnDragEnd) and never taps or pans;
 //   - a pan follows the finger exactly (screen pixels through the canvas scale)
-//     and raises OnMove per move; a pinch zooms about the fingers' midpoint
-//     within minZoom..maxZoom and raises OnZoom per move; lifting one finger of
-//     a pinch goes on as a pan from where it is, without a jump;
-//   - the end of a pan is a tap at the release point when panEndTaps says so;
+//     and raises OnMove per move; a pinch follows the fingers, scaling by the
+//     ratio of their distances about their midpoint within minZoom..maxZoom,
+//     and raises OnZoom per move; lifting one finger of a pinch goes on as a
+//     pan from where it is, without a jump;
+//   - only a finger that went down and up alone, without panning, taps: the
+//     lift of a finger that panned or took part in a pinch never does, in
+//     whatever order the fingers of a pinch come up;
 //   - after every pan, pinch and animation frame the content covers the view
 //     (centred on an axis where it is smaller than the view);
 //   - when the app pauses, resumes or loses focus every finger is forgotten
@@ -30,7 +33,6 @@
 // "[PictureScrollArea]" line and are replaced or ignored; nothing throws.
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -53,9 +55,6 @@ struct PictureScrollAreaDesc {
     float fixedZoom = 1.0f;
     float wideFixedZoom = 1.1f;
     float wideScreenRatio = 0.65f;
-    // Pinch sensitivity: scale change per screen pixel of finger distance, times zoomRate.
-    float zoomScale = 0.01f;
-    float zoomRate = 0.15f;
     // Smoothing speed of the pinch, per second (times frame time, at most 1).
     float zoomSpeed = 90.0f;
     // Seconds a still finger waits before its press becomes a drag; 0 turns it off.
@@ -80,10 +79,6 @@ public:
 
     // The panned and scaled rectangle, a child of the view; set before the first frame.
     engine::ui::UiRect* content = nullptr;
-    // Whether the end of a pan counts as a tap (the game screen: no booster
-    // armed); unset, a pan ends without one.
-    std::function<bool()> panEndTaps;
-
     GameCore::Event<engine::ui::Vec2> OnClick;      // screen position
     GameCore::Event<engine::ui::Vec2> OnZoom;       // content scale
     GameCore::Event<engine::ui::Vec2> OnMove;       // content local position

@@ -251,9 +251,9 @@ void PictureScrollArea::releasePointer(std::int32_t id, Vec2 position, bool rais
 void PictureScrollArea::OnBeginDrag(const PointerEvent& event) {
     if (isInputBlocked() || !findPointer(event.pointerId))
         return;
-    if (state_ == State::Pinch) {
-        lastPinchDist_ = pinchDistance();
-    } else if (state_ == State::Click) {
+    // A pinch finger leaving the drag threshold changes nothing: the pinch has
+    // followed it from its press (onLateFrame).
+    if (state_ == State::Click) {
         state_ = State::Move;
         moveOffset_ = pointers_[0].position - content->screenPosition();
     }
@@ -266,15 +266,14 @@ void PictureScrollArea::OnDrag(const PointerEvent& event) {
     if (!pointer)
         return;
     pointer->position = event.position;
+    pinchMoved_ = state_ == State::Pinch;
     switch (state_) {
         case State::Move:
             UpdateMove();
             OnMove.invoke(kTag, content->localPosition());
             break;
         case State::Pinch:
-            UpdatePinch();
-            OnZoom.invoke(kTag, content->scale());
-            break;
+            break;  // applied once a frame, with both fingers where they are (onLateFrame)
         case State::Drag:
             hasFirstDragHappened_ = true;
             OnDragged.invoke(kTag, event.position);
@@ -351,6 +350,28 @@ void PictureScrollArea::ResertStartingValues() {
     } else if (state_ == State::Move && !pointers_.empty() && content) {
         moveOffset_ = pointers_[0].position - content->screenPosition();
     }
+}
+
+void PictureScrollArea::onLateFrame() {
+    if (state_ != State::Pinch || isInputBlocked())
+        return;
+    // The fingers as the input has them now: a finger still within the router's
+    // drag threshold moves the pinch too, and both move before the zoom is
+    // worked out, so the point between them stays put.
+    bool moved = false;
+    for (Pointer& pointer : pointers_) {
+        const engine::Pointer* now = engine().input().findPointer(pointer.id);
+        if (!now || now->releasedThisFrame)
+            continue;
+        const Vec2 at{now->x, now->y};
+        moved = moved || !(at == pointer.position);
+        pointer.position = at;
+    }
+    if (!moved && !pinchMoved_)
+        return;
+    pinchMoved_ = false;
+    UpdatePinch();
+    OnZoom.invoke(kTag, content->scale());
 }
 
 void PictureScrollArea::onFrame() {

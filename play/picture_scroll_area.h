@@ -138,6 +138,7 @@ public:
 protected:
     void onCreate() override;
     void onFrame() override;
+    void onLateFrame() override;
     void onAppPause(bool paused) override;
     void onAppFocus(bool focused) override;
 
@@ -162,6 +163,8 @@ private:
     std::vector<Pointer> pointers_;
     engine::ui::Vec2 moveOffset_;
     float lastPinchDist_ = 0.0f;
+    // A pinch finger's drag came this frame (its position is already stored).
+    bool pinchMoved_ = false;
     float timeTillDrag_ = 0.0f;
     bool hasFirstDragHappened_ = false;
     bool isAnimating_ = false;

@@ -34,6 +34,8 @@ struct Scene {
     engine::ui::UiRect* content = nullptr;
     std::vector<std::string> journal;
     Vec2 lastClick, lastDragged;
+    // The platform's fingers and wheel, through the desktop's pointer feed (window points, y down).
+    engine::PointerFeed feed{engine::ScreenMapping({540, 960}, {540, 960})};
 
     explicit Scene(PictureScrollAreaDesc desc = {}, engine::ScreenSize screen = {540, 960},
                    Vec2 contentSize = {2000, 2000}) {
@@ -67,6 +69,7 @@ struct Scene {
     void note(const char* what) { journal.emplace_back(what); }
     void frame(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
+            feed.step(engine.input(), 1.0 / 60.0);
             engine.step();
             engine.input().endFrame();
         }
@@ -80,8 +83,6 @@ struct Scene {
         engine.input().pointerUp(id, x, y);
         frame();
     }
-    // The platform's fingers, through the desktop's pointer feed (window points, y down).
-    engine::PointerFeed feed{engine::ScreenMapping({540, 960}, {540, 960})};
     void fingerDown(std::int64_t finger, Vec2 at) {
         feed.fingerDown(engine.input(), finger, at.x, 960.0f - at.y);
         frame();
@@ -257,6 +258,27 @@ TEST(PictureScrollArea, NoLiftOfAFingerThatPannedOrPinchedTaps) {
         s.fingerDown(9, {300, 400});
         s.fingerUp(9, {300, 400});
         EXPECT_EQ(s.journal, Journal{"click"}) << k.name;
+    }
+}
+
+TEST(PictureScrollArea, EachWheelNotchZoomsByTheSameFactorAboutThePointer) {
+    struct Case {
+        float notches;
+        Vec2 pointer;
+    };
+    for (const Case& c : {Case{1, {300, 400}}, Case{-1, {120, 650}}, Case{2, {500, 300}},
+                          Case{-2, {270, 480}}, Case{3, {40, 700}}}) {
+        const std::string what = std::to_string(c.notches) + " notches at " +
+                                 std::to_string(c.pointer.x) + ", " + std::to_string(c.pointer.y);
+        Scene s({.maxZoom = 4.0f});
+        s.area->SetCurrentZoom(1.5f);
+        const Vec2 under = *s.content->screenToLocal(c.pointer);
+        s.feed.wheel(c.pointer.x, 960.0f - c.pointer.y, c.notches);
+        s.frame(60);
+        EXPECT_NEAR(s.area->CurrentZoom(), 1.5f * std::pow(1.15f, c.notches), 1e-4f) << what;
+        expectNear(s.content->localToScreen(under), c.pointer, 0.5f, what);
+        EXPECT_EQ(std::count(s.journal.begin(), s.journal.end(), "click"), 0) << what;
+        EXPECT_TRUE(s.area->pointers().empty()) << what;
     }
 }
 

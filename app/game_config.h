@@ -18,6 +18,10 @@ inline constexpr int kNumLevelsBetweenAds = 3;
 inline constexpr float kSaveInterval = 5.0f;
 // Pictures kept parsed in memory.
 inline constexpr int kMaxLoadedLevels = 25;
+// Added to the fitted zoom to give the largest zoom of a picture: deep enough
+// that the smallest region of every shipped picture is a comfortable target,
+// with a number that reads, on a phone and on a tablet.
+inline constexpr float kPictureMaxScale = 10.0f;
 
 // Enough of every booster for a new player to try each a few times.
 inline std::vector<CurrencyManager::CurrencyInfo> currencies() {

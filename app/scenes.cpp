@@ -148,7 +148,7 @@ void buildMainScene(engine::Node& root) {
                 menuRef->Initialize();
         });
     }
-    buildGameScreen(root, {.sortOrder = 10});
+    buildGameScreen(root, {.sortOrder = 10, .pictureMaxScale = config::kPictureMaxScale});
     buildPermissionsPopup(root.createChild("PermissionsPopup"));
     buildUnavailablePopups(root);
     connectMenuPopups(screens);

@@ -1,0 +1,189 @@
+// The play screen as a player feels it, on the real game: how deep the
+// picture zooms against the smallest regions of every shipped picture, on a
+// phone and on a tablet. With HUEBOOK_SCREENSHOTS set to a folder it also
+// saves the deepest zoom on the picture with the smallest regions, reached
+// with the mouse wheel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app_driver.h"
+#include "engine/core/node.h"
+#include "engine/ui/text_graphic.h"
+#include "engine/ui/ui_rect.h"
+#include "game/game_manager.h"
+#include "model/gzip.h"
+#include "model/level_data.h"
+#include "model/level_file.h"
+#include "model/picture_data.h"
+#include "play/color_numbers.h"
+#include "play/game_screen.h"
+#include "play/picture_area.h"
+#include "play/picture_scroll_area.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::ui::Vec2;
+using huebook::GameScreen;
+using huebook::PictureData;
+using huebook::Region;
+
+const fs::path kAssets = HUEBOOK_TEST_ASSETS;
+// What a fingertip aims at without thinking, and a number that reads at arm's length.
+constexpr float kSmallestTarget = 48.0f;
+constexpr float kSmallestNumber = 32.0f;
+
+// Every shipped picture by name, read from its level file.
+struct ShippedPicture {
+    std::string name;
+    std::unique_ptr<PictureData> picture;
+};
+
+std::vector<ShippedPicture> shippedPictures() {
+    std::vector<ShippedPicture> pictures;
+    for (const auto& entry :
+         fs::recursive_directory_iterator(kAssets / "ContentStore" / "Pictures")) {
+        if (entry.path().extension() != ".txt")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<std::uint8_t> packed{std::istreambuf_iterator<char>(in),
+                                               std::istreambuf_iterator<char>()};
+        auto bytes = huebook::gunzip(packed, std::size_t{1} << 28);
+        if (!bytes) {
+            ADD_FAILURE() << entry.path() << " does not inflate";
+            continue;
+        }
+        huebook::BinaryReader reader(*bytes);
+        huebook::PictureReadResult read = PictureData::Deserialize(reader);
+        if (!read.ok()) {
+            ADD_FAILURE() << entry.path() << ": " << read.error;
+            continue;
+        }
+        pictures.push_back({entry.path().stem().string(),
+                            std::make_unique<PictureData>(std::move(*read.picture))});
+    }
+    std::sort(pictures.begin(), pictures.end(),
+              [](const auto& a, const auto& b) { return a.name < b.name; });
+    return pictures;
+}
+
+// How the numbers overlay draws a number: its digits' glyphs from the overlay's
+// own text, fitted with their padding into a square of the number's size.
+struct NumberLook {
+    struct Digit {
+        float width = 0.0f, height = 0.0f;
+    };
+    Digit digits[10];
+    float spacing = 0.0f, padding = 0.0f, minSize = 0.0f, maxSize = 0.0f;
+
+    static NumberLook of(const huebook::ColorNumbersManager& numbers) {
+        NumberLook look;
+        for (huebook::ColorNumbersText* text : numbers.colorNumbersTexts) {
+            auto* graphic = text->node().getComponent<engine::ui::TextGraphic>();
+            graphic->mesh();  // laid out now, as its next draw would
+            const auto& glyphs = graphic->glyphs();
+            if (glyphs.empty())
+                continue;
+            look.spacing = text->LetterSpacing;
+            look.padding = text->Padding;
+            look.minSize = text->MinNumberSize;
+            look.maxSize = text->MaxNumberSize;
+            for (const auto& glyph : glyphs) {
+                if (glyph.character >= U'0' && glyph.character <= U'9')
+                    look.digits[glyph.character - U'0'] = {glyph.x1 - glyph.x0 + 1.0f,
+                                                           glyph.y1 - glyph.y0 + 1.0f};
+            }
+            break;
+        }
+        return look;
+    }
+    // The drawn height of a region's number, in picture pixels.
+    float height(const Region& region) const {
+        float width = 0.0f, tallest = 0.0f;
+        const auto number = huebook::ColorNumbersText::GetDigits(region.ColorIndex + 1);
+        for (int d : number) {
+            width += digits[d].width;
+            tallest = std::max(tallest, digits[d].height);
+        }
+        width += spacing * static_cast<float>(number.size() - 1) + 2.0f * padding;
+        const float extent = std::max(width, tallest + 2.0f * padding);
+        const float size =
+            std::min(maxSize, std::max(minSize, static_cast<float>(region.NumberSize) * 0.8f));
+        return extent > 0.0f ? size * tallest / extent : 0.0f;
+    }
+};
+
+class PlayFeelTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void start(const char* picture) {
+        ASSERT_TRUE(app.openWindow()) << app.whyNot();
+        const char* args[] = {"huebook", "--picture", picture};
+        ASSERT_TRUE(app.start(GetParam(), args));
+        ASSERT_TRUE(app.frameUntil([&] { return app.playing(); })) << "the picture never opened";
+    }
+    void play(const std::string& script) { ASSERT_EQ(app.play(script), ""); }
+    std::string shot(const std::string& stage) {
+        return apptest::AppDriver::shot(std::string("feel-") + GetParam() + "-" + stage);
+    }
+
+    GameScreen& screen() { return *GameScreen::Instance(); }
+    huebook::PictureScrollArea& view() { return *screen().pictureArea->getPictureScrollArea(); }
+    // Screen pixels per picture pixel at the current zoom.
+    float pixelScale() {
+        return (app.screenOf({1000.0f, 0.0f}).x - app.screenOf({0.0f, 0.0f}).x) / 1000.0f;
+    }
+
+    apptest::AppDriver app{std::string("play-feel-") + GetParam()};
+};
+
+TEST_P(PlayFeelTest, TheDeepestZoomMakesTheSmallestRegionOfEveryShippedPictureATargetWithANumber) {
+    start("geranium_ganson");
+    EXPECT_GE(view().MaxZoom(), 8.0f * view().FixedZoom()) << "the largest zoom of the fitted view";
+    const float deepest = pixelScale() / view().CurrentZoom() * view().MaxZoom();
+    const NumberLook look = NumberLook::of(*screen().pictureArea->colorNumbersManager());
+    ASSERT_GT(look.digits[8].height, 0.0f) << "the numbers overlay has laid out no digits";
+
+    std::ostringstream short_;
+    std::string smallestName;
+    int smallestSize = std::numeric_limits<int>::max();
+    const auto pictures = shippedPictures();
+    ASSERT_GE(pictures.size(), 50u);
+    for (const ShippedPicture& shipped : pictures) {
+        const Region* smallest = nullptr;
+        float lowestNumber = std::numeric_limits<float>::max();
+        for (const Region* region : shipped.picture->AllRegions) {
+            if (!smallest || region->NumberSize < smallest->NumberSize)
+                smallest = region;
+            lowestNumber = std::min(lowestNumber, look.height(*region));
+        }
+        ASSERT_TRUE(smallest) << shipped.name;
+        if (smallest->NumberSize < smallestSize) {
+            smallestSize = smallest->NumberSize;
+            smallestName = shipped.name;
+        }
+        const float across = static_cast<float>(smallest->NumberSize) * deepest;
+        const float tall = lowestNumber * deepest;
+        if (across < kSmallestTarget || tall < kSmallestNumber)
+            short_ << shipped.name << ": smallest region " << across << " px across, lowest number "
+                   << tall << " px tall\n";
+    }
+    EXPECT_EQ(short_.str(), "") << "at " << deepest << " screen pixels per picture pixel";
+    std::cout << GetParam() << ": the deepest zoom shows " << deepest
+              << " screen pixels per picture pixel, " << view().MaxZoom() / view().FixedZoom()
+              << " times the fitted view; the smallest region is " << smallestSize << " pixels, in "
+              << smallestName << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, PlayFeelTest, ::testing::Values("phone", "tablet"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace

@@ -53,6 +53,7 @@ inline std::vector<GameCore::SoundInfo> sounds() {
         effect("bomb-used", 0.9f),
         effect("coins-added", 0.8f),
         effect("reward-claimed", 0.9f),
+        effect("wrong-color", 0.7f),
         {.id = "music",
          .audioClip = "sounds/music",
          .type = SoundType::Music,

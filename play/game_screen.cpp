@@ -230,9 +230,16 @@ void GameScreen::OnPixelClicked(std::int32_t x, std::int32_t y) {
                      game->FinishAnimation(px, py);
                  }
              },
-         .colourNear = [this](Region& region) { ColorRegion(region, false, false, false); }});
+         .colourNear = [this](Region& region) { ColorRegion(region, false, false, false); },
+         .wrongColor = [this](Region& region) { OnWrongColorTapped(region); }});
     if (!growing)
         --runningFeedbacks_;
+}
+
+void GameScreen::OnWrongColorTapped(const Region& region) {
+    // A gentle pointer to the colour the player tapped, never a penalty.
+    colorList->pulse(region.ColorIndex);
+    play(kWrongColorSound);
 }
 
 void GameScreen::FinishAnimation(std::int32_t x, std::int32_t y) {

@@ -35,14 +35,6 @@ float pictureFit(Vec2 containerSize) {
     return std::min(fit, 0.6f);
 }
 
-TapSearch tapSearchAt(float zoom, float maxZoom) {
-    if (!(zoom > 0.0f) || !std::isfinite(maxZoom / zoom))
-        return {};
-    // nearbyint follows the default rounding mode: to nearest, ties to even.
-    const auto c = static_cast<std::int32_t>(std::nearbyint(maxZoom / zoom * 4.0f));
-    return {c, std::max(static_cast<std::int32_t>(static_cast<float>(c) * 0.25f), 1)};
-}
-
 namespace {
 
 UiRect& stretched(engine::Node& node) {

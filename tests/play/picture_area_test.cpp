@@ -260,7 +260,7 @@ class PictureAreaSearchTest : public PictureAreaTest,
                               public ::testing::WithParamInterface<SearchCase> {};
 
 // At the fitted zoom c = 11 and step = 2: columns x - 11 .. x + 9, rows likewise.
-TEST_P(PictureAreaSearchTest, MissedTapColoursTheFirstUncolouredNeighbourAtOnce) {
+TEST_P(PictureAreaSearchTest, MissedTapColoursTheNearestUncolouredRegionOfTheSelectedColourAtOnce) {
     const SearchCase& c = GetParam();
     for (int index : c.colouredFirst)
         colour(index);
@@ -273,35 +273,56 @@ TEST_P(PictureAreaSearchTest, MissedTapColoursTheFirstUncolouredNeighbourAtOnce)
 INSTANTIATE_TEST_SUITE_P(
     Table, PictureAreaSearchTest,
     ::testing::Values(
-        // From A's right half the scan reaches B (columns 22..) before anything else uncoloured.
+        // From A's right half the window reaches B (columns 22..).
         SearchCase{"coloured A, red B beside it",
                    0,
                    {kA},
                    15,
                    10,
                    {true, true, false, false, false, false}},
-        // The scan meets white C (rows 32..) first: that try fails and the search ends.
-        SearchCase{"coloured A, white C met first",
+        // Nothing red within reach of (10, 25): white C (rows 32..) is no help.
+        SearchCase{"coloured A, only white C in reach",
                    0,
                    {kA},
                    10,
                    25,
                    {true, false, false, false, false, false}},
-        // Blue D is the first uncoloured region met from the white region C.
-        SearchCase{"coloured C, blue D met first",
+        SearchCase{"coloured C, blue D beside it",
                    2,
                    {kC},
                    18,
                    50,
                    {false, false, true, true, false, false}},
-        SearchCase{"wrong colour, the first region met is red too",
+        // On red A with white selected, white C lies within reach below.
+        SearchCase{"uncoloured red A, white C in reach",
+                   1,
+                   {},
+                   10,
+                   25,
+                   {false, false, true, false, false, false}},
+        SearchCase{"wrong colour, nothing white in reach",
                    1,
                    {},
                    30,
                    10,
                    {false, false, false, false, false, false}},
+        // From (39, 28) on coloured B, blue E1 (3 columns right) is nearer than
+        // blue D (4 rows up), which a column-by-column scan would meet first.
+        SearchCase{"the nearest of two blue regions",
+                   2,
+                   {1},
+                   39,
+                   28,
+                   {false, true, false, false, true, false}},
+        // In the margin beside A, as on its outline: A fills.
         SearchCase{"outside every region, A within reach",
                    0,
+                   {},
+                   1,
+                   1,
+                   {true, false, false, false, false, false}},
+        SearchCase{"outside every region, nothing red in reach",
+                   1,
                    {},
                    1,
                    1,

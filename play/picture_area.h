@@ -129,8 +129,13 @@ public:
     void SetSelectedRegion(std::int32_t colorIndex);
     std::int32_t selectedColorIndex() const { return selectedColorIndex_; }
 
-    // Animates to the largest zoom with the region's number in the middle of the view.
+    // Animates to zoomOnto(region) with the region's number in the middle of the view.
     void ZoomInOnRegion(const Region& region);
+    // The zoom that shows the region whole in the middle kZoomOntoViewShare of
+    // the view, at least the fitted zoom and at most the largest, and deep
+    // enough for its number to show.
+    float zoomOnto(const Region& region) const;
+    static constexpr float kZoomOntoViewShare = 0.5f;
     // Animates back to the whole picture.
     void ZoomFullScreen();
     // ZoomFullScreen, then blocks touch on the view.

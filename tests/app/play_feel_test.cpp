@@ -17,6 +17,8 @@
 
 #include "app_driver.h"
 #include "engine/core/node.h"
+#include "engine/gfx/bitmap.h"
+#include "engine/gfx/render_target.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "game/game_manager.h"
@@ -24,6 +26,7 @@
 #include "model/level_data.h"
 #include "model/level_file.h"
 #include "model/picture_data.h"
+#include "play/color_list.h"
 #include "play/color_numbers.h"
 #include "play/game_screen.h"
 #include "play/picture_area.h"
@@ -181,6 +184,44 @@ TEST_P(PlayFeelTest, TheDeepestZoomMakesTheSmallestRegionOfEveryShippedPictureAT
               << " screen pixels per picture pixel, " << view().MaxZoom() / view().FixedZoom()
               << " times the fitted view; the smallest region is " << smallestSize << " pixels, in "
               << smallestName << "\n";
+}
+
+TEST_P(PlayFeelTest, FindZoomsInOnItsRegionWithAnAnimationEndingCentredWithTheNumberShown) {
+    start("geranium_ganson");
+    engine::ui::UiRect& viewRect = *view().RectT();
+    const Vec2 centre = apptest::AppDriver::centreOf(viewRect);
+    const float fitted = view().CurrentZoom();
+    // The find's pick: the smallest uncoloured region of the selected colour.
+    const std::int32_t colour = screen().colorList->SelectedColorIndex;
+    huebook::LevelData& level = *huebook::GameManager::Instance()->ActiveLevelData();
+    const std::int32_t index = level.GetSmallestUncoloredRegion(colour);
+    ASSERT_GE(index, 0);
+    const Region* found = &level.LevelFileData()
+                               ->PictureData.ColorDatas[static_cast<std::size_t>(colour)]
+                               .Regions[static_cast<std::size_t>(index)];
+    ASSERT_TRUE(found);
+
+    play(apptest::AppDriver::tap(apptest::AppDriver::centreOf(*screen().findButton)) +
+         "wait-frames 6\n");
+    const float midway = view().CurrentZoom();
+    EXPECT_TRUE(view().isAnimating()) << "the zoom is animated";
+    EXPECT_GT(midway, fitted);
+    play("wait-frames 60\n" + shot("find"));
+    EXPECT_FALSE(view().isAnimating());
+    const float zoom = view().CurrentZoom();
+    EXPECT_GT(zoom, midway);
+    EXPECT_LE(zoom, view().MaxZoom());
+    const Vec2 number = app.screenOf({found->NumberPosition.x, found->NumberPosition.y});
+    EXPECT_NEAR(number.x, centre.x, 0.5f) << "centred across";
+    EXPECT_NEAR(number.y, centre.y, 0.5f) << "centred up and down";
+    // Large enough to aim at and its number drawn.
+    EXPECT_GE(static_cast<float>(found->NumberSize) * pixelScale(), kSmallestTarget);
+    const engine::gfx::Bitmap mask = huebook::ColorNumbersManager::maskTexture->readPixels();
+    EXPECT_GT(mask.at(static_cast<int>(found->NumberPosition.x),
+                      static_cast<int>(found->NumberPosition.y))
+                  .a,
+              127)
+        << "its number is shown";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, PlayFeelTest, ::testing::Values("phone", "tablet"),

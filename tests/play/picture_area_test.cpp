@@ -345,16 +345,30 @@ TEST(TapSearchWindow, FollowsTheZoomRoundingHalfToEven) {
     }
 }
 
-TEST_F(PictureAreaTest, ZoomInOnRegionCentresItsNumberAtTheLargestZoom) {
-    Region& target = *picture().AllRegions.back();  // E2, numbered at (1044, 47)
-    area->ZoomInOnRegion(target);
-    frames(40);
-    ASSERT_FALSE(scroll->isAnimating());
-    EXPECT_FLOAT_EQ(scroll->CurrentZoom(), kMaxZoom);
-    const Vec2 local{target.NumberPosition.x - 1024, target.NumberPosition.y - 1024};
-    const Vec2 onScreen = area->pictureContainer()->localToScreen(local);
-    EXPECT_NEAR(onScreen.x, 32.0f, 0.01f);
-    EXPECT_NEAR(onScreen.y, 32.0f, 0.01f);
+TEST_F(PictureAreaTest, ZoomInOnRegionCentresItsNumberAtAZoomThatShowsItWholeWithItsNumber) {
+    struct Case {
+        const char* name;
+        int index;
+        float zoom;
+    };
+    // A (18 x 28) in half the 64-pixel view: 32 / (28 x 0.6). E2 (2004 x 30) cannot fit:
+    // the zoom where its size 16 number passes the threshold, (M - 1) / 2 + 1. A region
+    // of 4 pixels: the largest zoom.
+    region(3).Bounds = {24, 40, 4, 4};
+    region(3).NumberSize = 4;
+    for (const Case& c :
+         {Case{"A", kA, 32.0f / (28.0f * 0.6f)}, Case{"E2", 5, (kMaxZoom - 1.0f) / 2.0f + 1.0f},
+          Case{"a tiny D", 3, kMaxZoom}}) {
+        Region& target = region(c.index);
+        area->ZoomInOnRegion(target);
+        frames(40);
+        ASSERT_FALSE(scroll->isAnimating()) << c.name;
+        EXPECT_NEAR(scroll->CurrentZoom(), c.zoom, 2e-3f) << c.name;
+        const Vec2 local{target.NumberPosition.x - 1024, target.NumberPosition.y - 1024};
+        const Vec2 onScreen = area->pictureContainer()->localToScreen(local);
+        EXPECT_NEAR(onScreen.x, 32.0f, 0.01f) << c.name;
+        EXPECT_NEAR(onScreen.y, 32.0f, 0.01f) << c.name;
+    }
 
     area->NotifyLevelCompleted();
     frames(40);

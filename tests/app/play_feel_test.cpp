@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app_driver.h"
@@ -21,7 +24,9 @@
 #include "engine/gfx/render_target.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
+#include "game/currency_manager.h"
 #include "game/game_manager.h"
+#include "game/tap_rule.h"
 #include "model/gzip.h"
 #include "model/level_data.h"
 #include "model/level_file.h"
@@ -44,6 +49,8 @@ const fs::path kAssets = HUEBOOK_TEST_ASSETS;
 // What a fingertip aims at without thinking, and a number that reads at arm's length.
 constexpr float kSmallestTarget = 48.0f;
 constexpr float kSmallestNumber = 32.0f;
+// The shipped picture whose smallest region is the smallest of all.
+constexpr const char* kSmallestRegionsPicture = "bus1_jarno_vasamaa_01";
 
 // Every shipped picture by name, read from its level file.
 struct ShippedPicture {
@@ -222,6 +229,140 @@ TEST_P(PlayFeelTest, FindZoomsInOnItsRegionWithAnAnimationEndingCentredWithTheNu
                   .a,
               127)
         << "its number is shown";
+}
+
+// The picture with the smallest regions of all, finished as a player would:
+// numbers tapped on the whole picture where they are large enough, and the
+// mouse wheel turned at a small one's number to zoom in on it first.
+TEST_P(PlayFeelTest, APictureIsFinishedByTappingNumbersOnlyZoomingInWithTheWheelForSmallOnes) {
+    start(kSmallestRegionsPicture);
+    auto amount = [](const char* currency) {
+        return huebook::CurrencyManager::Instance()->GetAmount(currency);
+    };
+    const int finds = amount("finds"), bombs = amount("bombs"), paints = amount("paints");
+    huebook::LevelData& level = *huebook::GameManager::Instance()->ActiveLevelData();
+    PictureData& picture = level.LevelFileData()->PictureData;
+    const float fitted = pixelScale();
+    int zoomedFor = 0;
+    bool shotDeepest = false;
+    for (std::size_t c = 0; c < picture.ColorDatas.size(); ++c) {
+        const auto colour = static_cast<std::int32_t>(c);
+        float left = 0.0f;
+        if (level.IsColorComplete(colour, left))
+            continue;
+        screen().colorList->scrollIntoView(colour);
+        app.engine().step(30);
+        play(apptest::AppDriver::tap(apptest::AppDriver::centreOf(
+                 *screen().colorList->item(colour)->node().getComponent<engine::ui::UiRect>())) +
+             "wait-frames 20\n");
+        ASSERT_EQ(screen().colorList->SelectedColorIndex, colour);
+        for (Region& region : picture.ColorDatas[c].Regions) {
+            if (region.IsColored)
+                continue;
+            const float across = static_cast<float>(region.NumberSize) * fitted;
+            const std::string at = [&] {
+                const Vec2 p = app.numberOf(region);
+                return std::to_string(p.x) + " " + std::to_string(p.y);
+            }();
+            int notches = 0;
+            if (across < kSmallestTarget) {
+                // 15% a notch, a little past the fingertip size.
+                notches = static_cast<int>(
+                    std::ceil(std::log(kSmallestTarget * 1.25f / across) / std::log(1.15f)));
+                play("wheel " + at + " " + std::to_string(notches) + "\nwait-frames 5\n");
+                ++zoomedFor;
+                EXPECT_GE(static_cast<float>(region.NumberSize) * pixelScale(), kSmallestTarget)
+                    << "region " << region.GlobalIndex;
+                if (!shotDeepest && region.NumberSize == 9) {
+                    play("wheel " + at + " 30\nwait-frames 40\n" + shot("deepest-zoom-wheel"));
+                    shotDeepest = true;
+                }
+            }
+            play(apptest::AppDriver::tap(app.numberOf(region)) + "wait-frames 40\n");
+            // A finished colour's swatch flies off behind a short input blocker.
+            EXPECT_TRUE(app.frameUntil([&] { return !screen().Wait()->isActiveInHierarchy(); }));
+            EXPECT_TRUE(region.IsColored)
+                << "region " << region.GlobalIndex << " of colour " << colour;
+            if (notches > 0 && !level.AllRegionsColored())
+                play("wheel " + at + " -40\nwait-frames 5\n");
+        }
+    }
+    EXPECT_TRUE(level.AllRegionsColored());
+    EXPECT_TRUE(screen().IsLevelComplete());
+    EXPECT_GT(zoomedFor, 0);
+    EXPECT_EQ(amount("finds"), finds + 1) << "none spent, one awarded by the completion";
+    EXPECT_EQ(amount("bombs"), bombs);
+    EXPECT_EQ(amount("paints"), paints);
+}
+
+TEST_P(PlayFeelTest, AWrongColourIsCuedAndANearMissAtTheDeepestZoomColoursTheRegionBeside) {
+    start(kSmallestRegionsPicture);
+    huebook::LevelData& level = *huebook::GameManager::Instance()->ActiveLevelData();
+    PictureData& picture = level.LevelFileData()->PictureData;
+    const std::int32_t selected = screen().colorList->SelectedColorIndex;
+
+    // A wrong colour on the whole picture: the middle of the roomiest region of
+    // another colour, far from every region of the selected one.
+    const Region* roomy = nullptr;
+    for (const Region* region : picture.AllRegions) {
+        if (region->ColorIndex != selected && (!roomy || region->NumberSize > roomy->NumberSize))
+            roomy = region;
+    }
+    ASSERT_TRUE(roomy);
+    ASSERT_GT(roomy->NumberSize, 2 * huebook::tapSearchAt(1.0f, view().MaxZoom()).c);
+    huebook::ColorListItem* swatch = screen().colorList->item(roomy->ColorIndex);
+    play(apptest::AppDriver::tap(app.numberOf(*roomy)) + "wait-frames 8\n" + shot("wrong-colour"));
+    EXPECT_TRUE(swatch->isPulsing());
+    EXPECT_GT(swatch->ColorDisplay()->scale().x, 1.05f);
+    play("wait-frames 40\n");
+    EXPECT_FALSE(roomy->IsColored);
+    EXPECT_FLOAT_EQ(swatch->ColorDisplay()->scale().x, 1.0f);
+
+    // At the deepest zoom the window round a tap is a fingertip on the screen.
+    const huebook::TapSearch deep = huebook::tapSearchAt(view().MaxZoom(), view().MaxZoom());
+    const float deepest = pixelScale() / view().CurrentZoom() * view().MaxZoom();
+    const float reach = static_cast<float>(deep.c) * deepest;
+    EXPECT_GE(reach, 16.0f);
+    EXPECT_LE(reach, 40.0f);
+
+    // The smallest region of the selected colour, zoomed in on to the deepest.
+    const Region* small = nullptr;
+    for (const Region& region : picture.ColorDatas[static_cast<std::size_t>(selected)].Regions) {
+        if (!region.IsColored && (!small || region.NumberSize < small->NumberSize))
+            small = &region;
+    }
+    ASSERT_TRUE(small);
+    const Vec2 number = app.numberOf(*small);
+    play("wheel " + std::to_string(number.x) + " " + std::to_string(number.y) +
+         " 40\nwait-frames 5\n");
+    ASSERT_FLOAT_EQ(view().CurrentZoom(), view().MaxZoom());
+    // A pixel beside it, two pixels off its edge: on its outline or its neighbour.
+    const auto x0 = static_cast<std::int32_t>(small->NumberPosition.x);
+    const auto y0 = static_cast<std::int32_t>(small->NumberPosition.y);
+    // Walking out from its number along each axis, the first pixel two off its
+    // edge that belongs to no region of the selected colour.
+    std::optional<Vec2> beside;
+    for (const auto& [ax, ay] :
+         {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+        for (std::int32_t d = 2; d < 200 && !beside; ++d) {
+            const std::int32_t x = x0 + ax * d, y = y0 + ay * d;
+            if (picture.GetRegion(x - 2 * ax, y - 2 * ay) != small ||
+                picture.GetRegion(x - ax, y - ay) == small || picture.GetRegion(x, y) == small)
+                continue;
+            const Region* there = picture.GetRegion(x, y);
+            if (!there || there->ColorIndex != selected)
+                beside = Vec2{float(x), float(y)};
+            break;
+        }
+        if (beside)
+            break;
+    }
+    ASSERT_TRUE(beside) << "no edge found beside region " << small->GlobalIndex;
+    ASSERT_NE(picture.GetRegion(int(beside->x), int(beside->y)), small);
+    play(apptest::AppDriver::tap(app.screenOf({beside->x + 0.5f, beside->y + 0.5f})) +
+         "wait-frames 8\n" + shot("near-miss-deepest"));
+    EXPECT_TRUE(small->IsColored) << "a tap two pixels beside it, " << 2.0f * deepest
+                                  << " screen pixels";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, PlayFeelTest, ::testing::Values("phone", "tablet"),

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <utility>
 
@@ -498,7 +499,8 @@ engine::Routine ColorListItem::loopPulse() {
         elapsed += engine().clock().deltaTime();
         // Two swells, the second softer, from and back to rest.
         const float t = std::clamp(elapsed / kPulseSeconds, 0.0f, 1.0f);
-        const float swell = std::abs(std::sin(t * 2.0f * 3.14159265f)) * (1.0f - 0.4f * t);
+        const float swell =
+            std::abs(std::sin(t * 2.0f * std::numbers::pi_v<float>)) * (1.0f - 0.4f * t);
         colorDisplay->setScale(1.0f + kPulseSwell * swell);
         co_await engine::waitFrame();
     }

@@ -17,8 +17,10 @@
 //   - a pan follows the finger exactly (screen pixels through the canvas scale)
 //     and raises OnMove per move; a pinch follows the fingers, scaling by the
 //     ratio of their distances about their midpoint within minZoom..maxZoom,
-//     and raises OnZoom per move; lifting one finger of a pinch goes on as a
-//     pan from where it is, without a jump;
+//     once a frame with both fingers where the input has them (a finger still
+//     within the router's drag threshold counts), and raises OnZoom each frame
+//     they moved; lifting one finger of a pinch goes on as a pan from where it
+//     is, without a jump;
 //   - only a finger that went down and up alone, without panning, taps: the
 //     lift of a finger that panned or took part in a pinch never does, in
 //     whatever order the fingers of a pinch come up;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -353,6 +354,7 @@ void PictureScrollArea::ResertStartingValues() {
 }
 
 void PictureScrollArea::onLateFrame() {
+    const bool dragged = std::exchange(pinchMoved_, false);
     if (state_ != State::Pinch || isInputBlocked())
         return;
     // The fingers as the input has them now: a finger still within the router's
@@ -367,9 +369,8 @@ void PictureScrollArea::onLateFrame() {
         moved = moved || !(at == pointer.position);
         pointer.position = at;
     }
-    if (!moved && !pinchMoved_)
+    if (!moved && !dragged)
         return;
-    pinchMoved_ = false;
     UpdatePinch();
     OnZoom.invoke(kTag, content->scale());
 }

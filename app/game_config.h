@@ -20,6 +20,10 @@ inline constexpr float kSaveInterval = 5.0f;
 inline constexpr int kPremiumUnlockCoins = 60;
 // Pictures kept parsed in memory.
 inline constexpr int kMaxLoadedLevels = 25;
+// Added to the fitted zoom to give the largest zoom of a picture: deep enough
+// that the smallest region of every shipped picture is a comfortable target,
+// with a number that reads, on a phone and on a tablet.
+inline constexpr float kPictureMaxScale = 10.0f;
 
 // Enough of every booster for a new player to try each a few times.
 inline std::vector<CurrencyManager::CurrencyInfo> currencies() {
@@ -51,6 +55,7 @@ inline std::vector<GameCore::SoundInfo> sounds() {
         effect("bomb-used", 0.9f),
         effect("coins-added", 0.8f),
         effect("reward-claimed", 0.9f),
+        effect("wrong-color", 0.7f),
         {.id = "music",
          .audioClip = "sounds/music",
          .type = SoundType::Music,

@@ -429,8 +429,11 @@ void buildPictureScene(Node& root) {
 
     // A small padding: the view is the panel here, with nothing round it.
     Node& areaNode = canvas.createChild("PictureArea");
-    auto& area = areaNode.addComponent<PictureArea>(PictureAreaDesc{
-        .edgePadding = 36.0f, .borderColor = {200, 196, 190, 255}, .numberTextColor = kNumbers});
+    auto& area =
+        areaNode.addComponent<PictureArea>(PictureAreaDesc{.edgePadding = 36.0f,
+                                                           .maxScale = config::kPictureMaxScale,
+                                                           .borderColor = {200, 196, 190, 255},
+                                                           .numberTextColor = kNumbers});
     area.pictureScrollArea = &scroll;
     area.pictureShaders = loadPictureShaders(root.engine().resources());
     area.ColorNumbersShader = loadColorNumbersMaskShader(root.engine().resources());

@@ -153,7 +153,7 @@ void buildMainScene(engine::Node& root) {
                 menuRef->Initialize();
         });
     }
-    buildGameScreen(root, {.sortOrder = 10});
+    buildGameScreen(root, {.sortOrder = 10, .pictureMaxScale = config::kPictureMaxScale});
     buildPermissionsPopup(root.createChild("PermissionsPopup"));
     buildImportPopup(root.createChild("ImportPopup"));
     buildUnavailablePopups(root);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <utility>
 
@@ -168,6 +169,12 @@ void ColorListItem::Setup(Color32 color, std::int32_t number) {
         !progressObj || !progressImage || !hoverObj || !colorDisplay) {
         engine::log::error("[ColorListItem] Setup on an item whose template left parts unset");
         return;
+    }
+    // A pooled item may come back mid-pulse.
+    if (pulsing_) {
+        stopRoutine(pulseRoutine_);
+        pulsing_ = false;
+        colorDisplay->setScale(1.0f);
     }
     colorImage->setColor({color.r, color.g, color.b, 255});
     numberText->setText(std::to_string(number));
@@ -475,6 +482,40 @@ void ColorList::endFlight(const ColorListItem* flown) {
     flights_.erase(flown);
     if (flights_.empty())
         showWait(false);
+}
+
+void ColorListItem::Pulse() {
+    if (!colorDisplay || !node().isActiveInHierarchy())
+        return;
+    if (pulsing_)
+        stopRoutine(pulseRoutine_);
+    pulsing_ = true;
+    pulseRoutine_ = startRoutine(loopPulse());
+}
+
+engine::Routine ColorListItem::loopPulse() {
+    float elapsed = 0.0f;
+    while (elapsed < kPulseSeconds && colorDisplay) {
+        elapsed += engine().clock().deltaTime();
+        // Two swells, the second softer, from and back to rest.
+        const float t = std::clamp(elapsed / kPulseSeconds, 0.0f, 1.0f);
+        const float swell =
+            std::abs(std::sin(t * 2.0f * std::numbers::pi_v<float>)) * (1.0f - 0.4f * t);
+        colorDisplay->setScale(1.0f + kPulseSwell * swell);
+        co_await engine::waitFrame();
+    }
+    if (colorDisplay)
+        colorDisplay->setScale(1.0f);
+    pulsing_ = false;
+}
+
+void ColorList::pulse(std::int32_t colorIndex) {
+    ColorListItem* shown = item(colorIndex);
+    // A flying swatch is on its way out; its scale belongs to the flight.
+    if (!shown || !shown->node().isActiveSelf() || flights_.count(shown) != 0)
+        return;
+    scrollIntoView(colorIndex);
+    shown->Pulse();
 }
 
 engine::Routine ColorList::loopAnimationRemoveColor(engine::Ref<ColorListItem> flown) {

@@ -79,6 +79,11 @@ public:
     void SetCompleted();
     // The press handler: raises OnListItemClicked(Index, Data).
     void Click();
+    // Two quick swells of the swatch (kPulseSeconds): "this is the colour you tapped".
+    void Pulse();
+    bool isPulsing() const { return pulsing_; }
+    static constexpr float kPulseSeconds = 0.5f;
+    static constexpr float kPulseSwell = 0.22f;
 
     engine::Node* Hover() const { return hoverObj; }
     engine::ui::UiRect* ColorDisplay() const { return colorDisplay; }
@@ -86,7 +91,10 @@ public:
 
 private:
     engine::Routine loopProgress(float target);
+    engine::Routine loopPulse();
     engine::RoutineHandle progressRoutine_;
+    engine::RoutineHandle pulseRoutine_;
+    bool pulsing_ = false;
 };
 
 // Makes a swatch under node: the item template the list's pool builds from.
@@ -151,6 +159,9 @@ public:
     // Reference pixels scrolled from the row's start; 0 while the row fits.
     float scrollPosition() const { return motion_.position(); }
     float maxScrollPosition() const;
+    // Brings a colour's swatch into view and pulses it (a tap on a region of
+    // that colour while another is selected); nothing for a colour not shown.
+    void pulse(std::int32_t colorIndex);
     // Eases the row (0.25 s) so the item is inside the viewport; a no-op when it is.
     void scrollIntoView(std::int32_t colorIndex);
     // The centre of an item in the viewport's local space, x from its left edge.

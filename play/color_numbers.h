@@ -57,7 +57,9 @@ struct Region;
 std::shared_ptr<engine::gfx::Shader> loadColorNumbersMaskShader(const engine::Resources& resources);
 
 // The size threshold for a zoom: 32 at the smallest zoom, 0 at the largest, in
-// the units of the weight image's size channel. An empty zoom range gives 0.
+// the units of the weight image's size channel, falling along the range or as
+// 32 x minZoom / zoom, whichever is lower (a number shows once it is as large
+// on screen as one of size 32 at the smallest zoom). An empty zoom range gives 0.
 float colorNumbersThreshold(float zoom, float minZoom, float maxZoom);
 
 // Draws the numbers of the regions whose NumberPosition lies in CullingRect.

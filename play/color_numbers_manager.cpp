@@ -51,7 +51,13 @@ float colorNumbersThreshold(float zoom, float minZoom, float maxZoom) {
                              " .. " + std::to_string(maxZoom) + " is empty; every number is shown");
         return 0.0f;
     }
-    return (maxZoom - zoom) / (maxZoom - minZoom) * kMaxThreshold;
+    const float alongTheRange = (maxZoom - zoom) / (maxZoom - minZoom) * kMaxThreshold;
+    // A deep largest zoom would keep numbers hidden long after they read well:
+    // a number shows once it is as large on screen as the threshold's at the
+    // smallest zoom, if the range has not let it in sooner.
+    if (!(zoom > 0.0f))
+        return alongTheRange;
+    return std::min(alongTheRange, kMaxThreshold * minZoom / zoom);
 }
 
 Rgba8 ColorNumbersManager::weightPixel(std::int32_t colorIndex, std::int32_t index,

@@ -143,13 +143,6 @@ void GameScreen::Initialize() {
         if (GameScreen* game = self.get())
             game->OnColorSelected(index);
     }));
-    // The end of a pan counts as a tap only while no booster waits for one.
-    if (PictureScrollArea* view = pictureArea->getPictureScrollArea()) {
-        view->panEndTaps = [self] {
-            GameScreen* game = self.get();
-            return game && !game->HaveBoosterBomb() && !game->HaveBoosterPaint();
-        };
-    }
 
     gameplayUI->node().setActive(true);
     levelCompleteUI->node().setActive(true);
@@ -242,9 +235,16 @@ void GameScreen::OnPixelClicked(std::int32_t x, std::int32_t y) {
                      game->FinishAnimation(px, py);
                  }
              },
-         .colourNear = [this](Region& region) { ColorRegion(region, false, false, false); }});
+         .colourNear = [this](Region& region) { ColorRegion(region, false, false, false); },
+         .wrongColor = [this](Region& region) { OnWrongColorTapped(region); }});
     if (!growing)
         --runningFeedbacks_;
+}
+
+void GameScreen::OnWrongColorTapped(const Region& region) {
+    // A gentle pointer to the colour the player tapped, never a penalty.
+    colorList->pulse(region.ColorIndex);
+    play(kWrongColorSound);
 }
 
 void GameScreen::FinishAnimation(std::int32_t x, std::int32_t y) {

@@ -150,6 +150,10 @@ public:
     // The end of a normal tap: colours the region of the selected colour under the pixel.
     void BasicOnPixelClicked(std::int32_t x, std::int32_t y);
     void FinishAnimation(std::int32_t x, std::int32_t y);
+    // A tap on an uncoloured region of another colour, nothing of the selected
+    // colour near: that colour's swatch pulses and a soft sound plays.
+    void OnWrongColorTapped(const Region& region);
+    static constexpr const char* kWrongColorSound = "wrong-color";
     // Colours the region when it has the colour to test (its own with
     // bombBooster, else the selected one); false when it may not be coloured.
     bool ColorRegion(Region& region, bool forceRemoveColor, bool bombBooster, bool isPaintAll);

@@ -589,6 +589,7 @@ GameScreen& buildGameScreen(Node& parent, const GameScreenLayoutDesc& desc) {
     stretched(areaNode);
     auto& area =
         areaNode.addComponent<PictureArea>(PictureAreaDesc{.edgePadding = kPictureEdgePadding,
+                                                           .maxScale = desc.pictureMaxScale,
                                                            .borderColor = theme::kPictureBorder,
                                                            .numberTextColor = theme::kNumbers});
     area.pictureScrollArea = &scroll;

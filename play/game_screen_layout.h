@@ -36,6 +36,8 @@ class GameScreen;
 struct GameScreenLayoutDesc {
     // Canvases draw in ascending order; popups should draw above this one.
     int sortOrder = 0;
+    // Added to the fitted zoom to give the largest zoom (PictureAreaDesc::maxScale).
+    float pictureMaxScale = 1.0f;
 };
 
 // Builds the play screen under parent and returns its GameScreen.

@@ -35,14 +35,6 @@ float pictureFit(Vec2 containerSize) {
     return std::min(fit, 0.6f);
 }
 
-TapSearch tapSearchAt(float zoom, float maxZoom) {
-    if (!(zoom > 0.0f) || !std::isfinite(maxZoom / zoom))
-        return {};
-    // nearbyint follows the default rounding mode: to nearest, ties to even.
-    const auto c = static_cast<std::int32_t>(std::nearbyint(maxZoom / zoom * 4.0f));
-    return {c, std::max(static_cast<std::int32_t>(static_cast<float>(c) * 0.25f), 1)};
-}
-
 namespace {
 
 UiRect& stretched(engine::Node& node) {
@@ -333,14 +325,44 @@ void PictureArea::OnPictureAreaClicked(Vec2 screenPosition) {
     OnPixelClicked(static_cast<std::int32_t>(pixel->x), static_cast<std::int32_t>(pixel->y));
 }
 
+float PictureArea::zoomOnto(const Region& region) const {
+    const float s = pictureContainer_->scale().x;
+    const float low = pictureScrollArea->MinZoom(), high = pictureScrollArea->MaxZoom();
+    const auto* view = pictureScrollArea->RectT();
+    const Vec2 viewSize = view ? view->size() : Vec2{};
+    // The whole region in the middle part of the view, so the player sees what
+    // is round it; a small one stops at the largest zoom.
+    const float width = std::max(region.Bounds.width, 1.0f) * s;
+    const float height = std::max(region.Bounds.height, 1.0f) * s;
+    float zoom = kZoomOntoViewShare * std::min(viewSize.x / width, viewSize.y / height);
+    if (!std::isfinite(zoom) || zoom <= 0.0f)
+        zoom = high;
+    zoom = std::clamp(zoom, pictureScrollArea->FixedZoom(), high);
+    // Deep enough that its number passes the numbers threshold, which falls as
+    // the zoom grows: the least such zoom, halving the interval.
+    const float size = ColorNumbersManager::weightPixel(
+                           region.ColorIndex, region.Index, region.NumberSize,
+                           colorNumbersManager_->minNumberSize, colorNumbersManager_->maxNumberSize)
+                           .b;
+    if (high > low && colorNumbersThreshold(zoom, low, high) > size) {
+        float below = zoom, above = high;
+        for (int i = 0; i < 24; ++i) {
+            const float middle = 0.5f * (below + above);
+            (colorNumbersThreshold(middle, low, high) > size ? below : above) = middle;
+        }
+        zoom = above;
+    }
+    return std::min(zoom, high);
+}
+
 void PictureArea::ZoomInOnRegion(const Region& region) {
     if (!initialized_)
         return;
     const Vec2 size = pictureContainer_->size();
     const float s = pictureContainer_->scale().x;
-    const float m = pictureScrollArea->MaxZoom();
-    pictureScrollArea->ZoomTo(-(region.NumberPosition.x - size.x * 0.5f) * s * m,
-                              -(region.NumberPosition.y - size.y * 0.5f) * s * m, m);
+    const float zoom = zoomOnto(region);
+    pictureScrollArea->ZoomTo(-(region.NumberPosition.x - size.x * 0.5f) * s * zoom,
+                              -(region.NumberPosition.y - size.y * 0.5f) * s * zoom, zoom);
 }
 
 void PictureArea::ZoomFullScreen() {

@@ -26,6 +26,7 @@
 #include "engine/ui/sprite_graphic.h"
 #include "engine/ui/ui_geometry.h"
 #include "framework/callback.h"
+#include "game/tap_rule.h"
 #include "play/picture_image.h"
 
 namespace engine::ui {
@@ -48,15 +49,6 @@ inline constexpr float kPictureContainerSize = 2048.0f;
 // The container's scale for a container of the given size: the smallest of
 // width / 2048, height / 2048 and 1, and at most 0.6.
 float pictureFit(engine::ui::Vec2 containerSize);
-
-// The window searched round a tap that missed: columns and rows x - c .. x + c
-// (upper end excluded) sampled every step pixels.
-struct TapSearch {
-    std::int32_t c = 0;
-    std::int32_t step = 1;
-};
-// c = maxZoom / zoom x 4 rounded half to even, step = c / 4 truncated, at least 1.
-TapSearch tapSearchAt(float zoom, float maxZoom);
 
 // Builds one picture: a tiled background and a PictureImage with its layers.
 class PictureCreator : public engine::Component {
@@ -137,8 +129,13 @@ public:
     void SetSelectedRegion(std::int32_t colorIndex);
     std::int32_t selectedColorIndex() const { return selectedColorIndex_; }
 
-    // Animates to the largest zoom with the region's number in the middle of the view.
+    // Animates to zoomOnto(region) with the region's number in the middle of the view.
     void ZoomInOnRegion(const Region& region);
+    // The zoom that shows the region whole in the middle kZoomOntoViewShare of
+    // the view, at least the fitted zoom and at most the largest, and deep
+    // enough for its number to show.
+    float zoomOnto(const Region& region) const;
+    static constexpr float kZoomOntoViewShare = 0.5f;
     // Animates back to the whole picture.
     void ZoomFullScreen();
     // ZoomFullScreen, then blocks touch on the view.

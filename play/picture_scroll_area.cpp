@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -43,8 +44,6 @@ PictureScrollAreaDesc sanitized(PictureScrollAreaDesc desc) {
     desc.wideFixedZoom = checked("wideFixedZoom", desc.wideFixedZoom, kTiny, d.wideFixedZoom);
     desc.wideScreenRatio =
         checked("wideScreenRatio", desc.wideScreenRatio, 0.0f, d.wideScreenRatio);
-    desc.zoomScale = checked("zoomScale", desc.zoomScale, 0.0f, d.zoomScale);
-    desc.zoomRate = checked("zoomRate", desc.zoomRate, 0.0f, d.zoomRate);
     desc.zoomSpeed = checked("zoomSpeed", desc.zoomSpeed, 0.0f, d.zoomSpeed);
     desc.delayTillDrag = checked("delayTillDrag", desc.delayTillDrag, 0.0f, d.delayTillDrag);
     desc.animDuration = checked("animDuration", desc.animDuration, kTiny, d.animDuration);
@@ -242,9 +241,8 @@ void PictureScrollArea::releasePointer(std::int32_t id, Vec2 position, bool rais
             ResertStartingValues();
             break;
         case State::Move:
+            // A pan, or what is left of a pinch: moving the picture is never a tap.
             state_ = State::None;
-            if (raiseEvents && panEndTaps && panEndTaps())
-                OnClick.invoke(kTag, position);
             break;
         case State::None:
             break;
@@ -254,9 +252,9 @@ void PictureScrollArea::releasePointer(std::int32_t id, Vec2 position, bool rais
 void PictureScrollArea::OnBeginDrag(const PointerEvent& event) {
     if (isInputBlocked() || !findPointer(event.pointerId))
         return;
-    if (state_ == State::Pinch) {
-        lastPinchDist_ = pinchDistance();
-    } else if (state_ == State::Click) {
+    // A pinch finger leaving the drag threshold changes nothing: the pinch has
+    // followed it from its press (onLateFrame).
+    if (state_ == State::Click) {
         state_ = State::Move;
         moveOffset_ = pointers_[0].position - content->screenPosition();
     }
@@ -269,15 +267,14 @@ void PictureScrollArea::OnDrag(const PointerEvent& event) {
     if (!pointer)
         return;
     pointer->position = event.position;
+    pinchMoved_ = state_ == State::Pinch;
     switch (state_) {
         case State::Move:
             UpdateMove();
             OnMove.invoke(kTag, content->localPosition());
             break;
         case State::Pinch:
-            UpdatePinch();
-            OnZoom.invoke(kTag, content->scale());
-            break;
+            break;  // applied once a frame, with both fingers where they are (onLateFrame)
         case State::Drag:
             hasFirstDragHappened_ = true;
             OnDragged.invoke(kTag, event.position);
@@ -297,8 +294,12 @@ void PictureScrollArea::UpdatePinch() {
         return;
     const float d = pinchDistance();
     const float s = CurrentZoom();
-    const float target = std::clamp(s + desc_.zoomRate * s * (d - lastPinchDist_) * desc_.zoomScale,
-                                    minZoom_, maxZoom_);
+    if (!(d > 0.0f) || !(lastPinchDist_ > 0.0f)) {
+        lastPinchDist_ = d;  // fingers on one point have no ratio to follow yet
+        return;
+    }
+    // The fingers' distance ratio is the zoom ratio, so the picture stays under them.
+    const float target = std::clamp(s * d / lastPinchDist_, minZoom_, maxZoom_);
     const float k = std::clamp(desc_.zoomSpeed * engine().clock().deltaTime(), 0.0f, 1.0f);
     const float next = s + (target - s) * k;
     const Vec2 mid = (pointers_[0].position + pointers_[1].position) * 0.5f;
@@ -350,6 +351,28 @@ void PictureScrollArea::ResertStartingValues() {
     } else if (state_ == State::Move && !pointers_.empty() && content) {
         moveOffset_ = pointers_[0].position - content->screenPosition();
     }
+}
+
+void PictureScrollArea::onLateFrame() {
+    const bool dragged = std::exchange(pinchMoved_, false);
+    if (state_ != State::Pinch || isInputBlocked())
+        return;
+    // The fingers as the input has them now: a finger still within the router's
+    // drag threshold moves the pinch too, and both move before the zoom is
+    // worked out, so the point between them stays put.
+    bool moved = false;
+    for (Pointer& pointer : pointers_) {
+        const engine::Pointer* now = engine().input().findPointer(pointer.id);
+        if (!now || now->releasedThisFrame)
+            continue;
+        const Vec2 at{now->x, now->y};
+        moved = moved || !(at == pointer.position);
+        pointer.position = at;
+    }
+    if (!moved && !dragged)
+        return;
+    UpdatePinch();
+    OnZoom.invoke(kTag, content->scale());
 }
 
 void PictureScrollArea::onFrame() {

@@ -15,10 +15,15 @@
 //     (OnDragStart, OnDragged each frame until it moves and then per move,
 //     OnDragEnd) and never taps or pans;
 //   - a pan follows the finger exactly (screen pixels through the canvas scale)
-//     and raises OnMove per move; a pinch zooms about the fingers' midpoint
-//     within minZoom..maxZoom and raises OnZoom per move; lifting one finger of
-//     a pinch goes on as a pan from where it is, without a jump;
-//   - the end of a pan is a tap at the release point when panEndTaps says so;
+//     and raises OnMove per move; a pinch follows the fingers, scaling by the
+//     ratio of their distances about their midpoint within minZoom..maxZoom,
+//     once a frame with both fingers where the input has them (a finger still
+//     within the router's drag threshold counts), and raises OnZoom each frame
+//     they moved; lifting one finger of a pinch goes on as a pan from where it
+//     is, without a jump;
+//   - only a finger that went down and up alone, without panning, taps: the
+//     lift of a finger that panned or took part in a pinch never does, in
+//     whatever order the fingers of a pinch come up;
 //   - after every pan, pinch and animation frame the content covers the view
 //     (centred on an axis where it is smaller than the view);
 //   - when the app pauses, resumes or loses focus every finger is forgotten
@@ -30,7 +35,6 @@
 // "[PictureScrollArea]" line and are replaced or ignored; nothing throws.
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -53,9 +57,6 @@ struct PictureScrollAreaDesc {
     float fixedZoom = 1.0f;
     float wideFixedZoom = 1.1f;
     float wideScreenRatio = 0.65f;
-    // Pinch sensitivity: scale change per screen pixel of finger distance, times zoomRate.
-    float zoomScale = 0.01f;
-    float zoomRate = 0.15f;
     // Smoothing speed of the pinch, per second (times frame time, at most 1).
     float zoomSpeed = 90.0f;
     // Seconds a still finger waits before its press becomes a drag; 0 turns it off.
@@ -80,10 +81,6 @@ public:
 
     // The panned and scaled rectangle, a child of the view; set before the first frame.
     engine::ui::UiRect* content = nullptr;
-    // Whether the end of a pan counts as a tap (the game screen: no booster
-    // armed); unset, a pan ends without one.
-    std::function<bool()> panEndTaps;
-
     GameCore::Event<engine::ui::Vec2> OnClick;      // screen position
     GameCore::Event<engine::ui::Vec2> OnZoom;       // content scale
     GameCore::Event<engine::ui::Vec2> OnMove;       // content local position
@@ -143,6 +140,7 @@ public:
 protected:
     void onCreate() override;
     void onFrame() override;
+    void onLateFrame() override;
     void onAppPause(bool paused) override;
     void onAppFocus(bool focused) override;
 
@@ -167,6 +165,8 @@ private:
     std::vector<Pointer> pointers_;
     engine::ui::Vec2 moveOffset_;
     float lastPinchDist_ = 0.0f;
+    // A pinch finger's drag came this frame (its position is already stored).
+    bool pinchMoved_ = false;
     float timeTillDrag_ = 0.0f;
     bool hasFirstDragHappened_ = false;
     bool isAnimating_ = false;

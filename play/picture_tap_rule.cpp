@@ -18,24 +18,6 @@ GameManager* gameManager() {
 
 }  // namespace
 
-TapOutcome plainTapOutcome(PictureData& picture, std::int32_t x, std::int32_t y,
-                           std::int32_t selectedColorIndex, TapSearch search) {
-    Region* region = picture.GetRegion(x, y);
-    if (!region)
-        return {};
-    if (region->ColorIndex == selectedColorIndex && !region->IsColored)
-        return {TapOutcome::Kind::Feedback, region};
-    const std::int32_t step = std::max(search.step, 1);
-    for (std::int32_t i = x - search.c; i < x + search.c; i += step) {
-        for (std::int32_t j = y - search.c; j < y + search.c; j += step) {
-            Region* near = picture.GetRegion(i, j);
-            if (near && !near->IsColored)
-                return {TapOutcome::Kind::ColorNear, near};
-        }
-    }
-    return {};
-}
-
 void PictureTapRule::attach(PictureArea& area) {
     pictureArea = &area;
     engine::Ref<PictureTapRule> self(this);
@@ -61,6 +43,10 @@ bool playPlainTap(PictureArea& area, const std::shared_ptr<LevelData>& level, st
         case TapOutcome::Kind::ColorNear:
             if (actions.colourNear)
                 actions.colourNear(*outcome.region);
+            return false;
+        case TapOutcome::Kind::WrongColor:
+            if (actions.wrongColor)
+                actions.wrongColor(*outcome.region);
             return false;
         case TapOutcome::Kind::Nothing:
             return false;

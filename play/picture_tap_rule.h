@@ -1,15 +1,10 @@
 #pragma once
-// The plain tap rule: what a picture pixel reported by PictureArea does with
-// the selected colour. plainTapOutcome decides it; PictureTapRule acts on it
-// for the picture scene, and the game screen acts on it after its boosters
-// (game_screen.h), so both play by the same rule.
-//
-//   - a tap on an uncoloured region of the selected colour runs the area's
-//     growth feedback for feedbackDuration seconds; the region fills when it ends;
-//   - any other tap on a region searches round the pixel (tapSearchAt at the
-//     view's zoom) and tries, at once, to colour the first uncoloured region
-//     it meets, whatever its colour (the try fails unless it is the selected one);
-//   - a tap outside every region does nothing, and a wrong colour gives no sign.
+// Plays the plain tap rule of game/tap_rule.h: what a picture pixel reported by
+// PictureArea does with the selected colour. PictureTapRule plays it for the
+// picture scene, and the game screen plays it after its boosters
+// (game_screen.h), so both play by the same rule. The growth feedback runs for
+// feedbackDuration seconds before its region fills; a colouring near the tap
+// happens at once; a wrong colour is answered by whoever listens.
 //
 // Colouring goes through the game manager's colouring rule (TryColorRegion's
 // outcome, game/coloring_rule.h); this rule only plays it. Main thread only.
@@ -20,6 +15,7 @@
 
 #include "engine/core/component.h"
 #include "framework/callback.h"
+#include "game/tap_rule.h"
 #include "play/picture_area.h"
 
 namespace huebook {
@@ -27,29 +23,14 @@ namespace huebook {
 struct PictureData;
 struct Region;
 
-// What a plain tap on a picture pixel asks for.
-struct TapOutcome {
-    enum class Kind {
-        Nothing,   // outside every region, or no uncoloured region near the tap
-        Feedback,  // the growth feedback, then colouring by pixel
-        ColorNear  // colour `region` at once (the try fails unless it has the selected colour)
-    };
-    Kind kind = Kind::Nothing;
-    // Feedback: the region under the pixel; ColorNear: the first uncoloured region met.
-    Region* region = nullptr;
-};
-
-// The rule for pixel (x, y) with the selected colour, searching the given window
-// round a tap that missed. Reads the picture only.
-TapOutcome plainTapOutcome(PictureData& picture, std::int32_t x, std::int32_t y,
-                           std::int32_t selectedColorIndex, TapSearch search);
-
 // What acts on a plain tap's outcome.
 struct PlainTapActions {
     // After the growth feedback of a tap on the selected colour, at its pixel.
     std::function<void(std::int32_t x, std::int32_t y)> grown;
-    // At once, on the first uncoloured region met round a tap that missed.
+    // At once, on the nearest uncoloured region of the selected colour round a tap.
     std::function<void(Region& region)> colourNear;
+    // At once, on the uncoloured region of another colour that was tapped.
+    std::function<void(Region& region)> wrongColor;
 };
 
 // Plays the plain rule for pixel (x, y) of the level on the area, searching at

@@ -37,10 +37,6 @@ Key keyFor(SDL_Keycode code) {
     }
 }
 
-// A gesture's distance change counts in touch-device units (its whole width
-// is 1); a spread over a third of the pad should feel like a few notches.
-constexpr float kNotchesPerGestureUnit = 12.0f;
-
 bool isDirectTouch(SDL_TouchID device) {
     return SDL_GetTouchDeviceType(device) == SDL_TOUCH_DEVICE_DIRECT;
 }
@@ -71,24 +67,30 @@ void pointerEvent(const SDL_Event& event, Window& window, Input& input, PointerF
             feed.wheel(float(x), float(y), notches);
             break;
         }
-        case SDL_MULTIGESTURE:
-            // Fingers of a touch screen are pointers already; a touchpad's are not.
-            if (!isDirectTouch(event.mgesture.touchId)) {
-                int x = 0, y = 0;
-                SDL_GetMouseState(&x, &y);
-                feed.wheel(float(x), float(y), event.mgesture.dDist * kNotchesPerGestureUnit);
-            }
-            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            if (!isDirectTouch(event.tfinger.touchId))
+            auto finger = static_cast<std::int64_t>(event.tfinger.fingerId);
+            if (!isDirectTouch(event.tfinger.touchId)) {
+                // A touchpad's fingers pinch around the cursor; the pad is
+                // reported as fractions of its sides, so its shape is unknown
+                // and a square one is assumed.
+                if (event.type == SDL_FINGERDOWN) {
+                    feed.padFingerDown(finger, event.tfinger.x, event.tfinger.y);
+                } else if (event.type == SDL_FINGERMOTION) {
+                    int x = 0, y = 0;
+                    SDL_GetMouseState(&x, &y);
+                    feed.padFingerMove(finger, event.tfinger.x, event.tfinger.y, float(x),
+                                       float(y));
+                } else {
+                    feed.padFingerUp(finger);
+                }
                 break;
+            }
             // Finger positions come as fractions of the window.
             Extent size = window.windowSize();
             float x = event.tfinger.x * float(size.width);
             float y = event.tfinger.y * float(size.height);
-            auto finger = static_cast<std::int64_t>(event.tfinger.fingerId);
             if (event.type == SDL_FINGERDOWN)
                 feed.fingerDown(input, finger, x, y);
             else if (event.type == SDL_FINGERMOTION)

@@ -1,6 +1,7 @@
 #include "engine/platform/pointer_feed.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -76,6 +77,41 @@ void PointerFeed::wheel(float windowX, float windowY, float notches) {
     if (mouseHeld_ || (!pinch_.isActive() && !mapping_.isOnScreen(point)))
         return;
     pinch_.wheel(point.x, point.y, notches);
+}
+
+void PointerFeed::padFingerDown(std::int64_t finger, float padX, float padY) {
+    const bool known = std::any_of(padFingers_.begin(), padFingers_.end(),
+                                   [finger](const PadFinger& f) { return f.finger == finger; });
+    if (known || padFingers_.size() >= static_cast<std::size_t>(kMaxFingers) ||
+        !std::isfinite(padX) || !std::isfinite(padY))
+        return;
+    padFingers_.push_back({finger, padX, padY});
+}
+
+void PointerFeed::padFingerMove(std::int64_t finger, float padX, float padY, float cursorX,
+                                float cursorY) {
+    auto it = std::find_if(padFingers_.begin(), padFingers_.end(),
+                           [finger](const PadFinger& f) { return f.finger == finger; });
+    if (it == padFingers_.end() || !std::isfinite(padX) || !std::isfinite(padY))
+        return;
+    // The first two fingers make the pinch; a third only rests on the pad.
+    const auto index = static_cast<std::size_t>(it - padFingers_.begin());
+    auto distance = [this] {
+        return std::hypot(padFingers_[1].x - padFingers_[0].x, padFingers_[1].y - padFingers_[0].y);
+    };
+    const float before = padFingers_.size() >= 2 && index < 2 ? distance() : 0.0f;
+    it->x = padX;
+    it->y = padY;
+    if (!(before > 0.0f) || mouseHeld_)
+        return;
+    ScreenPoint point = mapping_.toScreen(cursorX, cursorY);
+    if (!pinch_.isActive() && !mapping_.isOnScreen(point))
+        return;
+    pinch_.scaleBy(point.x, point.y, distance() / before);
+}
+
+void PointerFeed::padFingerUp(std::int64_t finger) {
+    std::erase_if(padFingers_, [finger](const PadFinger& f) { return f.finger == finger; });
 }
 
 void PointerFeed::step(Input& input, double seconds) {

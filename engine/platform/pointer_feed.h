@@ -8,6 +8,9 @@
 //   finger never takes the mouse's id or the wheel pinch's.
 // - Wheel notches become a two-finger pinch around the cursor (WheelPinch),
 //   except while the mouse button is held.
+// - A touchpad's fingers move no pointer; two of them spreading or closing
+//   pinch around the cursor by the ratio of their distances, so the zoom
+//   follows them.
 // A press in the bars beside the screen is not a press; a held pointer that
 // wanders off the screen stays on its edge. No SDL; tests drive it directly.
 
@@ -44,6 +47,12 @@ public:
 
     // Wheel notches at the cursor; positive zooms in.
     void wheel(float windowX, float windowY, float notches);
+
+    // Touchpad fingers, in the pad's own units (any scale, the same on both
+    // axes); the cursor is where a pinch of them zooms.
+    void padFingerDown(std::int64_t finger, float padX, float padY);
+    void padFingerMove(std::int64_t finger, float padX, float padY, float cursorX, float cursorY);
+    void padFingerUp(std::int64_t finger);
     // Once a frame, before the engine's frame: moves the wheel pinch.
     void step(Input& input, double seconds);
 
@@ -56,6 +65,13 @@ private:
     bool mouseHeld_ = false;
     std::vector<std::int64_t> fingers_;  // held finger per slot; slot i is id first + i
     std::vector<bool> slotUsed_;
+    struct PadFinger {
+        std::int64_t finger = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+    // The touchpad's fingers in the order they came down (at most kMaxFingers).
+    std::vector<PadFinger> padFingers_;
 };
 
 }  // namespace engine

@@ -335,7 +335,8 @@ TEST_P(ColorNumbersThresholdTest, NumbersSmallerThanTheZoomsThresholdAreHidden) 
 INSTANTIATE_TEST_SUITE_P(Zooms, ColorNumbersThresholdTest,
                          ::testing::Values(ThresholdCase{1, 32, true, false},
                                            ThresholdCase{5, 0, true, true},
-                                           ThresholdCase{1.125f, 31, true, true},
+                                           ThresholdCase{1.125f, 32.0f / 1.125f, true, true},
+                                           ThresholdCase{2.5f, 12.8f, true, true},
                                            ThresholdCase{0.875f, 33, false, false}));
 
 TEST_F(ColorNumbersTest, ColouringARegionHidesItsNumberOnTheNextFrame) {

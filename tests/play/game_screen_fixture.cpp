@@ -79,7 +79,8 @@ void GameScreenTest::SetUp() {
         root.createChild("PopupManager").addComponent<huebook::PopupManager>();
         root.createChild("SoundManager").addComponent<GameCore::SoundManager>().soundInfos = {
             effect("region-colored"), effect("color-completed"), effect("level-completed"),
-            effect("hint-used"),      effect("bomb-used"),       effect("button-clicked")};
+            effect("hint-used"),      effect("bomb-used"),       effect("button-clicked"),
+            effect("wrong-color")};
         root.createChild("CurrencyManager").addComponent<huebook::CurrencyManager>().currencyInfos =
             {{.id = "coins"}, {.id = "finds"}, {.id = "bombs"}, {.id = "paints"}};
         root.createChild("GameManager").addComponent<huebook::GameManager>().awardHints = true;

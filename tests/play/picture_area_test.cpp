@@ -260,7 +260,7 @@ class PictureAreaSearchTest : public PictureAreaTest,
                               public ::testing::WithParamInterface<SearchCase> {};
 
 // At the fitted zoom c = 11 and step = 2: columns x - 11 .. x + 9, rows likewise.
-TEST_P(PictureAreaSearchTest, MissedTapColoursTheFirstUncolouredNeighbourAtOnce) {
+TEST_P(PictureAreaSearchTest, MissedTapColoursTheNearestUncolouredRegionOfTheSelectedColourAtOnce) {
     const SearchCase& c = GetParam();
     for (int index : c.colouredFirst)
         colour(index);
@@ -273,35 +273,56 @@ TEST_P(PictureAreaSearchTest, MissedTapColoursTheFirstUncolouredNeighbourAtOnce)
 INSTANTIATE_TEST_SUITE_P(
     Table, PictureAreaSearchTest,
     ::testing::Values(
-        // From A's right half the scan reaches B (columns 22..) before anything else uncoloured.
+        // From A's right half the window reaches B (columns 22..).
         SearchCase{"coloured A, red B beside it",
                    0,
                    {kA},
                    15,
                    10,
                    {true, true, false, false, false, false}},
-        // The scan meets white C (rows 32..) first: that try fails and the search ends.
-        SearchCase{"coloured A, white C met first",
+        // Nothing red within reach of (10, 25): white C (rows 32..) is no help.
+        SearchCase{"coloured A, only white C in reach",
                    0,
                    {kA},
                    10,
                    25,
                    {true, false, false, false, false, false}},
-        // Blue D is the first uncoloured region met from the white region C.
-        SearchCase{"coloured C, blue D met first",
+        SearchCase{"coloured C, blue D beside it",
                    2,
                    {kC},
                    18,
                    50,
                    {false, false, true, true, false, false}},
-        SearchCase{"wrong colour, the first region met is red too",
+        // On red A with white selected, white C lies within reach below.
+        SearchCase{"uncoloured red A, white C in reach",
+                   1,
+                   {},
+                   10,
+                   25,
+                   {false, false, true, false, false, false}},
+        SearchCase{"wrong colour, nothing white in reach",
                    1,
                    {},
                    30,
                    10,
                    {false, false, false, false, false, false}},
+        // From (39, 28) on coloured B, blue E1 (3 columns right) is nearer than
+        // blue D (4 rows up), which a column-by-column scan would meet first.
+        SearchCase{"the nearest of two blue regions",
+                   2,
+                   {1},
+                   39,
+                   28,
+                   {false, true, false, false, true, false}},
+        // In the margin beside A, as on its outline: A fills.
         SearchCase{"outside every region, A within reach",
                    0,
+                   {},
+                   1,
+                   1,
+                   {true, false, false, false, false, false}},
+        SearchCase{"outside every region, nothing red in reach",
+                   1,
                    {},
                    1,
                    1,
@@ -324,16 +345,30 @@ TEST(TapSearchWindow, FollowsTheZoomRoundingHalfToEven) {
     }
 }
 
-TEST_F(PictureAreaTest, ZoomInOnRegionCentresItsNumberAtTheLargestZoom) {
-    Region& target = *picture().AllRegions.back();  // E2, numbered at (1044, 47)
-    area->ZoomInOnRegion(target);
-    frames(40);
-    ASSERT_FALSE(scroll->isAnimating());
-    EXPECT_FLOAT_EQ(scroll->CurrentZoom(), kMaxZoom);
-    const Vec2 local{target.NumberPosition.x - 1024, target.NumberPosition.y - 1024};
-    const Vec2 onScreen = area->pictureContainer()->localToScreen(local);
-    EXPECT_NEAR(onScreen.x, 32.0f, 0.01f);
-    EXPECT_NEAR(onScreen.y, 32.0f, 0.01f);
+TEST_F(PictureAreaTest, ZoomInOnRegionCentresItsNumberAtAZoomThatShowsItWholeWithItsNumber) {
+    struct Case {
+        const char* name;
+        int index;
+        float zoom;
+    };
+    // A (18 x 28) in half the 64-pixel view: 32 / (28 x 0.6). E2 (2004 x 30) cannot fit:
+    // the zoom where its size 16 number passes the threshold, (M - 1) / 2 + 1. A region
+    // of 4 pixels: the largest zoom.
+    region(3).Bounds = {24, 40, 4, 4};
+    region(3).NumberSize = 4;
+    for (const Case& c :
+         {Case{"A", kA, 32.0f / (28.0f * 0.6f)}, Case{"E2", 5, (kMaxZoom - 1.0f) / 2.0f + 1.0f},
+          Case{"a tiny D", 3, kMaxZoom}}) {
+        Region& target = region(c.index);
+        area->ZoomInOnRegion(target);
+        frames(40);
+        ASSERT_FALSE(scroll->isAnimating()) << c.name;
+        EXPECT_NEAR(scroll->CurrentZoom(), c.zoom, 2e-3f) << c.name;
+        const Vec2 local{target.NumberPosition.x - 1024, target.NumberPosition.y - 1024};
+        const Vec2 onScreen = area->pictureContainer()->localToScreen(local);
+        EXPECT_NEAR(onScreen.x, 32.0f, 0.01f) << c.name;
+        EXPECT_NEAR(onScreen.y, 32.0f, 0.01f) << c.name;
+    }
 
     area->NotifyLevelCompleted();
     frames(40);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/platform/pointer_feed.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/pointer_router.h"
 #include "engine/ui/sprite_graphic.h"
@@ -31,6 +34,8 @@ struct Scene {
     engine::ui::UiRect* content = nullptr;
     std::vector<std::string> journal;
     Vec2 lastClick, lastDragged;
+    // The platform's fingers and wheel, through the desktop's pointer feed (window points, y down).
+    engine::PointerFeed feed{engine::ScreenMapping({540, 960}, {540, 960})};
 
     explicit Scene(PictureScrollAreaDesc desc = {}, engine::ScreenSize screen = {540, 960},
                    Vec2 contentSize = {2000, 2000}) {
@@ -64,6 +69,7 @@ struct Scene {
     void note(const char* what) { journal.emplace_back(what); }
     void frame(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
+            feed.step(engine.input(), 1.0 / 60.0);
             engine.step();
             engine.input().endFrame();
         }
@@ -75,6 +81,18 @@ struct Scene {
     }
     void lift(int id, float x, float y) {
         engine.input().pointerUp(id, x, y);
+        frame();
+    }
+    void fingerDown(std::int64_t finger, Vec2 at) {
+        feed.fingerDown(engine.input(), finger, at.x, 960.0f - at.y);
+        frame();
+    }
+    void fingerMove(std::int64_t finger, Vec2 at) {
+        feed.fingerMove(engine.input(), finger, at.x, 960.0f - at.y);
+        frame();
+    }
+    void fingerUp(std::int64_t finger, Vec2 at) {
+        feed.fingerUp(engine.input(), finger, at.x, 960.0f - at.y);
         frame();
     }
     Vec2 position() const { return content->localPosition(); }
@@ -143,35 +161,129 @@ TEST(PictureScrollArea, OneFingerPansByTheDraggedDistanceUpToTheEdges) {
         s.touch(1, 270 + c.drag.x * 0.9f, 480 + c.drag.y * 0.9f);
         expectNear(s.position(), c.expected - c.drag * 0.2f, 1e-3f, what + " back");
         s.lift(1, 270 + c.drag.x * 0.9f, 480 + c.drag.y * 0.9f);
-        EXPECT_EQ(s.journal, (Journal{"move", "move"})) << what;  // no tap without a game screen
+        EXPECT_EQ(s.journal, (Journal{"move", "move"})) << what;  // a pan never taps
         EXPECT_EQ(s.area->state(), State::None) << what;
     }
 }
 
-TEST(PictureScrollArea, TheEndOfAPanIsATapOnlyWhenTheGameScreenSaysSo) {
+// One step of a gesture as the platform reports it: a finger goes down, moves or lifts.
+struct FingerStep {
+    enum Kind { Down, Move, Up } kind;
+    std::int64_t finger;
+    Vec2 at;  // screen pixels, origin bottom-left
+};
+
+TEST(PictureScrollArea, NoLiftOfAFingerThatPannedOrPinchedTaps) {
+    using S = FingerStep;
     struct Case {
         const char* name;
-        std::function<bool()> panEndTaps;
-        bool taps;
+        std::vector<FingerStep> steps;
     };
-    for (const Case& c :
-         {Case{"no game screen", {}, false}, Case{"booster armed", [] { return false; }, false},
-          Case{"nothing armed", [] { return true; }, true}}) {
+    const Vec2 a{220, 480}, b{320, 480}, c{270, 600};
+    const Vec2 bApart{420, 500}, aAside{180, 470};
+    const Case cases[] = {
+        {"down A, down B, up A, up B",
+         {{S::Down, 1, a}, {S::Down, 2, b}, {S::Up, 1, a}, {S::Up, 2, b}}},
+        {"down A, down B, up B, up A",
+         {{S::Down, 1, a}, {S::Down, 2, b}, {S::Up, 2, b}, {S::Up, 1, a}}},
+        {"spread, then up A, up B",
+         {{S::Down, 1, a},
+          {S::Down, 2, b},
+          {S::Move, 2, bApart},
+          {S::Up, 1, a},
+          {S::Up, 2, bApart}}},
+        {"spread, then up B, up A",
+         {{S::Down, 1, a},
+          {S::Down, 2, b},
+          {S::Move, 2, bApart},
+          {S::Up, 2, bApart},
+          {S::Up, 1, a}}},
+        {"spread, up B, pan on with A, up A",
+         {{S::Down, 1, a},
+          {S::Down, 2, b},
+          {S::Move, 2, bApart},
+          {S::Up, 2, bApart},
+          {S::Move, 1, aAside},
+          {S::Up, 1, aAside}}},
+        {"pan, then lift", {{S::Down, 1, a}, {S::Move, 1, aAside}, {S::Up, 1, aAside}}},
+        {"a third finger lifted first",
+         {{S::Down, 1, a},
+          {S::Down, 2, b},
+          {S::Down, 3, c},
+          {S::Up, 3, c},
+          {S::Up, 1, a},
+          {S::Up, 2, b}}},
+        {"a third finger lifted last",
+         {{S::Down, 1, a},
+          {S::Down, 2, b},
+          {S::Down, 3, c},
+          {S::Up, 1, a},
+          {S::Up, 2, b},
+          {S::Up, 3, c}}},
+        {"up A, a new finger pinches with B",
+         {{S::Down, 1, a},
+          {S::Down, 2, b},
+          {S::Up, 1, a},
+          {S::Down, 3, c},
+          {S::Up, 2, b},
+          {S::Up, 3, c}}},
+        {"a pan joined by a second finger",
+         {{S::Down, 1, a},
+          {S::Move, 1, aAside},
+          {S::Down, 2, b},
+          {S::Up, 1, aAside},
+          {S::Up, 2, b}}},
+    };
+    for (const Case& k : cases) {
         Scene s;
-        s.area->panEndTaps = c.panEndTaps;
-        s.touch(1, 270, 480);
-        s.touch(1, 300, 500);
-        s.lift(1, 300, 500);
-        EXPECT_EQ(s.journal, (c.taps ? Journal{"move", "click"} : Journal{"move"})) << c.name;
-        if (c.taps) {
-            EXPECT_EQ(s.lastClick, (Vec2{300, 500})) << c.name;
+        for (const FingerStep& step : k.steps) {
+            switch (step.kind) {
+                case S::Down:
+                    s.fingerDown(step.finger, step.at);
+                    break;
+                case S::Move:
+                    s.fingerMove(step.finger, step.at);
+                    break;
+                case S::Up:
+                    s.fingerUp(step.finger, step.at);
+                    break;
+            }
         }
+        const Journal journal = s.journal;
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "click"), 0) << k.name;
+        EXPECT_EQ(s.area->state(), State::None) << k.name;
+        EXPECT_TRUE(s.area->pointers().empty()) << k.name;
+        // The next lone finger taps as ever.
+        s.journal.clear();
+        s.fingerDown(9, {300, 400});
+        s.fingerUp(9, {300, 400});
+        EXPECT_EQ(s.journal, Journal{"click"}) << k.name;
+    }
+}
+
+TEST(PictureScrollArea, EachWheelNotchZoomsByTheSameFactorAboutThePointer) {
+    struct Case {
+        float notches;
+        Vec2 pointer;
+    };
+    for (const Case& c : {Case{1, {300, 400}}, Case{-1, {120, 650}}, Case{2, {500, 300}},
+                          Case{-2, {270, 480}}, Case{3, {40, 700}}}) {
+        const std::string what = std::to_string(c.notches) + " notches at " +
+                                 std::to_string(c.pointer.x) + ", " + std::to_string(c.pointer.y);
+        Scene s({.maxZoom = 4.0f});
+        s.area->SetCurrentZoom(1.5f);
+        const Vec2 under = *s.content->screenToLocal(c.pointer);
+        s.feed.wheel(c.pointer.x, 960.0f - c.pointer.y, c.notches);
+        s.frame(60);
+        EXPECT_NEAR(s.area->CurrentZoom(), 1.5f * std::pow(1.15f, c.notches), 1e-4f) << what;
+        expectNear(s.content->localToScreen(under), c.pointer, 0.5f, what);
+        EXPECT_EQ(std::count(s.journal.begin(), s.journal.end(), "click"), 0) << what;
+        EXPECT_TRUE(s.area->pointers().empty()) << what;
     }
 }
 
 TEST(PictureScrollArea, AFingerHeldStillBecomesADragThatNeitherPansNorTaps) {
     Scene s;
-    s.area->panEndTaps = [] { return true; };
     s.touch(1, 300, 400);
     s.frame(64);  // past the one-second delay
     ASSERT_EQ(s.area->state(), State::Drag);
@@ -190,10 +302,10 @@ TEST(PictureScrollArea, AFingerHeldStillBecomesADragThatNeitherPansNorTaps) {
     EXPECT_EQ(s.area->state(), State::None);
 }
 
-TEST(PictureScrollArea, PinchZoomsAboutTheMidpointWithSmoothingAndCarryOver) {
+TEST(PictureScrollArea, PinchFollowsTheFingersAboutTheirMidpointWithSmoothingAndCarryOver) {
     // Smoothing of 30 per second: half the step at 60 frames a second.
     Scene s({.zoomSpeed = 30.0f});
-    const float rate = 0.15f, perPixel = 0.01f, k = 0.5f;
+    const float k = 0.5f;
     s.touch(1, 170, 480);
     s.touch(2, 370, 480);
     ASSERT_EQ(s.area->state(), State::Pinch);
@@ -203,7 +315,7 @@ TEST(PictureScrollArea, PinchZoomsAboutTheMidpointWithSmoothingAndCarryOver) {
         const Vec2 mid = (a + b) * 0.5f;
         const Vec2 under = *s.content->screenToLocal(mid);
         const float d = (b - a).length();
-        const float target = std::clamp(scale + rate * scale * (d - last) * perPixel, 1.0f, 2.0f);
+        const float target = std::clamp(scale * d / last, 1.0f, 2.0f);
         const float next = scale + (target - scale) * k;
         last = d * next / target;
         scale = next;
@@ -241,7 +353,6 @@ TEST(PictureScrollArea, PinchStopsAtTheZoomLimitsAndKeepsTheViewCovered) {
 
 TEST(PictureScrollArea, LiftingOneFingerOfAPinchPansOnWithoutAJump) {
     Scene s;
-    s.area->panEndTaps = [] { return true; };
     s.touch(1, 220, 480);
     s.touch(2, 320, 480);
     s.touch(2, 380, 500);
@@ -253,13 +364,11 @@ TEST(PictureScrollArea, LiftingOneFingerOfAPinchPansOnWithoutAJump) {
     s.touch(1, 190, 500);
     expectNear(s.screenPosition(), atLift + Vec2{-30, 20}, 1e-3f, "pan after the pinch");
     s.lift(1, 190, 500);
-    EXPECT_EQ(s.journal, (Journal{"zoom", "move", "click"}));
-    EXPECT_EQ(s.lastClick, (Vec2{190, 500}));
+    EXPECT_EQ(s.journal, (Journal{"zoom", "move"}));
 }
 
 TEST(PictureScrollArea, GesturesReportInTheirOrder) {
     Scene s;
-    s.area->panEndTaps = [] { return true; };
     s.touch(1, 270, 480);
     s.touch(1, 300, 480);
     s.touch(1, 310, 480);
@@ -268,7 +377,7 @@ TEST(PictureScrollArea, GesturesReportInTheirOrder) {
     s.lift(2, 450, 480);
     s.touch(1, 320, 480);
     s.lift(1, 320, 480);
-    EXPECT_EQ(s.journal, (Journal{"move", "move", "zoom", "move", "click"}));
+    EXPECT_EQ(s.journal, (Journal{"move", "move", "zoom", "move"}));
 }
 
 TEST(PictureScrollArea, AnimatedZoomEasesToItsTargetSilentlyAndBlocksInput) {
@@ -374,7 +483,6 @@ TEST(PictureScrollArea, APauseOrLostFocusForgetsEveryFingerSoALostReleaseNeverTa
         for (const Gesture& gesture : gestures) {
             const std::string what = std::string(gesture.name) + ", then " + notice.name;
             Scene s;
-            s.area->panEndTaps = [] { return true; };  // nothing armed: a pan's end would tap
             gesture.start(s);
             const bool wasDrag = s.area->state() == State::Drag;
             s.journal.clear();

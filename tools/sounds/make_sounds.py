@@ -17,6 +17,7 @@ Sounds (file name = the name the game plays it by):
     coins-added      bright two-tone coin
     reward-claimed   twinkling sparkle of a claimed reward
     music            calm 24-second pad and bell bed that loops without a seam
+    wrong-color      soft, low two-note nudge when a tap lands on another colour
 """
 
 import math
@@ -131,6 +132,15 @@ def region_colored():
         out.append(0.38 * envelope(i, 0.002, 28.0) * math.sin(phase))
     add(out, bell(note("E6"), seconds, 0.06, decay=30.0))
     return fade_out(out, 0.015)
+
+
+def wrong_color():
+    # A gentle nudge, not a buzzer: two muted low notes falling a third, quiet and short.
+    out = silence(0.32)
+    tone = ((1, 1.0), (2.0, 0.12))
+    add(out, bell(note("E4"), 0.2, 0.16, attack=0.006, decay=16.0, partials=tone))
+    add(out, bell(note("C4"), 0.22, 0.14, attack=0.006, decay=14.0, partials=tone), 0.09)
+    return fade_out(lowpass(out, 1800.0), 0.03)
 
 
 def button_clicked():
@@ -269,6 +279,7 @@ SOUNDS = {
     "coins-added": coins_added,
     "reward-claimed": reward_claimed,
     "music": music,
+    "wrong-color": wrong_color,
 }
 
 

@@ -112,4 +112,36 @@ TEST(PointerFeed, WheelPinchesAroundTheCursorInScreenPixelsButNotDuringADrag) {
     EXPECT_TRUE(input.findPointer(1001)->releasedThisFrame);
 }
 
+TEST(PointerFeed, ATouchpadPinchFollowsTheFingersAroundTheCursorAndMovesNoPointer) {
+    engine::PointerFeed feed = halfSizePhone();
+    engine::Input input;
+    auto spread = [&] {
+        const engine::Pointer* left = input.findPointer(1000);
+        const engine::Pointer* right = input.findPointer(1001);
+        return left && right ? right->x - left->x : 0.0f;
+    };
+    feed.padFingerDown(1, 0.4f, 0.5f);
+    feed.padFingerDown(2, 0.6f, 0.5f);
+    feed.step(input, 1.0 / 60.0);
+    EXPECT_TRUE(input.pointers().empty()) << "resting fingers are no touch";
+    // Twice as far apart, in small moves within one frame: the pinch doubles at once.
+    feed.padFingerMove(2, 0.7f, 0.5f, 100.0f, 200.0f);
+    feed.padFingerMove(1, 0.3f, 0.5f, 100.0f, 200.0f);
+    feed.step(input, 1.0 / 60.0);  // the fingers go down
+    const float down = spread();
+    ASSERT_GT(down, 0.0f);
+    feed.step(input, 1.0 / 60.0);
+    EXPECT_NEAR(spread() / down, 2.0f, 1e-3f);
+    const engine::Pointer* left = input.findPointer(1000);
+    EXPECT_FLOAT_EQ((left->x + input.findPointer(1001)->x) / 2.0f, 200.0f);
+    EXPECT_FLOAT_EQ(left->y, 1520.0f);
+    // Back together by a quarter, and a third finger changes nothing.
+    feed.padFingerDown(3, 0.1f, 0.1f);
+    feed.padFingerMove(3, 0.9f, 0.9f, 100.0f, 200.0f);
+    feed.padFingerMove(1, 0.4f, 0.5f, 100.0f, 200.0f);
+    feed.step(input, 1.0 / 60.0);
+    EXPECT_NEAR(spread() / down, 1.5f, 1e-3f);
+    EXPECT_EQ(input.pointers().size(), 2u);
+}
+
 }  // namespace

@@ -59,8 +59,11 @@ TEST(WheelPinch, ZoomInSpreadsTheFingersAndZoomOutBringsThemTogether) {
         float notches;
         float expectedRatio;
     };
-    for (Case c : {Case{1.0f, 1.1f}, Case{-1.0f, 1.0f / 1.1f}, Case{3.0f, 1.331f},
-                   Case{-0.5f, 1.0f / std::sqrt(1.1f)}}) {
+    // A fixed factor per notch, about 15%, so every notch zooms alike.
+    const float k = 1.15f;
+    EXPECT_FLOAT_EQ(engine::WheelPinchDesc{}.zoomPerNotch, k);
+    for (Case c : {Case{1.0f, k}, Case{-1.0f, 1.0f / k}, Case{3.0f, k * k * k},
+                   Case{-0.5f, 1.0f / std::sqrt(k)}}) {
         engine::WheelPinch pinch;
         engine::Input input;
         pinch.wheel(500.0f, 500.0f, c.notches);
@@ -116,7 +119,7 @@ TEST(WheelPinch, SecondNotchDuringAPinchCarriesItOnAroundTheSameCentre) {
     stepFrames(pinch, input, 6);
     fingers = fingersOf(input);
     EXPECT_FALSE(fingers.first->releasedThisFrame);
-    EXPECT_NEAR(fingers.distance() / start, 1.21f, 1e-3);
+    EXPECT_NEAR(fingers.distance() / start, 1.15f * 1.15f, 1e-3);
     EXPECT_FLOAT_EQ(fingers.first->y, 600.0f);
     EXPECT_FLOAT_EQ((fingers.first->x + fingers.second->x) / 2.0f, 300.0f);
 }

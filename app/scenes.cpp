@@ -18,7 +18,9 @@
 #include "game/game_manager.h"
 #include "game/global.h"
 #include "game/tesmar_playfab.h"
+#include "gameops/operations_host.h"
 #include "gameops/tesmar_game_ops_wrapper.h"
+#include "gameops/tracking_manager.h"
 #include "menus/main/main_screen.h"
 #include "menus/main/main_screen_layout.h"
 #include "menus/popups/popups_prefabs.h"
@@ -50,11 +52,14 @@ void QuitAfterFrames::onFrame() {
 namespace {
 
 // The object that lives for the whole process: the account client, which
-// signs in and refreshes the catalogue once (the operations layer joins it later).
+// signs in and refreshes the catalogue once, the game's event tracking and
+// the analytics host behind it (the tracker first: the others attach to it).
 void buildOperations(engine::Node& root) {
     root.keepAcrossReloads();
     root.addComponent<TesmarPlayfab>();
+    root.addComponent<TrackingManager>();
     root.addComponent<TesmarGameOpsWrapper>();
+    root.addComponent<OperationsHost>().settings = analyticsSettings();
 }
 
 // Starts the account client's launch once the operations object exists:
@@ -109,6 +114,10 @@ void forwardPlayReportsToAchievements() {
     GameScreen::OnPictureShared.add([reports] {
         if (AchievementReportsPort* port = reports())
             port->onPictureShared();
+        if (GameManager::Exists()) {
+            const std::string name = GameManager::Instance()->CurrentImage;
+            track([&](TrackingPort& t) { t.LogEventPictureShared(name); });
+        }
     });
     PictureArea::OnRegionColored.add([reports] {
         if (AchievementReportsPort* port = reports())
@@ -168,6 +177,11 @@ void buildMainScene(engine::Node& root) {
 }
 
 }  // namespace
+
+AnalyticsSettings& analyticsSettings() {
+    static AnalyticsSettings settings{.durationSessionTimeout = config::kSessionTimeoutSeconds};
+    return settings;
+}
 
 void registerScenes(engine::Engine& engine) {
     forwardPlayReportsToAchievements();

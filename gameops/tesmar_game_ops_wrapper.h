@@ -8,8 +8,10 @@
 
 #include <string>
 
+#include "engine/core/object.h"
 #include "framework/singletons.h"
 #include "game/game_ports.h"
+#include "gameops/tracking_manager.h"
 
 namespace huebook {
 
@@ -20,6 +22,8 @@ public:
     std::string nameSubScreen;
     // The library category last chosen.
     int indexCategory = 0;
+    // The game-event tracker on the same object, when there is one.
+    engine::Ref<TrackingManager> TrackingManagerInstance;
 
     // Remembers the sub-screen the main screen shows now.
     void ShowSubScreen(const std::string& name) override { nameSubScreen = name; }

@@ -46,7 +46,10 @@ AdjustService::AdjustService(EventJournal& journal, std::string deviceId,
     : journal_(journal), deviceId_(std::move(deviceId)), settings_(std::move(settings)) {
     if (!settings_.configured())
         return;
-    OutboxDesc desc{.tag = "AdjustService", .file = outboxFileIn(dataFolder), .batchSize = 1};
+    OutboxDesc desc{.tag = "AdjustService",
+                    .file = outboxFileIn(dataFolder),
+                    .batchSize = 1,
+                    .timeoutSeconds = settings_.requestTimeoutSeconds};
     desc.makeRequest =
         [this](const std::vector<std::string>& batch) -> std::optional<engine::WebRequestDesc> {
         Ordered item = Ordered::parse(batch.front(), nullptr, false);

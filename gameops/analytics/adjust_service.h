@@ -23,6 +23,7 @@ struct AttributionSettings {
     std::string endpoint;  // e.g. "https://s2s.adjust.com/event"; empty: journal only
     std::string appToken;
     bool sandbox = false;
+    double requestTimeoutSeconds = 20.0;  // a server that hangs longer counts as failed
     bool configured() const { return !endpoint.empty() && !appToken.empty(); }
 };
 

@@ -43,7 +43,10 @@ FirebaseAnalytics::FirebaseAnalytics(EventJournal& journal, std::string clientId
     : journal_(journal), clientId_(std::move(clientId)), settings_(std::move(settings)) {
     if (!settings_.configured())
         return;
-    OutboxDesc desc{.tag = "FirebaseAnalytics", .file = outboxFileIn(dataFolder), .batchSize = 25};
+    OutboxDesc desc{.tag = "FirebaseAnalytics",
+                    .file = outboxFileIn(dataFolder),
+                    .batchSize = 25,
+                    .timeoutSeconds = settings_.requestTimeoutSeconds};
     desc.makeRequest =
         [this](const std::vector<std::string>& batch) -> std::optional<engine::WebRequestDesc> {
         // The measurement protocol's shape: who, what happened, who they are.
@@ -125,6 +128,10 @@ void FirebaseAnalytics::pump() {
 
 std::size_t FirebaseAnalytics::pending() const {
     return outbox_ ? outbox_->pending() : 0;
+}
+
+bool FirebaseAnalytics::sending() const {
+    return outbox_ && outbox_->sending();
 }
 
 }  // namespace huebook

@@ -24,6 +24,7 @@ struct MeasurementSettings {
     std::string endpoint;  // e.g. "https://www.google-analytics.com/mp/collect"
     std::string measurementId;
     std::string apiSecret;
+    double requestTimeoutSeconds = 20.0;  // a server that hangs longer counts as failed
     bool configured() const {
         return !endpoint.empty() && !measurementId.empty() && !apiSecret.empty();
     }
@@ -53,6 +54,8 @@ public:
     void pump();
     // Reports not yet taken by the service (0 without an endpoint).
     std::size_t pending() const;
+    // A batch is on its way.
+    bool sending() const;
     static std::filesystem::path outboxFileIn(const std::filesystem::path& dataFolder);
 
 private:

@@ -15,6 +15,13 @@ void OperationsHost::onCreate() {
     analytics_.manager->Start();
     if (auto* tracking = node().getComponent<TrackingManager>())
         tracking->analytics = analytics_.manager.get();
+    startRoutine(reportFirstSession());
+}
+
+engine::Routine OperationsHost::reportFirstSession() {
+    co_await engine::waitSeconds(kFirstSessionDelaySeconds);
+    if (auto* tracking = node().getComponent<TrackingManager>())
+        tracking->LogEventFirstSessionStarted();
 }
 
 void OperationsHost::onDestroy() {

@@ -18,6 +18,10 @@ namespace huebook {
 
 class OperationsHost : public engine::Component, public IMainAppService {
 public:
+    // How long after the start the first session is reported, once the
+    // start-up work (the banner's request among it) is under way.
+    static constexpr double kFirstSessionDelaySeconds = 3.0;
+
     // Read when the object is created; set them before (the app's configuration).
     AnalyticsSettings settings;
 
@@ -63,6 +67,7 @@ protected:
 
 private:
     void reportPause(bool paused);
+    engine::Routine reportFirstSession();
     void watchDate();
     int today() const;
 

@@ -16,8 +16,6 @@ inline constexpr bool kAwardHints = true;
 inline constexpr int kNumLevelsBetweenAds = 3;
 // Seconds between automatic saves.
 inline constexpr float kSaveInterval = 5.0f;
-// Seconds away from the game after which coming back counts as a new session.
-inline constexpr int kSessionTimeoutSeconds = 30;
 // Pictures kept parsed in memory.
 inline constexpr int kMaxLoadedLevels = 25;
 

@@ -18,7 +18,7 @@
 #include "game/game_manager.h"
 #include "game/global.h"
 #include "game/tesmar_playfab.h"
-#include "gameops/operations_host.h"
+#include "gameops/tesmar_app.h"
 #include "gameops/tesmar_game_ops_wrapper.h"
 #include "gameops/tracking_manager.h"
 #include "menus/main/main_screen.h"
@@ -51,15 +51,16 @@ void QuitAfterFrames::onFrame() {
 
 namespace {
 
-// The object that lives for the whole process: the account client, which
-// signs in and refreshes the catalogue once, the game's event tracking and
-// the analytics host behind it (the tracker first: the others attach to it).
+// The object that lives for the whole process: the operations bootstrap first
+// (the facade, the tracker and the account client rely on it), then the
+// account client, which signs in and refreshes the catalogue once, and the
+// game's event tracking before the facade that holds it.
 void buildOperations(engine::Node& root) {
     root.keepAcrossReloads();
+    root.addComponent<TesmarApp>();
     root.addComponent<TesmarPlayfab>();
     root.addComponent<TrackingManager>();
     root.addComponent<TesmarGameOpsWrapper>();
-    root.addComponent<OperationsHost>().settings = analyticsSettings();
 }
 
 // Starts the account client's launch once the operations object exists:
@@ -177,11 +178,6 @@ void buildMainScene(engine::Node& root) {
 }
 
 }  // namespace
-
-AnalyticsSettings& analyticsSettings() {
-    static AnalyticsSettings settings{.durationSessionTimeout = config::kSessionTimeoutSeconds};
-    return settings;
-}
 
 void registerScenes(engine::Engine& engine) {
     forwardPlayReportsToAchievements();

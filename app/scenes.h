@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "engine/core/component.h"
-#include "gameops/analytics_setup.h"
 
 namespace engine {
 class Engine;
@@ -24,11 +23,6 @@ inline constexpr std::string_view kStartScene = kFirstScene;
 // --- end picture scene ---
 
 void registerScenes(engine::Engine& engine);
-
-// The settings the operations object builds the analytics from when it is
-// created: the event journal only, with no web service, unless changed before
-// the first scene loads (a test points them at a server of its own).
-AnalyticsSettings& analyticsSettings();
 
 // The registered scene a --scene value names, letters compared regardless of
 // case; empty when there is none.

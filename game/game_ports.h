@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/callback.h"
+
 namespace huebook {
 
 class LevelData;
@@ -162,6 +164,16 @@ public:
     virtual void onBoosterUsed() = 0;
     virtual void onPictureShared() = 0;
     virtual void onRegionColored() = 0;
+};
+
+// The operations' date change: a new local day has begun (a clock set back
+// and forward again does not begin the same day twice). Game parts that count
+// days listen here; a listener must unsubscribe before it goes.
+class AppDatePort {
+public:
+    virtual ~AppDatePort() = default;
+    virtual void subscribeDateChanged(const GameCore::Action& listener) = 0;
+    virtual void unsubscribeDateChanged(const GameCore::Action& listener) = 0;
 };
 
 // Services started once the catalogue is in: the store and the achievements.

@@ -410,7 +410,7 @@ int AnalyticsManager::snapshotNumber(int& today, const char* key, int prevAdNumb
 void AnalyticsManager::sendImpression(const std::string& platform, const char* format,
                                       const std::string& adPlacement, const std::string& adUnitId,
                                       const std::string& adNetwork, int adNumber,
-                                      double estValueUSD) {
+                                      float estValueUSD) {
     AnalyticsParameters parameters = adParameters(platform, format, adUnitId, adNetwork, adNumber);
     parameters.emplace_back("ad_placement", adPlacement);
     if (estValueUSD >= 0.0) {
@@ -423,7 +423,7 @@ void AnalyticsManager::sendImpression(const std::string& platform, const char* f
 void AnalyticsManager::LogBIAdImpressionBanner(const std::string& platform,
                                                const std::string& adPlacement,
                                                const std::string& adUnitId,
-                                               const std::string& adNetwork, double estValueUSD) {
+                                               const std::string& adNetwork, float estValueUSD) {
     setToday(bannerAdViewNumberToday_, keys::kBannerNumberToday, bannerAdViewNumberToday_ + 1);
     if (estValueUSD >= 0.0)
         addRevenue(bannerCumValueUSD_, keys::kBannerCumValue, estValueUSD);
@@ -437,7 +437,7 @@ void AnalyticsManager::LogBIAdImpressionInterstitial(const std::string& platform
                                                      const std::string& adPlacement,
                                                      const std::string& adUnitId,
                                                      const std::string& adNetwork, int prevAdNumber,
-                                                     double estValueUSD) {
+                                                     float estValueUSD) {
     const int number = snapshotNumber(interstitialAdViewNumberToday_,
                                       keys::kInterstitialNumberToday, prevAdNumber);
     if (estValueUSD >= 0.0)
@@ -464,7 +464,7 @@ void AnalyticsManager::LogBIAdImpressionRewarded(const std::string& platform,
                                                  const std::string& adPlacement,
                                                  const std::string& adUnitId,
                                                  const std::string& adNetwork, int prevAdNumber,
-                                                 double estValueUSD) {
+                                                 float estValueUSD) {
     const int number =
         snapshotNumber(rewardedAdViewNumberToday_, keys::kRewardedNumberToday, prevAdNumber);
     if (estValueUSD >= 0.0)

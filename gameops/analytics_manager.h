@@ -16,6 +16,7 @@
 
 #include "engine/core/routine.h"
 #include "framework/callback.h"
+#include "gameops/ad_business_analytics.h"
 #include "gameops/analytics/analytics_value.h"
 #include "gameops/main_app_service.h"
 
@@ -76,12 +77,12 @@ struct DisplayMetrics {
     float ydpi = 160.0f;
 };
 
-class AnalyticsManager {
+class AnalyticsManager : public IAdBusinessAnalytics {
 public:
     static constexpr const char* kInAppPurchaseEvent = "in_app_purchase";
 
     AnalyticsManager(int durationSessionTimeout, IMainAppService& appService);
-    ~AnalyticsManager();
+    ~AnalyticsManager() override;
     AnalyticsManager(const AnalyticsManager&) = delete;
     AnalyticsManager& operator=(const AnalyticsManager&) = delete;
 
@@ -111,31 +112,32 @@ public:
     // Business-intelligence ad events, as the bootstrap forwards them.
     void LogBIAdImpressionBanner(const std::string& platform, const std::string& adPlacement,
                                  const std::string& adUnitId, const std::string& adNetwork,
-                                 double estValueUSD);
+                                 float estValueUSD) override;
     void LogBIAdImpressionInterstitial(const std::string& platform, const std::string& adPlacement,
                                        const std::string& adUnitId, const std::string& adNetwork,
-                                       int prevAdNumber, double estValueUSD);
+                                       int prevAdNumber, float estValueUSD) override;
     void LogBIAdImpressionRewarded(const std::string& platform, const std::string& adPlacement,
                                    const std::string& adUnitId, const std::string& adNetwork,
-                                   int prevAdNumber, double estValueUSD);
+                                   int prevAdNumber, float estValueUSD) override;
     void LogBIAdClickBanner(const std::string& platform, const std::string& adPlacement,
-                            const std::string& adUnitId, const std::string& adNetwork);
+                            const std::string& adUnitId, const std::string& adNetwork) override;
     void LogBIAdClickInterstitial(const std::string& platform, const std::string& adPlacement,
                                   const std::string& adUnitId, const std::string& adNetwork,
-                                  int prevAdNumber);
+                                  int prevAdNumber) override;
     void LogBIAdValueBanner(const std::string& platform, const std::string& adPlacement,
                             const std::string& adUnitId, const std::string& adNetwork, float value,
-                            const std::string& currency, int precision);
+                            const std::string& currency, int precision) override;
     void LogBIAdValueInterstitial(const std::string& platform, const std::string& adPlacement,
                                   const std::string& adUnitId, const std::string& adNetwork,
                                   int prevAdNumber, float value, const std::string& currency,
-                                  int precision);
+                                  int precision) override;
     void LogBIAdValueRewarded(const std::string& platform, const std::string& adPlacement,
                               const std::string& adUnitId, const std::string& adNetwork,
                               int prevAdNumber, float value, const std::string& currency,
-                              int precision);
+                              int precision) override;
     void LogBIAdRequestFailed(const std::string& platform, const std::string& adFormat,
-                              const std::string& adUnitId, const std::string& errorMessage);
+                              const std::string& adUnitId,
+                              const std::string& errorMessage) override;
 
     // Called by the attribution service, from any thread.
     void AdjustAttributionChangedDelegate(const AdjustAttribution& attribution);
@@ -143,8 +145,8 @@ public:
     std::chrono::system_clock::time_point FirstOpenDate() const { return firstOpenDate_; }
     int RetainedDays() const { return retainedDays_; }
     int BannerAdNumber() const { return bannerAdViewNumberToday_; }
-    int InterstitialAdNumber() const { return interstitialAdViewNumberToday_; }
-    int RewardedAdNumber() const { return rewardedAdViewNumberToday_; }
+    int InterstitialAdNumber() const override { return interstitialAdViewNumberToday_; }
+    int RewardedAdNumber() const override { return rewardedAdViewNumberToday_; }
     int MatchCount();
     int DayMatchCount();
     int SessionCount();
@@ -189,7 +191,7 @@ private:
     int snapshotNumber(int& today, const char* key, int prevAdNumber);
     void sendImpression(const std::string& platform, const char* format,
                         const std::string& adPlacement, const std::string& adUnitId,
-                        const std::string& adNetwork, int adNumber, double estValueUSD);
+                        const std::string& adNetwork, int adNumber, float estValueUSD);
     void sendValue(const std::string& platform, const char* format, const std::string& adPlacement,
                    const std::string& adUnitId, const std::string& adNetwork, int adNumber,
                    float value, const std::string& currency, int precision);

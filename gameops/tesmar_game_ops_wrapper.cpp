@@ -11,6 +11,13 @@ void TesmarGameOpsWrapper::onCreate() {
         return;
     PortSlot<NavigationMemoryPort>::set(this);
     TrackingManagerInstance = engine::Ref<TrackingManager>(node().getComponent<TrackingManager>());
+    startRoutine(reportFirstSession());
+}
+
+engine::Routine TesmarGameOpsWrapper::reportFirstSession() {
+    co_await engine::waitSeconds(kFirstSessionDelaySeconds);
+    if (TrackingManagerInstance)
+        TrackingManagerInstance->LogEventFirstSessionStarted();
 }
 
 void TesmarGameOpsWrapper::onDestroy() {

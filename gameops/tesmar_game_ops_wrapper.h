@@ -3,7 +3,8 @@
 // reload that leaves a picture). It carries what the main menu must remember
 // across that reload: the sub-screen last shown and the library category last
 // chosen, and answers for them as the NavigationMemoryPort while it lives.
-// The ad pacing and the rewarded ads it will front come with the ad manager.
+// It reports the first session a few seconds after the start. The ad pacing
+// and the rewarded ads it will front come with the ad manager.
 // Main thread only.
 
 #include <string>
@@ -32,9 +33,16 @@ public:
     std::string NameSubScreen() const override { return nameSubScreen; }
     int IndexCategory() const override { return indexCategory; }
 
+    // How long after the start the first session is reported: once the
+    // start-up work (the banner's request among it) is under way.
+    static constexpr double kFirstSessionDelaySeconds = 3.0;
+
 protected:
     void onCreate() override;
     void onDestroy() override;
+
+private:
+    engine::Routine reportFirstSession();
 };
 
 }  // namespace huebook

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/preferences.h"
 #include "gameops/analytics_manager.h"
+#include "gameops/tesmar_app.h"
 #include "model/catalogue.h"
 
 namespace huebook {
@@ -31,13 +32,21 @@ void TrackingManager::onDestroy() {
     PortSlot<TrackingPort>::clear(this);
 }
 
+AnalyticsManager* TrackingManager::analyticsManager() const {
+    if (analytics)
+        return analytics;
+    TesmarApp* app = TesmarApp::Instance();
+    return app ? app->AnalyticsManager() : nullptr;
+}
+
 void TrackingManager::send(const char* eventName, const AnalyticsParameters& parameters) {
-    if (!analytics)
+    AnalyticsManager* manager = analyticsManager();
+    if (!manager)
         return;
     if (parameters.empty())
-        analytics->TrackEvent(eventName, false);
+        manager->TrackEvent(eventName, false);
     else
-        analytics->TrackEventWithParameters(eventName, parameters, false);
+        manager->TrackEventWithParameters(eventName, parameters, false);
 }
 
 bool TrackingManager::firstTime(const std::string& flag) {
@@ -186,13 +195,13 @@ void TrackingManager::LogEventInterstitialShown() {
 
 void TrackingManager::LogEventTutorialComplete() {
     send(tracking::kTutorialComplete);
-    if (analytics)
-        analytics->LogTutorialFinished();
+    if (AnalyticsManager* manager = analyticsManager())
+        manager->LogTutorialFinished();
 }
 
 void TrackingManager::LogEventFinishedGameCount() {
-    if (analytics)
-        analytics->LogFinishedGameCount();
+    if (AnalyticsManager* manager = analyticsManager())
+        manager->LogFinishedGameCount();
 }
 
 // --- Playing time

@@ -6,7 +6,8 @@
 // in the stored preferences, which also keep each picture's playing time.
 //
 // It sits on the operations object and answers the game's TrackingPort while
-// it lives; without an analytics manager attached its events go nowhere.
+// it lives. Its events go to the bootstrap's analytics manager (or the one
+// set here); without either they go nowhere.
 // Main thread only.
 
 #include <string>
@@ -60,7 +61,8 @@ inline constexpr const char* kDurationPrefix = "Duration_";
 
 class TrackingManager : public engine::Component, public TrackingPort {
 public:
-    // The manager the events go to; set by its owner, cleared before it goes.
+    // The manager the events go to instead of the bootstrap's; its owner
+    // clears it before the manager goes.
     AnalyticsManager* analytics = nullptr;
 
     void LogEventFirstSessionStarted();
@@ -125,6 +127,7 @@ protected:
     void onDestroy() override;
 
 private:
+    AnalyticsManager* analyticsManager() const;
     void send(const char* eventName, const AnalyticsParameters& parameters = {});
     // Sets the flag and answers true the first time; false ever after.
     bool firstTime(const std::string& flag);

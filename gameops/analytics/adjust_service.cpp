@@ -47,7 +47,7 @@ AdjustService::AdjustService(EventJournal& journal, std::string deviceId,
     if (!settings_.configured())
         return;
     OutboxDesc desc{.tag = "AdjustService",
-                    .file = outboxFileIn(dataFolder),
+                    .file = dataFolder.empty() ? std::filesystem::path() : outboxFileIn(dataFolder),
                     .batchSize = 1,
                     .timeoutSeconds = settings_.requestTimeoutSeconds};
     desc.makeRequest =

@@ -37,10 +37,17 @@ fs::path EventJournal::previousFileIn(const fs::path& dataFolder) {
     return dataFolder / "analytics" / "events.1.jsonl";
 }
 
-EventJournal::EventJournal(fs::path dataFolder, std::uintmax_t limit)
-    : file_(fileIn(dataFolder)), previous_(previousFileIn(dataFolder)), limit_(limit) {}
+EventJournal::EventJournal(fs::path dataFolder, std::uintmax_t limit) : limit_(limit) {
+    // Without a data folder (an engine kept in memory) nothing is written.
+    if (dataFolder.empty())
+        return;
+    file_ = fileIn(dataFolder);
+    previous_ = previousFileIn(dataFolder);
+}
 
 void EventJournal::write(const nlohmann::ordered_json& entry) {
+    if (file_.empty())
+        return;
     // Anything that cannot be told as UTF-8 is replaced rather than refused.
     nlohmann::ordered_json stamped = {{"time", utcText()}};
     for (const auto& [key, value] : entry.items())

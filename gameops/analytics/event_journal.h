@@ -16,6 +16,7 @@ class EventJournal {
 public:
     static constexpr std::uintmax_t kDefaultLimit = 1024 * 1024;
 
+    // An empty folder keeps no journal.
     explicit EventJournal(std::filesystem::path dataFolder, std::uintmax_t limit = kDefaultLimit);
 
     // Appends one entry as one line, with the moment (UTC) in front; a failed

@@ -44,7 +44,7 @@ FirebaseAnalytics::FirebaseAnalytics(EventJournal& journal, std::string clientId
     if (!settings_.configured())
         return;
     OutboxDesc desc{.tag = "FirebaseAnalytics",
-                    .file = outboxFileIn(dataFolder),
+                    .file = dataFolder.empty() ? std::filesystem::path() : outboxFileIn(dataFolder),
                     .batchSize = 25,
                     .timeoutSeconds = settings_.requestTimeoutSeconds};
     desc.makeRequest =

@@ -53,6 +53,8 @@ Outbox::~Outbox() {
 }
 
 void Outbox::load() {
+    if (desc_.file.empty())
+        return;
     std::optional<std::string> text = engine::files::readText(desc_.file);
     if (!text)
         return;
@@ -78,6 +80,8 @@ void Outbox::load() {
 }
 
 void Outbox::rewrite() {
+    if (desc_.file.empty())
+        return;
     std::string text;
     for (const std::string& item : items_) {
         text += item;
@@ -98,6 +102,8 @@ void Outbox::add(const nlohmann::ordered_json& item) {
         rewrite();
         return;
     }
+    if (desc_.file.empty())
+        return;
     std::error_code ec;
     std::filesystem::create_directories(desc_.file.parent_path(), ec);
     std::ofstream out(desc_.file, std::ios::binary | std::ios::app);

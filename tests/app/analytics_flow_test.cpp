@@ -1,20 +1,18 @@
-// The game's analytics end to end on a fresh data folder: a picture is opened,
-// the find booster used, the picture coloured to its last region, a colour
-// chosen and the picture finished with a tap on its number. The journal then holds the
-// tracking events in the order they happened, with their parameters; the
-// measurement service of the test (a server on 127.0.0.1) received them in
-// its batches; and no credential appears in any log line or journal entry.
+// The game's analytics end to end on a fresh data folder with a deployment's
+// credentials: a picture is opened, the find booster used, the picture
+// coloured to its last region, a colour chosen and the picture finished with
+// a tap on its number. The journal then holds the tracking events in the
+// order they happened, with their parameters (the user-acquisition milestone
+// at Adjust among them), and no credential appears in any log line or
+// journal entry.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/scenes.h"
@@ -43,53 +41,19 @@ constexpr const char* kSecret = "flow-secret-5521";
 constexpr const char* kAppToken = "flowapptok88";
 constexpr const char* kEventToken = "flowevt77";
 
-// The analytics services' stand-in: takes every batch and keeps its body.
-class CollectServer {
-public:
-    CollectServer() {
-        auto take = [this](const httplib::Request& request, httplib::Response& response) {
-            std::lock_guard lock(mutex_);
-            bodies_.push_back(request.body);
-            response.status = 204;
-        };
-        server_.Post("/mp/collect", take);
-        server_.Post("/event", take);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 1000 && !server_.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~CollectServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    std::vector<std::string> bodies() const {
-        std::lock_guard lock(mutex_);
-        return bodies_;
-    }
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> bodies_;
-};
-
 class AnalyticsFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(app.openWindow()) << app.whyNot();
-        huebook::AnalyticsSettings& settings = huebook::analyticsSettings();
-        saved_ = settings;
-        settings.measurement = {
-            .endpoint = server.url("/mp/collect"), .measurementId = "G-FLOW", .apiSecret = kSecret};
-        settings.attribution = {.endpoint = server.url("/event"), .appToken = kAppToken};
-        settings.adjustEventNames = "finish_1st_game_d1;finish_tutorial";
-        settings.adjustEventTokens = std::string(kEventToken) + ";othertok";
+        // The deployment's credentials, as a data folder carries them.
+        std::filesystem::create_directories(app.folder());
+        std::string tokens;
+        for (int i = 0; i < 40; ++i)
+            tokens += kEventToken + std::to_string(i) + ";";
+        std::ofstream(app.folder() / "app_configs.local")
+            << "[Analytics]\nmeasurement_api_secret = " << kSecret << "\n"
+            << "[Adjust]\nandroid_app_token = " << kAppToken << "\n"
+            << "android_event_tokens = " << tokens << "\n";
         std::vector<const char*> args = {"huebook", "--picture", kPicture};
         ASSERT_TRUE(app.start("phone", args, [](engine::Engine& engine) {
             using namespace std::chrono;
@@ -97,7 +61,6 @@ protected:
             engine.clock().setUtcNow(sys_days{year{2027} / January / 4} + hours{12});
         }));
     }
-    void TearDown() override { huebook::analyticsSettings() = saved_; }
 
     void play(const std::string& script) { ASSERT_EQ(app.play(script), ""); }
     static std::string tap(Vec2 at) { return apptest::AppDriver::tap(at); }
@@ -118,9 +81,7 @@ protected:
     }
 
     engine::log::Capture log;
-    CollectServer server;
     apptest::AppDriver app{"analytics-flow"};
-    huebook::AnalyticsSettings saved_;
 };
 
 TEST_F(AnalyticsFlowTest, PlayingAPictureToTheEndTracksItsEventsInOrderWithTheirParameters) {
@@ -149,7 +110,6 @@ TEST_F(AnalyticsFlowTest, PlayingAPictureToTheEndTracksItsEventsInOrderWithTheir
     play(tap(centreOf(screen.colorList->item(last->ColorIndex)->node())) + "wait-frames 20\n" +
          tap(app.numberOf(*last)) + "wait-frames 60\n");
     ASSERT_TRUE(screen.IsLevelComplete());
-    ASSERT_TRUE(app.frameUntil([&] { return server.bodies().size() >= 2; }, 600));
     app.engine().step(30);
 
     // The tracking events, in order, as the journal has them.
@@ -178,24 +138,11 @@ TEST_F(AnalyticsFlowTest, PlayingAPictureToTheEndTracksItsEventsInOrderWithTheir
         }
     }
 
-    // The measurement service took the same events in its batches.
-    std::vector<std::string> sent;
-    for (const std::string& body : server.bodies()) {
-        const json batch = json::parse(body, nullptr, false);
-        if (batch.is_discarded()) {
-            EXPECT_NE(body.find("s2s=1"), std::string::npos) << "the attribution service's form";
-            continue;
-        }
-        EXPECT_EQ(batch["client_id"].get<std::string>().size(), 32u);
-        for (const json& event : batch["events"])
-            sent.push_back(event["name"]);
-    }
-    EXPECT_NE(std::find(sent.begin(), sent.end(), "Picture_First_Completed"), sent.end());
-
     // No credential anywhere a player or maker reads.
     const std::string logFile = fileText(app.folder() / "logs" / "huebook.log");
     const std::string journalText = fileText(huebook::EventJournal::fileIn(app.folder()));
-    for (const char* credential : {kSecret, kAppToken, kEventToken}) {
+    for (const std::string& credential :
+         {std::string(kSecret), std::string(kAppToken), kEventToken + std::string("11")}) {
         for (const auto& line : log.lines())
             EXPECT_EQ(line.text.find(credential), std::string::npos) << line.text;
         EXPECT_EQ(logFile.find(credential), std::string::npos) << credential;

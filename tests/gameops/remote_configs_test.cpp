@@ -1,0 +1,248 @@
+#include "gameops/remote_configs_manager.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/core/log_capture.h"
+#include "engine/core/text.h"
+#include "engine/net/web_request.h"
+#include "gameops/firebase_services.h"
+#include "gameops/tesmar_app.h"
+#include "ops_world.h"
+
+namespace {
+using namespace std::chrono_literals;
+using huebook::RemoteConfigsManager;
+using huebook::RemoteConfigsStatus;
+using huebook::TesmarApp;
+using opstest::OpsWorld;
+
+// An HTTP server on 127.0.0.1 that answers the remote document as the test sets it.
+class RemoteServer {
+public:
+    RemoteServer() {
+        server_.Get("/remote", [this](const httplib::Request&, httplib::Response& response) {
+            ++requests_;
+            std::lock_guard lock(mutex_);
+            if (hang_) {
+                for (int i = 0; i < 400 && !released_; ++i)
+                    std::this_thread::sleep_for(5ms);
+            }
+            response.status = status_;
+            // A closed connection lets the server stop at once when the test ends.
+            response.set_header("Connection", "close");
+            response.set_content(body_, "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        for (int i = 0; i < 1000 && !server_.is_running(); ++i)
+            std::this_thread::sleep_for(1ms);
+    }
+    ~RemoteServer() {
+        released_ = true;
+        server_.stop();
+        thread_.join();
+    }
+    void answer(int status, std::string body, bool hang = false) {
+        std::lock_guard lock(mutex_);
+        status_ = status;
+        body_ = std::move(body);
+        hang_ = hang;
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/remote"; }
+    int requests() const { return requests_; }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex mutex_;
+    int status_ = 200;
+    std::string body_ = "{}";
+    bool hang_ = false;
+    std::atomic<bool> released_{false};
+    std::atomic<int> requests_{0};
+};
+
+const char* kRemoteDocument =
+    R"({"MAX_banner_ad_id": "remote-banner", "MAX_interstitial_ad_id": "remote-interstitial",
+        "use_adaptive_banner": false, "test_devices": "dev-a;dev-b"})";
+
+const std::string kDefaultsApplied[] = {"RefreshBannerConfigs file-banner 0 0 1",
+                                        "RefreshInterstitialConfigs file-interstitial"};
+
+RemoteConfigsManager& managerOf(TesmarApp& app) {
+    return static_cast<RemoteConfigsManager&>(*app.RemoteConfigsManager());
+}
+
+// Starts a run of the game on the world's data folder and waits until its
+// first fetch has come back, whatever the answer.
+RemoteConfigsManager& runUntilFetched(OpsWorld& world, const std::string& url) {
+    world.start(opstest::configText(url, false));
+    RemoteConfigsManager& manager = managerOf(world.createApp());
+    world.stepUntil([&] {
+        return manager.LastFetchTimeStamp() > 0 &&
+               manager.Status() != RemoteConfigsStatus::Fetching;
+    });
+    return manager;
+}
+
+struct Source {
+    const char* name;
+    bool file;
+};
+
+class RemoteValues : public ::testing::TestWithParam<Source> {};
+
+TEST_P(RemoteValues, ArriveInOneRunAndApplyOnlyAtTheNextStart) {
+    OpsWorld world(std::string("remote-") + GetParam().name);
+    RemoteServer server;
+    server.answer(200, kRemoteDocument);
+    std::string url = server.url();
+    if (GetParam().file) {
+        std::ofstream(world.root / "remote.json") << kRemoteDocument;
+        url = engine::fileUrl(world.root / "remote.json");
+    }
+
+    RemoteConfigsManager& first = runUntilFetched(world, url);
+    EXPECT_EQ(first.Status(), RemoteConfigsStatus::FetchedSuccess);
+    EXPECT_TRUE(first.IsFirstFetchSuccessful());
+    EXPECT_EQ(first.GetValue("MAX_banner_ad_id")->StringValue(), "remote-banner")
+        << "activated at once";
+    EXPECT_EQ(world.calls.count("RefreshBannerConfigs"), 1) << "the defaults only, this run";
+    EXPECT_EQ(world.calls.last("RefreshBannerConfigs"), kDefaultsApplied[0]);
+
+    world.calls.calls.clear();
+    server.answer(500, "down");
+    runUntilFetched(world, url);
+    EXPECT_EQ(world.calls.count("RefreshBannerConfigs"), 1) << "applied once at the next start";
+    EXPECT_EQ(world.calls.last("RefreshBannerConfigs"), "RefreshBannerConfigs remote-banner 0 0 0");
+    EXPECT_EQ(world.calls.last("RefreshInterstitialConfigs"),
+              "RefreshInterstitialConfigs remote-interstitial");
+    EXPECT_EQ(world.calls.last("SetTestDevices"), "SetTestDevices dev-a dev-b");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, RemoteValues,
+                         ::testing::Values(Source{"Http", false}, Source{"File", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BadAnswer {
+    const char* name;
+    int status;
+    std::string body;
+    bool hang;
+    int retryWait;
+};
+
+class RemoteFailures : public ::testing::TestWithParam<BadAnswer> {};
+
+TEST_P(RemoteFailures, KeepTheDefaultsAndTryAgainLater) {
+    const BadAnswer& bad = GetParam();
+    OpsWorld world(std::string("remote-bad-") + bad.name);
+    RemoteServer server;
+    server.answer(bad.status, bad.body, bad.hang);
+    engine::log::Capture log;
+    RemoteConfigsManager& first = runUntilFetched(world, server.url());
+    EXPECT_EQ(first.Status(), RemoteConfigsStatus::ShouldFetch);
+    EXPECT_FALSE(first.IsFirstFetchCompleted());
+    EXPECT_FALSE(first.IsRemoteConfigsExisted());
+    EXPECT_EQ(first.GetValue("MAX_banner_ad_id")->StringValue(), "");
+    EXPECT_TRUE(log.contains("[RemoteConfigs] FetchRemoteConfigs failed with reason: "));
+    EXPECT_TRUE(log.contains(engine::str(
+                    "[RemoteConfigs] Waiting for next fetch time: ", bad.retryWait, "s")) ||
+                log.contains(engine::str(
+                    "[RemoteConfigs] Waiting for next fetch time: ", bad.retryWait - 1, "s")));
+
+    world.calls.calls.clear();
+    server.answer(bad.status, bad.body, false);
+    runUntilFetched(world, server.url());
+    EXPECT_EQ(world.calls.last("RefreshBannerConfigs"), kDefaultsApplied[0])
+        << "the next start still runs on the defaults";
+    EXPECT_EQ(world.calls.count("RefreshBannerConfigs"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RemoteFailures,
+    ::testing::Values(BadAnswer{"ServerError", 500, "oops", false, 60},
+                      BadAnswer{"NotJson", 200, "<html>hello</html>", false, 60},
+                      BadAnswer{"NotAnObject", 200, "[1, 2, 3]", false, 60},
+                      BadAnswer{"NestedValue", 200, R"({"entries": {"a": {"b": 1}}})", false, 60},
+                      BadAnswer{"Hanging", 200, "{}", true, 60},
+                      BadAnswer{"Throttled", 429, "slow down", false, 1800}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RemoteConfigsManager, AfterAGoodFetchTheNextOneWaitsForTheCacheToExpire) {
+    OpsWorld world("remote-cache");
+    RemoteServer server;
+    server.answer(200, R"({"entries": {"use_adaptive_banner": "true"}})");
+    engine::log::Capture log;
+    RemoteConfigsManager& manager = runUntilFetched(world, server.url());
+    world.engine->step(3);
+    EXPECT_TRUE(log.contains("[RemoteConfigs] Waiting for cache expired: 3600s"));
+    EXPECT_TRUE(manager.GetValue("use_adaptive_banner")->BooleanValue());
+    EXPECT_EQ(server.requests(), 1);
+}
+
+TEST(RemoteConfigsManager, AStoredFetchThatIsUnreadableIsSetAsideAndTheDefaultsServe) {
+    OpsWorld world("remote-corrupt");
+    std::ofstream(world.root / "data" / TesmarApp::kRemoteConfigsFile) << "{ not json";
+    engine::log::Capture log;
+    world.start(opstest::configText({}, false));
+    TesmarApp& app = world.createApp();
+    EXPECT_TRUE(log.contains("is unreadable; it is set aside"));
+    EXPECT_TRUE(std::filesystem::exists(world.root / "data" / "remote_configs.json.corrupt"));
+    EXPECT_EQ(app.RemoteConfigsManager()->GetValue("banner_ad_id")->StringValue(), "file-banner");
+}
+
+// A host that only counts the apply calls, for the stand-alone variant.
+class CountingHost : public huebook::IMainAppService {
+public:
+    void RunOnMainThread(GameCore::Action) override {}
+    engine::RoutineHandle StartRoutine(engine::Routine) override { return {}; }
+    void StopRoutine(engine::RoutineHandle) override {}
+    bool IsAppPaused() const override { return false; }
+    bool ShouldMuteVideoAd() const override { return false; }
+    bool IsFirebaseReady() const override { return true; }
+    bool IsAdjustReady() const override { return false; }
+    std::string FBAppId() const override { return {}; }
+    void SetAppInputActive(bool) override {}
+    void SubscribeAppPause(const huebook::AppPausedListener&) override {}
+    void UnSubscribeAppPause(const huebook::AppPausedListener&) override {}
+    void SubscribeAppQuit(const huebook::AppQuitListener&) override {}
+    void UnSubscribeAppQuit(const huebook::AppQuitListener&) override {}
+    void SubscribeAppPerfChanged(const huebook::AppPerfChangedListener&) override {}
+    void UnSubscribeAppPerfChanged(const huebook::AppPerfChangedListener&) override {}
+    void SubscribeAppDateChanged(const huebook::AppDateChangedListener&) override {}
+    void UnSubscribeAppDateChanged(const huebook::AppDateChangedListener&) override {}
+    void ShouldApplyFetchedConfigs() override { ++applied; }
+    int applied = 0;
+};
+
+TEST(DummyRemoteConfigsManager, ServesTheDefaultsAndAppliesThemTwiceAtStart) {
+    engine::Engine engine{{}};
+    CountingHost host;
+    huebook::DummyRemoteConfigsManager manager(host);
+    manager.Initialize({{"flag", true}, {"count", std::int64_t{42}}, {"name", std::string("x")}});
+    EXPECT_TRUE(manager.IsInitialized());
+    EXPECT_EQ(host.applied, 2);
+    EXPECT_TRUE(manager.GetValue("flag")->BooleanValue());
+    EXPECT_EQ(manager.GetValue("flag")->StringValue(), "true");
+    EXPECT_EQ(manager.GetValue("count")->LongValue(), 42);
+    EXPECT_EQ(manager.GetValue("count")->DoubleValue(), 42.0);
+    EXPECT_EQ(manager.GetValue("name")->StringValue(), "x");
+    EXPECT_FALSE(manager.GetValue("absent")->BooleanValue());
+    EXPECT_EQ(manager.GetValue("absent")->StringValue(), "");
+    manager.Run();
+    EXPECT_EQ(host.applied, 3);
+    EXPECT_TRUE(manager.IsFirstFetchCompleted());
+    EXPECT_GT(manager.LastSuccessfulFetchTimeStamp(), 0);
+}
+
+}  // namespace

@@ -38,7 +38,8 @@ FirebaseAnalyticsAgent::~FirebaseAnalyticsAgent() {
 FirebaseParameters FirebaseAnalyticsAgent::convert(const AnalyticsParameters& parameters) {
     FirebaseParameters out;
     out.reserve(parameters.size());
-    for (const auto& [name, value] : parameters) {
+    for (const auto& parameter : parameters) {
+        const AnalyticsValue& value = parameter.second;
         FirebaseParameter converted = std::visit(
             [&value](const auto& v) -> FirebaseParameter {
                 using T = std::decay_t<decltype(v)>;
@@ -50,7 +51,7 @@ FirebaseParameters FirebaseAnalyticsAgent::convert(const AnalyticsParameters& pa
                     return analyticsValueText(value).substr(0, kMaxTextLength);
             },
             value);
-        out.emplace_back(name, std::move(converted));
+        out.emplace_back(parameter.first, std::move(converted));
     }
     return out;
 }

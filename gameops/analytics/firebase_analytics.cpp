@@ -17,8 +17,10 @@ using Ordered = nlohmann::ordered_json;
 
 Ordered parametersJson(const FirebaseParameters& parameters) {
     Ordered out = Ordered::object();
-    for (const auto& [name, value] : parameters)
-        std::visit([&out, &name](const auto& v) { out[name] = v; }, value);
+    for (const auto& parameter : parameters) {
+        const std::string& name = parameter.first;
+        std::visit([&out, &name](const auto& v) { out[name] = v; }, parameter.second);
+    }
     return out;
 }
 

@@ -30,6 +30,10 @@ void AchievementManager::onCreate() {
 }
 
 void AchievementManager::onDestroy() {
+    // The port may have gone first; then its listeners went with it.
+    if (datePort_ && PortSlot<AppDatePort>::get() == datePort_)
+        datePort_->unsubscribeDateChanged(dateListener_);
+    datePort_ = nullptr;
     PortSlot<AchievementReportsPort>::clear(this);
     SaveableManager::onDestroy();
 }
@@ -74,11 +78,16 @@ void AchievementManager::Init() {
         updateAchievements(id, value);
     OnAllAchievementsUpdated.invoke(kTag, GetClaimableAchievementCount());
     PortSlot<AchievementReportsPort>::set(this);
+    if (AppDatePort* port = PortSlot<AppDatePort>::get(); port && !datePort_) {
+        datePort_ = port;
+        dateListener_ = GameCore::Action([this] { onDateChanged(); });
+        port->subscribeDateChanged(dateListener_);
+    }
     initialized_ = true;
 }
 
 void AchievementManager::onFrame() {
-    if (initialized_)
+    if (initialized_ && !datePort_)
         checkDay();
 }
 

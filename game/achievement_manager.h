@@ -65,7 +65,8 @@ public:
     void onBoosterUsed() override;
     void onPictureShared() override;
     void onRegionColored() override;
-    // The operations' date change; until that exists the engine clock's day change calls it.
+    // The operations' date change (AppDatePort); without that port the manager
+    // watches the engine clock's local day itself, every frame.
     void onDateChanged();
 
     std::string SaveId() const override { return "achievement_manager"; }
@@ -93,6 +94,9 @@ private:
     int pictureCompletedToday_ = 0;
     engine::CalendarDate lastLogin_{.year = 1};
     bool initialized_ = false;
+    // Subscribed to the date port while it was there at Init.
+    GameCore::Action dateListener_;
+    AppDatePort* datePort_ = nullptr;
 };
 
 }  // namespace huebook

@@ -20,6 +20,9 @@ template <class... Visitors>
 struct Overloaded : Visitors... {
     using Visitors::operator()...;
 };
+// Clang 14 (the fuzz build) deduces an aggregate's arguments only with a guide.
+template <class... Visitors>
+Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 const char* levelPrefix(log::Level level) {
     switch (level) {

@@ -167,6 +167,39 @@ TEST_F(AchievementManagerTest, TheDayChangeResetsTodaysPicturesAndAddsALoginDayO
     EXPECT_EQ(start(kDay1 + 24h * 9).GetStatistic(StatisticId::DayLoggedIn), 3.0f);
 }
 
+// The operations' date change as the session sees it.
+class FakeDatePort : public AppDatePort {
+public:
+    void subscribeDateChanged(const GameCore::Action& listener) override {
+        listeners.add(listener);
+    }
+    void unsubscribeDateChanged(const GameCore::Action& listener) override {
+        listeners.remove(listener);
+    }
+    GameCore::Event<> listeners;
+};
+
+TEST_F(AchievementManagerTest, WithTheOperationsDateChangeTheLoginDayFollowsItOnly) {
+    FakeDatePort port;
+    PortSlot<AppDatePort>::set(&port);
+    AchievementManager& manager = start();
+    EXPECT_TRUE(port.listeners.hasSubscribers());
+    EXPECT_EQ(manager.GetStatistic(StatisticId::DayLoggedIn), 1.0f);
+
+    engine_->clock().setUtcNow(kDay1 + 14h + 1min);  // past midnight, not yet told
+    engine_->step(2);
+    EXPECT_EQ(manager.GetStatistic(StatisticId::DayLoggedIn), 1.0f);
+    port.listeners.invoke("test");
+    EXPECT_EQ(manager.GetStatistic(StatisticId::DayLoggedIn), 2.0f);
+    port.listeners.invoke("test");
+    EXPECT_EQ(manager.GetStatistic(StatisticId::DayLoggedIn), 2.0f) << "the same day again";
+
+    manager.node().destroy();
+    engine_->step();
+    EXPECT_FALSE(port.listeners.hasSubscribers()) << "a manager that goes unsubscribes";
+    PortSlot<AppDatePort>::clear(&port);
+}
+
 TEST_F(AchievementManagerTest, TodaysPicturesSurviveARestartOnTheSameDay) {
     start();
     reports().onLevelCompleted(picture({.name = "cat"}));

@@ -30,15 +30,21 @@ public:
     RemoteServer() {
         server_.Get("/remote", [this](const httplib::Request&, httplib::Response& response) {
             ++requests_;
-            std::lock_guard lock(mutex_);
-            if (hang_) {
-                for (int i = 0; i < 400 && !released_; ++i)
-                    std::this_thread::sleep_for(5ms);
+            int status = 0;
+            std::string body;
+            bool hang = false;
+            {
+                std::lock_guard lock(mutex_);
+                status = status_;
+                body = body_;
+                hang = hang_;
             }
-            response.status = status_;
+            for (int i = 0; hang && i < 400 && !released_; ++i)
+                std::this_thread::sleep_for(5ms);
+            response.status = status;
             // A closed connection lets the server stop at once when the test ends.
             response.set_header("Connection", "close");
-            response.set_content(body_, "application/json");
+            response.set_content(body, "application/json");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -177,6 +183,72 @@ INSTANTIATE_TEST_SUITE_P(
                       BadAnswer{"Hanging", 200, "{}", true, 60},
                       BadAnswer{"Throttled", 429, "slow down", false, 1800}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct ApplyCase {
+    const char* name;
+    bool padding;
+    std::string document;
+    std::string banner, interstitial;
+};
+
+class RemoteApply : public ::testing::TestWithParam<ApplyCase> {};
+
+TEST_P(RemoteApply, TheNextStartRefreshesTheAdsFromTheRemoteValuesAndTheFile) {
+    const ApplyCase& c = GetParam();
+    OpsWorld world(std::string("remote-apply-") + c.name);
+    std::ofstream(world.root / "remote.json") << c.document;
+    const std::string config =
+        opstest::configText(engine::fileUrl(world.root / "remote.json"), false, "");
+    auto withPadding = [&](std::string text) {
+        if (c.padding) {
+            const std::string off = "enable_padding_banner = false";
+            text.replace(text.find(off), off.size(), "enable_padding_banner = true");
+        }
+        return text;
+    };
+    for (int run = 0; run < 2; ++run) {
+        world.calls.calls.clear();
+        world.start(withPadding(config));
+        RemoteConfigsManager& manager = managerOf(world.createApp());
+        ASSERT_TRUE(world.stepUntil([&] { return manager.IsFirstFetchCompleted(); }));
+    }
+    EXPECT_EQ(world.calls.last("RefreshBannerConfigs"), c.banner);
+    EXPECT_EQ(world.calls.last("RefreshInterstitialConfigs"), c.interstitial);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RemoteApply,
+    ::testing::Values(ApplyCase{"EmptyBannerKeepsTheFile", false,
+                                R"({"MAX_banner_ad_id": "", "padding_banner_x_value": 10})",
+                                "RefreshBannerConfigs file-banner 0 0 1",
+                                "RefreshInterstitialConfigs file-interstitial"},
+                      ApplyCase{"PaddingOnlyWhenTheFileAllowsIt", true,
+                                R"({"padding_banner_x_value": 10, "padding_banner_y_value": "-4",
+                      "use_adaptive_banner": "false"})",
+                                "RefreshBannerConfigs file-banner 10 -4 0",
+                                "RefreshInterstitialConfigs file-interstitial"},
+                      ApplyCase{"TheDefaultsKeysAreNotTheIdsRead", false,
+                                R"({"banner_ad_id": "other", "interstitial_ad_id": "other",
+                      "MAX_interstitial_ad_id": "remote-interstitial"})",
+                                "RefreshBannerConfigs file-banner 0 0 1",
+                                "RefreshInterstitialConfigs remote-interstitial"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RemoteConfigsManager, WithoutTheAutomaticFirstFetchTheHostAsksItsListenersToRunIt) {
+    OpsWorld world("remote-manual");
+    std::string config = opstest::configText();
+    const std::string on = "auto_run_first_fetch = true";
+    config.replace(config.find(on), on.size(), "auto_run_first_fetch = false");
+    world.start(config);
+    int asked = 0;
+    huebook::TesmarApp* app = nullptr;
+    huebook::AppEvent<>::Listener listener([&] { ++asked; });
+    app = &world.createApp();
+    app->ShouldRunFirstFetchRemoteConfigs.add(listener);
+    world.engine->step(3);
+    EXPECT_EQ(managerOf(*app).LastFetchTimeStamp(), 0) << "no fetch of its own";
+    EXPECT_EQ(asked, 1) << "once the remote settings are initialised";
+}
 
 TEST(RemoteConfigsManager, AfterAGoodFetchTheNextOneWaitsForTheCacheToExpire) {
     OpsWorld world("remote-cache");

@@ -44,6 +44,8 @@ TEST(TesmarApp, StartsTheOperationsInTheirOrderAndAppliesTheDefaultsOnceFirebase
     TesmarApp& app = world.createApp();
 
     EXPECT_EQ(TesmarApp::Instance(), &app);
+    EXPECT_EQ(huebook::PortSlot<huebook::AppDatePort>::get(), &app)
+        << "the session hears its dates";
     const auto at = positions(log, {"App configs loaded", "Ad manager created",
                                     "Remote configs manager created", "Firebase is ready!"});
     for (std::size_t i = 0; i < at.size(); ++i)
@@ -103,6 +105,7 @@ TEST(TesmarApp, PauseAndFocusReachListenersOncePerChangeAndQuitOnce) {
     EXPECT_EQ(heard, (std::vector<std::string>{"paused", "resumed", "quit"}));
     EXPECT_EQ(world.calls.last("CleanUp"), "CleanUp") << "destruction cleans the ad manager up";
     EXPECT_EQ(TesmarApp::Instance(), nullptr);
+    EXPECT_EQ(huebook::PortSlot<huebook::AppDatePort>::get(), nullptr);
 }
 
 class TesmarAppDates : public ::testing::Test {
@@ -174,6 +177,30 @@ TEST(TesmarApp, LowPerformanceBeginsBelowFortyEightFramesASecondAndIsToldOncePer
         EXPECT_EQ(app.IsAppInLowPerformance(), s.low) << s.frames << " frames in a second";
     }
     EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+}
+
+engine::Routine endsAtOnce() {
+    co_return;
+}
+
+engine::Routine waitsAFrame(int* steps) {
+    ++*steps;
+    co_await engine::waitFrame();
+    ++*steps;
+}
+
+TEST(TesmarApp, ARoutineOnTheHostRunsItsFirstStepAtOnceAndHasAHandleOnlyWhileItWaits) {
+    OpsWorld world("routines");
+    world.start(opstest::configText());
+    TesmarApp& app = world.createApp();
+    EXPECT_FALSE(app.StartRoutine(endsAtOnce()));
+    int steps = 0;
+    const engine::RoutineHandle handle = app.StartRoutine(waitsAFrame(&steps));
+    EXPECT_TRUE(handle);
+    EXPECT_EQ(steps, 1);
+    app.StopRoutine(handle);
+    world.engine->step(2);
+    EXPECT_EQ(steps, 1) << "stopped where it waited";
 }
 
 TEST(TesmarApp, AMissingOrMalformedSettingIsLoggedAndItsFallbackServes) {

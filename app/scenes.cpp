@@ -20,6 +20,7 @@
 #include "game/tesmar_playfab.h"
 #include "gameops/tesmar_app.h"
 #include "gameops/tesmar_game_ops_wrapper.h"
+#include "gameops/tracking_manager.h"
 #include "menus/main/import_popup.h"
 #include "menus/main/main_screen.h"
 #include "menus/main/main_screen_layout.h"
@@ -52,12 +53,14 @@ void QuitAfterFrames::onFrame() {
 namespace {
 
 // The object that lives for the whole process: the operations bootstrap first
-// (the facade and the account client rely on it), then the account client,
-// which signs in and refreshes the catalogue once.
+// (the facade, the tracker and the account client rely on it), then the
+// account client, which signs in and refreshes the catalogue once, and the
+// game's event tracking before the facade that holds it.
 void buildOperations(engine::Node& root) {
     root.keepAcrossReloads();
     root.addComponent<TesmarApp>();
     root.addComponent<TesmarPlayfab>();
+    root.addComponent<TrackingManager>();
     root.addComponent<TesmarGameOpsWrapper>();
 }
 
@@ -113,6 +116,10 @@ void forwardPlayReportsToAchievements() {
     GameScreen::OnPictureShared.add([reports] {
         if (AchievementReportsPort* port = reports())
             port->onPictureShared();
+        if (GameManager::Exists()) {
+            const std::string name = GameManager::Instance()->CurrentImage;
+            track([&](TrackingPort& t) { t.LogEventPictureShared(name); });
+        }
     });
     PictureArea::OnRegionColored.add([reports] {
         if (AchievementReportsPort* port = reports())

@@ -104,8 +104,9 @@ public:
                                                     const JsonLevelData* record) = 0;
     virtual void LogEventFinishedGameCount() = 0;
     virtual void SetDurationPicture(const std::string& name, int seconds) = 0;
-    // The play screen's reports: the palette and the boosters.
+    // The play screen's reports: the palette, colouring, the boosters and sharing.
     virtual void LogEventFirstChoseNumber(const std::string& name) = 0;
+    virtual void LogEventFirstColored(const std::string& name) = 0;
     virtual void LogEventFirstBombUsed(const std::string& name) = 0;
     virtual void LogEventBombBoosterUsed(const std::string& name) = 0;
     virtual void LogEventFirstPaintUsed(const std::string& name) = 0;
@@ -113,6 +114,7 @@ public:
     virtual void LogEventFreeFindColorTapped(const std::string& name) = 0;
     virtual void LogEventFirstFindColorUsed(const std::string& name) = 0;
     virtual void LogEventFindColorUsed(const std::string& name) = 0;
+    virtual void LogEventPictureShared(const std::string& name) = 0;
 };
 
 // Reports to tracking when a port is registered; nothing otherwise.

@@ -9,8 +9,10 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/text.h"
+#include "engine/platform/device_info.h"
 #include "framework/runner.h"
 #include "gameops/firebase_services.h"
+#include "gameops/native_helper.h"
 
 namespace huebook {
 
@@ -56,7 +58,8 @@ void TesmarApp::onCreate() {
                 "[TesmarApp] Firebase dependencies are not available; remote configs wait");
             return;
         }
-        // Firebase Analytics collection and its log level come with the analytics agents.
+        if (analytics_.firebase)
+            analytics_.firebase->SetAnalyticsCollectionEnabled(true);
         engine::log::info("[TesmarApp] Firebase is ready!");
         isFirebaseReady_ = true;
         fillDefaultRemoteConfigs();
@@ -90,10 +93,9 @@ void TesmarApp::Initialize() {
         _refreshFPSTimeleft = _fpsUpdateInterval;
     }
 
-    // The analytics manager and its agents start here (session timeout from
-    // Analytics/duration_session_timeout, Adjust and Firebase agents) and
-    // register through SetAdBusinessAnalytics, which seeds the two ad numbers.
-    refreshAdNumbers();
+    createAnalytics();
+    // The views of the day that the ad events carry start from the analytics.
+    SetAdBusinessAnalytics(analytics_.manager.get());
 
     AdManagerDesc ads{
         .sdkKey = configString("MAX_SDK_key", "MAX"),
@@ -118,6 +120,9 @@ void TesmarApp::Initialize() {
             adManager_->SetTestDevices(testDevices);
     } else {
         engine::log::info("[TesmarApp] No ad network is built in yet; ads are not available");
+        // Adjust starts once the ad network has; without one it starts now,
+        // or the user-acquisition events would wait for the rest of the run.
+        startAdjust();
     }
 
     RemoteConfigDesc remote{
@@ -131,13 +136,45 @@ void TesmarApp::Initialize() {
         static_cast<int>(configLong("duration_retry_next_fetch", "RemoteConfigs", 60)), *this,
         std::make_unique<FirebaseRemoteConfig>(std::move(remote)));
     engine::log::info("[TesmarApp] Remote configs manager created");
-    // The analytics manager starts the first fetch once it has reported the
-    // required user properties; until it is built in, start-up does.
-    startRoutine(firstFetchRoutine());
 
     // The game service (section TGS: create, subscribe its registration
     // results, register, re-register on resume) and the feedback sender
     // (Feedback/api_endpoint) start here, in that order.
+}
+
+// The analytics manager with the Adjust agent, then the Firebase agent, from
+// the sections "Analytics" and "Adjust"; it starts the first remote fetch
+// once it has reported the required user properties.
+void TesmarApp::createAnalytics() {
+    const AnalyticsSettings settings{
+        .durationSessionTimeout =
+            static_cast<int>(configLong("duration_session_timeout", "Analytics", 1800)),
+        .measurement = {.endpoint = configString("measurement_endpoint", "Analytics"),
+                        .measurementId = configString("measurement_id", "Analytics"),
+                        .apiSecret = configString("measurement_api_secret", "Analytics")},
+        .attribution = {.endpoint = configString("s2s_endpoint", "Adjust"),
+                        .appToken = configString("android_app_token", "Adjust"),
+                        .sandbox = configBool("sandbox", "Adjust", true)},
+        .adjustEventNames = configString("event_names", "Adjust"),
+        .adjustEventTokens = configString("android_event_tokens", "Adjust"),
+    };
+    analytics_ = huebook::createAnalytics(settings, *this, engine().dataFolder(),
+                                          engine::deviceUniqueId(engine().preferences()));
+    huebook::AnalyticsManager& manager = *analytics_.manager;
+    manager.isLimitAdTrackingEnabled = [] {
+        bool limited = false;
+        NativeHelper::RequestIsLimitedAdTracking([&limited](bool answer) { limited = answer; });
+        return limited;
+    };
+    manager.OnRequiredUserPropertiesReported.add([this] {
+        // The report runs again on later sessions; the first fetch starts once.
+        if (firstFetchStarted_)
+            return;
+        firstFetchStarted_ = true;
+        startRoutine(firstFetchRoutine());
+    });
+    manager.Start();
+    engine::log::info("[TesmarApp] Analytics manager created");
 }
 
 void TesmarApp::startAdjust() {
@@ -294,6 +331,9 @@ void TesmarApp::onAppQuit() {
 void TesmarApp::onDestroy() {
     if (inert_ || instance_ != this)
         return;
+    SetAdBusinessAnalytics(nullptr);
+    // The manager and its agents stop their routines on this host first.
+    analytics_ = {};
     stopAllRoutines();
     if (adManager_)
         adManager_->CleanUp();

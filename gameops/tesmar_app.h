@@ -20,6 +20,7 @@
 #include "game/game_ports.h"
 #include "gameops/ad_business_analytics.h"
 #include "gameops/ad_manager.h"
+#include "gameops/analytics_setup.h"
 #include "gameops/app_configs.h"
 #include "gameops/app_event.h"
 #include "gameops/config_value.h"
@@ -56,6 +57,7 @@ public:
 
     const huebook::AppConfigs& AppConfigs() const { return appConfigs_; }
     IAdManager* AdManager() const { return adManager_.get(); }
+    huebook::AnalyticsManager* AnalyticsManager() const { return analytics_.manager.get(); }
     IRemoteConfigsManager* RemoteConfigsManager() const { return remoteConfigsManager_.get(); }
     const std::string& AdPlatform() const { return adPlatform_; }
     int AverageFPS() const { return averageFPS_; }
@@ -187,6 +189,7 @@ protected:
 
 private:
     void Initialize();
+    void createAnalytics();
     void startAdjust();
     void fillDefaultRemoteConfigs();
     void setPaused(bool paused);
@@ -209,6 +212,8 @@ private:
 
     bool inert_ = false;
     huebook::AppConfigs appConfigs_;
+    Analytics analytics_;
+    bool firstFetchStarted_ = false;
     std::unique_ptr<IAdManager> adManager_;
     IAdBusinessAnalytics* adAnalytics_ = nullptr;
     std::unique_ptr<IRemoteConfigsManager> remoteConfigsManager_;

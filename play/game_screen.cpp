@@ -262,6 +262,8 @@ void GameScreen::BasicOnPixelClicked(std::int32_t x, std::int32_t y) {
     colorList->CheckCompleted(colour, false, selectsNextColor(colour));
     pictureArea->NotifyRegionColored(0);
     afterColoring(outcome, CompletionSequence::Play);
+    const std::string name = game->CurrentImage;
+    track([&](TrackingPort& t) { t.LogEventFirstColored(name); });
 }
 
 bool GameScreen::ColorRegion(Region& region, bool forceRemoveColor, bool bombBooster,

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "analytics_fakes.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
+#include "gameops/analytics_manager.h"
+#include "gameops/tracking_manager.h"
 
 namespace {
 using namespace huebook;
@@ -53,6 +56,31 @@ TEST_F(TesmarGameOpsWrapperTest, OnceGoneThePortAnswersNothing) {
     TesmarGameOpsWrapper::Instance()->node().destroy();
     engine_.step();
     EXPECT_EQ(PortSlot<NavigationMemoryPort>::get(), nullptr);
+}
+
+TEST_F(TesmarGameOpsWrapperTest, ItHoldsTheTrackerBesideItAndReportsTheFirstSessionOnce) {
+    TesmarGameOpsWrapper::Instance()->node().destroy();
+    engine_.step();
+    std::vector<analyticstest::Call> calls;
+    analyticstest::FakeHost host(engine_);
+    AnalyticsManager analytics(30, host);
+    analytics.AddAgent(std::make_unique<analyticstest::RecordingAgent>(false, calls));
+    engine::Node& operations = engine_.createNode("Operations");
+    operations.keepAcrossReloads();
+    auto& tracking = operations.addComponent<TrackingManager>();
+    tracking.analytics = &analytics;
+    auto& wrapper = operations.addComponent<TesmarGameOpsWrapper>();
+    EXPECT_EQ(wrapper.TrackingManagerInstance.get(), &tracking);
+
+    engine_.step(10, 0.25);
+    EXPECT_TRUE(calls.empty()) << "not before the start-up work";
+    engine_.step(4, 0.25);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].what + " " + calls[0].name, "fb:LogEvent First_Session_Started");
+    engine_.reloadScene();
+    engine_.step(20, 0.25);
+    EXPECT_EQ(calls.size(), 1u) << "once per installation";
+    tracking.analytics = nullptr;
 }
 
 }  // namespace

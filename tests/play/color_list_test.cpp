@@ -83,6 +83,8 @@ public:
     void LogEventFreeFindColorTapped(const std::string&) override {}
     void LogEventFirstFindColorUsed(const std::string&) override {}
     void LogEventFindColorUsed(const std::string&) override {}
+    void LogEventFirstColored(const std::string&) override {}
+    void LogEventPictureShared(const std::string&) override {}
 
     std::vector<std::string> chosen;
 };

@@ -28,6 +28,11 @@ OrderedJson toJson(const JsonLevelData& r) {
     o["urlThumbnail"] = r.urlThumbnail;
     o["urlPictureData"] = r.urlPictureData;
     o["urlPictureLine"] = r.urlPictureLine;
+    // Older readers of the file know only the fields above; these come after.
+    if (!r.title.empty())
+        o["title"] = r.title;
+    if (!r.tags.empty())
+        o["tags"] = r.tags;
     return o;
 }
 
@@ -82,6 +87,8 @@ JsonLevelDataRef levelFromJson(const OrderedJson& o) {
     r->urlThumbnail = json::get(o, "urlThumbnail", std::string());
     r->urlPictureData = json::get(o, "urlPictureData", std::string());
     r->urlPictureLine = json::get(o, "urlPictureLine", std::string());
+    r->title = json::get(o, "title", std::string());
+    r->tags = tagsOf(o);
     return r;
 }
 

@@ -14,6 +14,18 @@ GameCore::SoundManager* soundManager() {
 
 }  // namespace
 
+std::span<const SettingsPopup::AccessibilityRow> SettingsPopup::accessibilityRows() {
+    static constexpr AccessibilityRow kRows[] = {
+        {"Larger numbers", &AccessibilityOptions::largerNumbers},
+        {"Colour-blind patterns", &AccessibilityOptions::colourBlindAid},
+        {"High-contrast highlight", &AccessibilityOptions::highContrast},
+        {"Reduced motion", &AccessibilityOptions::reducedMotion},
+        {"Left-handed boosters", &AccessibilityOptions::leftHanded},
+    };
+    static_assert(std::size(kRows) == std::tuple_size_v<decltype(accessibilityToggles)>);
+    return kRows;
+}
+
 void SettingsPopup::onEnter() {
     syncToggles();
     PopupState::onEnter();
@@ -37,6 +49,18 @@ void SettingsPopup::onFirstFrame() {
                 engine::log::warning("[SettingsPopup] No sound manager to switch vibration");
         });
     }
+    const auto rows = accessibilityRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        engine::ui::ToggleSwitch* toggle = accessibilityToggles[i].get();
+        if (!toggle)
+            continue;
+        auto option = rows[i].option;
+        accessibilityListeners_[i] = toggle->onValueChanged.add([option](bool on) {
+            AccessibilityOptions options = accessibility::current();
+            options.*option = on;
+            accessibility::setCurrent(options);
+        });
+    }
 }
 
 void SettingsPopup::onDestroy() {
@@ -44,10 +68,20 @@ void SettingsPopup::onDestroy() {
         sound->onValueChanged.remove(soundListener_);
     if (engine::ui::ToggleSwitch* vibration = vibrationToggle.get())
         vibration->onValueChanged.remove(vibrationListener_);
+    for (std::size_t i = 0; i < accessibilityToggles.size(); ++i) {
+        if (engine::ui::ToggleSwitch* toggle = accessibilityToggles[i].get())
+            toggle->onValueChanged.remove(accessibilityListeners_[i]);
+    }
     IStateOf::onDestroy();
 }
 
 void SettingsPopup::syncToggles() {
+    const AccessibilityOptions options = accessibility::current();
+    const auto rows = accessibilityRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (engine::ui::ToggleSwitch* toggle = accessibilityToggles[i].get())
+            toggle->setOn(options.*rows[i].option, engine::ui::Notify::No);
+    }
     GameCore::SoundManager* manager = soundManager();
     if (!manager)
         return;

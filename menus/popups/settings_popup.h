@@ -1,7 +1,13 @@
 #pragma once
-// The player's switches: sound effects and vibration, kept by the sound manager.
+// The player's switches: sound effects and vibration, kept by the sound
+// manager, and the options for colouring in comfort (game/accessibility_options.h),
+// each stored the moment it is switched.
+
+#include <array>
+#include <span>
 
 #include "engine/core/object.h"
+#include "game/accessibility_options.h"
 #include "screens/popup_state.h"
 #include "screens/state_machine.h"
 
@@ -16,6 +22,14 @@ public:
     engine::Ref<engine::ui::ToggleSwitch> soundToggle;
     engine::Ref<engine::ui::ToggleSwitch> vibrationToggle;
 
+    // One switch per option, in the order of accessibilityRows().
+    struct AccessibilityRow {
+        const char* name;  // the row's node and its label
+        bool AccessibilityOptions::*option;
+    };
+    static std::span<const AccessibilityRow> accessibilityRows();
+    std::array<engine::Ref<engine::ui::ToggleSwitch>, 5> accessibilityToggles;
+
     // Shows the popup with the switches set to the sound manager's flags.
     void onEnter() override;
 
@@ -28,6 +42,7 @@ private:
     void syncToggles();
     int soundListener_ = 0;
     int vibrationListener_ = 0;
+    std::array<int, 5> accessibilityListeners_{};
 };
 
 }  // namespace huebook

@@ -9,7 +9,8 @@
 //   highContrast    the selected colour's regions marked in strong black and
 //                   yellow stripes, its swatch in a heavy ring
 //   reducedMotion   no flights, no sparks, zooms that jump instead of gliding
-//   leftHanded      the boosters in a column on the left, where the thumb is
+//   leftHanded      the boosters gathered at the left end of their row, the
+//                   find booster nearest the left thumb
 //
 // Main thread only (the preferences are the engine's).
 

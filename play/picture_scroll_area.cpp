@@ -360,7 +360,8 @@ void PictureScrollArea::onFrame() {
             animTimer_ = animDuration_;
             isAnimating_ = false;
         }
-        const float t = easeOut(animTimer_ / animDuration_);
+        // A zoom of no length (reduced motion) lands at once.
+        const float t = animDuration_ > 0.0f ? easeOut(animTimer_ / animDuration_) : 1.0f;
         if (content) {
             content->setLocalPosition(
                 {lerp(fromValues_[0], toValues_[0], t), lerp(fromValues_[1], toValues_[1], t)});

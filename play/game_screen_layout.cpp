@@ -306,13 +306,18 @@ void buildGameplay(Node& content, GameScreen& game) {
         {"PaintButton", play_art::paintBucket(), currency::kPaints, kBoosterSpacing}};
     // Left-handed, the row gathers at the left end, the find booster nearest the thumb.
     const bool leftHanded = accessibility::current().leftHanded;
-    const float leftStart = theme::kMargin + theme::kBoosterButton * 0.5f + kBoosterSpacing;
+    // A little closer together there, so the three stay within the thumb's reach.
+    constexpr float kLeftHandedSpacing = 176.0f;
+    const float leftStart = theme::kMargin + theme::kBoosterButton * 0.5f;
     for (const Booster& booster : row) {
         BoosterButtonParts parts =
             buildBoosterButton(boosters, booster.name, booster.icon, booster.currency);
         const float anchor = leftHanded ? 0.0f : 0.5f;
         parts.rect->setAnchors({anchor, 0.5f}, {anchor, 0.5f});
-        parts.rect->setAnchoredPosition({leftHanded ? leftStart + booster.x : booster.x, -6.0f});
+        const float x = leftHanded
+                            ? leftStart + (booster.x / kBoosterSpacing + 1.0f) * kLeftHandedSpacing
+                            : booster.x;
+        parts.rect->setAnchoredPosition({x, -6.0f});
         const std::string name = booster.name;
         parts.button->onClick.add([self, name] {
             if (!self)

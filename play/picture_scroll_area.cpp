@@ -47,7 +47,8 @@ PictureScrollAreaDesc sanitized(PictureScrollAreaDesc desc) {
     desc.zoomRate = checked("zoomRate", desc.zoomRate, 0.0f, d.zoomRate);
     desc.zoomSpeed = checked("zoomSpeed", desc.zoomSpeed, 0.0f, d.zoomSpeed);
     desc.delayTillDrag = checked("delayTillDrag", desc.delayTillDrag, 0.0f, d.delayTillDrag);
-    desc.animDuration = checked("animDuration", desc.animDuration, kTiny, d.animDuration);
+    // 0 is allowed: a zoom that lands at once (reduced motion).
+    desc.animDuration = checked("animDuration", desc.animDuration, 0.0f, d.animDuration);
     return desc;
 }
 

@@ -343,6 +343,7 @@ void ColorList::Setup(std::int32_t selectedColorIndex) {
     Clear();
     if (!initialized_)
         return;
+    reducedMotion_ = accessibility::current().reducedMotion;
     std::shared_ptr<LevelData> level = activeLevel();
     if (level) {
         const auto& colours = level->LevelFileData()->PictureData.ColorDatas;
@@ -450,7 +451,7 @@ void ColorList::CheckCompleted(std::int32_t colorIndex, bool forceRemoveColor, b
     if (checked->Hover())
         checked->Hover()->setActive(false);
     checked->SetCompleted();
-    if (forceRemoveColor) {
+    if (forceRemoveColor || reducedMotion_) {  // reduced motion: no flight
         ForceRemoveColor(*checked);
     } else if (!flights_.contains(checked) && checked->colorDisplay) {
         const Vec2 start = checked->colorDisplay->localPosition();
@@ -620,7 +621,7 @@ void ColorList::layOut(Animate animate) {
 
 void ColorList::onLateFrame() {
     motion_.step(engine().clock().deltaTime());
-    layOut(Animate::Yes);
+    layOut(reducedMotion_ ? Animate::No : Animate::Yes);
 }
 
 float ColorList::dragDistance(Vec2 from, Vec2 to) const {

@@ -188,6 +188,9 @@ private:
         engine::ui::Vec2 start;  // where the display rests
     };
     std::map<const ColorListItem*, Flight> flights_;
+    // The player's reduced-motion option, read at Setup: finished colours
+    // leave at once and the others close the gap without sliding.
+    bool reducedMotion_ = false;
     engine::ui::ScrollMotion motion_;
     int dragPointer_ = -1;
     engine::ui::Vec2 dragFrom_;

@@ -223,6 +223,22 @@ TEST_F(ReducedMotion, ThePaintBoosterColoursWithoutFlightsOrSparks) {
         EXPECT_TRUE(region.IsColored);
 }
 
+TEST_F(ReducedMotion, AColourFinishedByTapsLeavesThePaletteAtOnceWithoutItsFlight) {
+    game->screen->Show(false, true);
+    huebook::ColorList& palette = *game->getColorList();
+    palette.OnColorListItemClicked(3, {});
+    for (int k : {13, 14, 15}) {
+        game->OnPixelClicked(Cell{k, 1}.x(), Cell{k, 1}.y());
+        for (int i = 0; i < 40 && game->runningFeedbacks() > 0; ++i)
+            frames(1);
+    }
+    ASSERT_TRUE(regionAt({15, 1}).IsColored);
+    frames(1);
+    EXPECT_FALSE(palette.colorListItems[3]->node().isActiveSelf());
+    EXPECT_FLOAT_EQ(palette.colorListItems[3]->colorDisplay->scale().x, 1.0f)
+        << "not shrinking away either";
+}
+
 TEST_F(ReducedMotion, AZoomLandsOnTheNextFrame) {
     huebook::PictureArea& area = *game->getPictureArea();
     huebook::PictureScrollArea& view = *area.getPictureScrollArea();

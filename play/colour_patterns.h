@@ -13,7 +13,7 @@
 namespace huebook {
 
 // How dark the faint pattern makes an uncoloured region at full coverage.
-inline constexpr float kRegionPatternStrength = 0.3f;
+inline constexpr float kRegionPatternStrength = 0.24f;
 
 namespace patterns {
 

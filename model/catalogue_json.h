@@ -3,6 +3,7 @@
 // field order, strings never missing. Heavy: include only from .cpp files.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/json.h"
@@ -16,17 +17,34 @@ OrderedJson toJson(const JsonLevelData& record);
 OrderedJson toJson(const JsonCategoryCollections& collections);
 OrderedJson toJson(const JsonDailyCollections& collections);
 
-// The "tags" member of a record: its strings, in order; anything else in the
-// list, or a member that is not a list, is left out.
+// Logs "[what] The tags of picture "name" <problem>".
+void logBadTags(std::string_view what, std::string_view name, std::string_view problem);
+
+// The "tags" member of a record: its strings, in order. A member that is not
+// a list, or an entry that is not a string, is left out with a log line
+// under the tag `what` naming the picture.
 template <class BasicJson>
-std::vector<std::string> tagsOf(const BasicJson& record) {
+std::vector<std::string> tagsOf(const BasicJson& record, std::string_view what) {
     std::vector<std::string> tags;
-    if (!record.is_object() || !record.contains("tags") || !record["tags"].is_array())
+    if (!record.is_object() || !record.contains("tags"))
         return tags;
-    for (const auto& tag : record["tags"]) {
+    const auto& list = record["tags"];
+    const std::string name = record.contains("name") && record["name"].is_string()
+                                 ? record["name"].template get<std::string>()
+                                 : std::string("?");
+    if (!list.is_array()) {
+        logBadTags(what, name, "is not a list; the picture has no tags");
+        return tags;
+    }
+    bool skipped = false;
+    for (const auto& tag : list) {
         if (tag.is_string())
             tags.push_back(tag.template get<std::string>());
+        else
+            skipped = true;
     }
+    if (skipped)
+        logBadTags(what, name, "has entries that are not words; they are left out");
     return tags;
 }
 

@@ -57,7 +57,7 @@ JsonLevelDataRef artworkRecord(const json::Json& item) {
     record->date_int = json::get(item, "dateInt", std::string("0"));
     record->premium = json::get(item, "premium", false, kTag);
     record->title = json::get(item, "title", std::string());
-    record->tags = catalogue_json::tagsOf(item);
+    record->tags = catalogue_json::tagsOf(item, kTag);
     return record;
 }
 

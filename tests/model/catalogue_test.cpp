@@ -82,8 +82,11 @@ TEST_F(CatalogueTest, TitlesAndTagsComeFromTheTitleDataAndSurviveTheCategoryFile
         {"artwork_categories",
          artwork(R"({"category":"Food","name":"pie","title":"Crème pie","tags":["sweet",7,"bake"]},
                     {"category":"Food","name":"cake","tags":"not a list"})")}};
+    engine::log::Capture log;
     TitleDataOutcome outcome = applyTitleData(titleData);
     ASSERT_EQ(outcome.levels.size(), 2u);
+    EXPECT_TRUE(log.contains("[TesmarPlayfab] The tags of picture \"pie\""));
+    EXPECT_TRUE(log.contains("[TesmarPlayfab] The tags of picture \"cake\" is not a list"));
     EXPECT_EQ(outcome.levels[0]->title, "Crème pie");
     EXPECT_EQ(outcome.levels[0]->tags, (std::vector<std::string>{"sweet", "bake"}));
     EXPECT_TRUE(outcome.levels[1]->tags.empty());

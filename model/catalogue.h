@@ -33,6 +33,10 @@ struct JsonLevelData {
     std::string urlThumbnail;
     std::string urlPictureData;
     std::string urlPictureLine;
+    // What the player reads and searches by: a title ("Sleeping tiger", empty in
+    // older catalogues) and a few lower-case tags; written only when set.
+    std::string title;
+    std::vector<std::string> tags;
     // Attached the first time a screen needs it; never written to a file.
     std::shared_ptr<LevelData> levelData;
 };

@@ -12,6 +12,10 @@ namespace json = engine::json;
 // The catalogue files are what these records are read from.
 constexpr std::string_view kTag = "JsonSaveFile";
 
+void logBadTags(std::string_view what, std::string_view name, std::string_view problem) {
+    engine::log::warning(engine::str("[", what, "] The tags of picture \"", name, "\" ", problem));
+}
+
 OrderedJson toJson(const JsonLevelData& r) {
     OrderedJson o = OrderedJson::object();
     o["id"] = r.id;
@@ -28,6 +32,11 @@ OrderedJson toJson(const JsonLevelData& r) {
     o["urlThumbnail"] = r.urlThumbnail;
     o["urlPictureData"] = r.urlPictureData;
     o["urlPictureLine"] = r.urlPictureLine;
+    // Older readers of the file know only the fields above; these come after.
+    if (!r.title.empty())
+        o["title"] = r.title;
+    if (!r.tags.empty())
+        o["tags"] = r.tags;
     return o;
 }
 
@@ -82,6 +91,8 @@ JsonLevelDataRef levelFromJson(const OrderedJson& o) {
     r->urlThumbnail = json::get(o, "urlThumbnail", std::string());
     r->urlPictureData = json::get(o, "urlPictureData", std::string());
     r->urlPictureLine = json::get(o, "urlPictureLine", std::string());
+    r->title = json::get(o, "title", std::string());
+    r->tags = tagsOf(o, kTag);
     return r;
 }
 

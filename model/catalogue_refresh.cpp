@@ -6,6 +6,7 @@
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
+#include "model/catalogue_json.h"
 #include "model/content_paths.h"
 #include "model/json_save_file.h"
 
@@ -26,7 +27,8 @@ std::optional<json::Json> parseValue(const std::string& key, const std::string& 
     return parsed;
 }
 
-// The items of an artwork payload: {"Data":[{"id","dateInt","category","name","premium"}]}.
+// The items of an artwork payload: {"Data":[{"id","dateInt","category","name","premium",
+// "title","tags"}]}.
 std::vector<json::Json> artworkItems(const json::Json& payload) {
     std::vector<json::Json> items;
     if (!payload.contains("Data") || !payload["Data"].is_array())
@@ -54,6 +56,8 @@ JsonLevelDataRef artworkRecord(const json::Json& item) {
     record->category = json::get(item, "category", std::string());
     record->date_int = json::get(item, "dateInt", std::string("0"));
     record->premium = json::get(item, "premium", false, kTag);
+    record->title = json::get(item, "title", std::string());
+    record->tags = catalogue_json::tagsOf(item, kTag);
     return record;
 }
 

@@ -18,9 +18,11 @@
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "framework/button_sound.h"
+#include "game/accessibility_options.h"
 #include "game/game_manager.h"
 #include "game/game_ports.h"
 #include "model/level_data.h"
+#include "play/colour_patterns.h"
 #include "play/play_art.h"
 #include "screens/ui_art.h"
 #include "screens/ui_theme.h"
@@ -129,6 +131,9 @@ void buildColorListItem(Node& node) {
     Node& swatch = display.createChild("Swatch");
     centred(swatch, {0, 0}, {theme::kSwatch, theme::kSwatch});
     item.colorImage = &decor(swatch, art::disc(), theme::kSurface);
+    Node& pattern = display.createChild("Pattern");
+    centred(pattern, {0, 0}, {theme::kSwatch, theme::kSwatch});
+    item.patternImage = &decor(pattern, patterns::swatchFrame(0), theme::kInk);
 
     Node& frame = display.createChild("Frame");
     centred(frame, {0, 0}, {kFrameDiameter, kFrameDiameter});
@@ -148,7 +153,7 @@ void buildColorListItem(Node& node) {
     decor(done, art::tick(), theme::kSurface);
     item.completedObj = &done;
 
-    for (Node* hidden : {&hover, &progress, &frame, &done})
+    for (Node* hidden : {&hover, &progress, &frame, &done, &pattern})
         hidden->setActive(false);
 
     auto& button = node.addComponent<engine::ui::PushButton>(
@@ -194,6 +199,17 @@ void ColorListItem::Setup(Color32 color, std::int32_t number) {
                                  std::clamp(g + shift, 0.0f, 1.0f),
                                  std::clamp(b + shift, 0.0f, 1.0f)));
     progressImage->setColor({color.r, color.g, color.b, 255});
+    const AccessibilityOptions options = accessibility::current();
+    if (options.highContrast)
+        selectedImage->setColor({0, 0, 0, 255});
+    if (patternImage) {
+        patternImage->node().setActive(options.colourBlindAid);
+        if (options.colourBlindAid) {
+            patternImage->setSprite(patterns::swatchFrame(number - 1));
+            // The number's colour, half through, so the number still reads on top.
+            patternImage->setColor({numberColour.r, numberColour.g, numberColour.b, 140});
+        }
+    }
     // A pooled item may come back from another picture: its ring starts empty.
     stopRoutine(progressRoutine_);
     progressRoutine_ = {};
@@ -334,6 +350,7 @@ void ColorList::Setup(std::int32_t selectedColorIndex) {
     Clear();
     if (!initialized_)
         return;
+    reducedMotion_ = accessibility::current().reducedMotion;
     std::shared_ptr<LevelData> level = activeLevel();
     if (level) {
         const auto& colours = level->LevelFileData()->PictureData.ColorDatas;
@@ -441,7 +458,7 @@ void ColorList::CheckCompleted(std::int32_t colorIndex, bool forceRemoveColor, b
     if (checked->Hover())
         checked->Hover()->setActive(false);
     checked->SetCompleted();
-    if (forceRemoveColor) {
+    if (forceRemoveColor || reducedMotion_) {  // reduced motion: no flight
         ForceRemoveColor(*checked);
     } else if (!flights_.contains(checked) && checked->colorDisplay) {
         const Vec2 start = checked->colorDisplay->localPosition();
@@ -645,7 +662,7 @@ void ColorList::layOut(Animate animate) {
 
 void ColorList::onLateFrame() {
     motion_.step(engine().clock().deltaTime());
-    layOut(Animate::Yes);
+    layOut(reducedMotion_ ? Animate::No : Animate::Yes);
 }
 
 float ColorList::dragDistance(Vec2 from, Vec2 to) const {

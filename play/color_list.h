@@ -65,10 +65,14 @@ public:
     engine::ui::SpriteGraphic* progressImage = nullptr;
     engine::Node* hoverObj = nullptr;
     engine::ui::UiRect* colorDisplay = nullptr;
+    // The colour's pattern over the swatch, shown with the colour-blind aid; may stay null.
+    engine::ui::SpriteGraphic* patternImage = nullptr;
 
     // Shows the colour and its number, with every mark hidden and no progress;
     // the number is (0, 0, 1) on colours brighter than 0.75, else white, and
-    // the frame 0.2 darker on light colours, 0.35 lighter on dark ones.
+    // the frame 0.2 darker on light colours, 0.35 lighter on dark ones. With the
+    // player's options, the swatch carries its colour's pattern (colour-blind
+    // aid) and the frame is black (high contrast).
     void Setup(Color32 color, std::int32_t number);
     // Shows or hides the frame and the progress ring; selecting also shows the marker.
     void SetSelected(bool isSelected);
@@ -195,6 +199,9 @@ private:
         engine::ui::Vec2 start;  // where the display rests
     };
     std::map<const ColorListItem*, Flight> flights_;
+    // The player's reduced-motion option, read at Setup: finished colours
+    // leave at once and the others close the gap without sliding.
+    bool reducedMotion_ = false;
     engine::ui::ScrollMotion motion_;
     int dragPointer_ = -1;
     engine::ui::Vec2 dragFrom_;

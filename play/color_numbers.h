@@ -76,6 +76,8 @@ public:
     // Bounds of the number size, in picture pixels.
     float MaxNumberSize = 100.0f;
     float MinNumberSize = 3.0f;
+    // The drawn size times this, past the bounds (the larger-numbers option).
+    float NumberScale = 1.0f;
     // The part of the picture whose numbers this element draws (max edges excluded).
     Rect CullingRect;
 
@@ -148,6 +150,8 @@ public:
     void Setup(huebook::LevelData* levelData, std::shared_ptr<engine::gfx::Material> material);
     // Shows or hides every text.
     void SetEnabled(bool enabled);
+    // Draws every number scale times its size (1 as built); the texts rebuild.
+    void SetNumberScale(float scale);
     // Draws only the texts whose part of the picture lies in the screen rectangle
     // [screenMin, screenMax] (a zoomed view shows a part); the others are neither
     // transformed nor drawn. Their digits are kept, so showing them again builds nothing.

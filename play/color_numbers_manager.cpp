@@ -164,6 +164,13 @@ void ColorNumbersManager::SetEnabled(bool enabled) {
         text->node().setActive(enabled);
 }
 
+void ColorNumbersManager::SetNumberScale(float scale) {
+    for (ColorNumbersText* text : colorNumbersTexts) {
+        text->NumberScale = scale;
+        text->markDirty();
+    }
+}
+
 namespace {
 int maskDrawCount = 0;
 double setupMaskMs = 0.0;

@@ -96,7 +96,8 @@ void ColorNumbersText::AddNumber(const UiMesh& glyphMesh, const Region& region, 
         return;
 
     // The number with its padding fits a square of side size, centred on p.
-    const float k = numberSize(region.NumberSize, MinNumberSize, MaxNumberSize) / extent;
+    const float k =
+        numberSize(region.NumberSize, MinNumberSize, MaxNumberSize) * NumberScale / extent;
     float x = p.x + (Padding - width / 2.0f) * k;
     for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
         const float a = k * digits_[*it].width / 2.0f;

@@ -21,6 +21,7 @@
 #include "engine/ui/ui_layouts.h"
 #include "engine/ui/ui_rect.h"
 #include "framework/button_sound.h"
+#include "game/accessibility_options.h"
 #include "game/currency_manager.h"
 #include "game/screen_ids.h"
 #include "play/color_list.h"
@@ -305,11 +306,20 @@ void buildGameplay(Node& content, GameScreen& game) {
         {"FindButton", play_art::magnifier(), currency::kFinds, -kBoosterSpacing},
         {"BombButton", play_art::bomb(), currency::kBombs, 0.0f},
         {"PaintButton", play_art::paintBucket(), currency::kPaints, kBoosterSpacing}};
+    // Left-handed, the row gathers at the left end, the find booster nearest the thumb.
+    const bool leftHanded = accessibility::current().leftHanded;
+    // A little closer together there, so the three stay within the thumb's reach.
+    constexpr float kLeftHandedSpacing = 176.0f;
+    const float leftStart = theme::kMargin + theme::kBoosterButton * 0.5f;
     for (const Booster& booster : row) {
         BoosterButtonParts parts =
             buildBoosterButton(boosters, booster.name, booster.icon, booster.currency);
-        parts.rect->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-        parts.rect->setAnchoredPosition({booster.x, -6.0f});
+        const float anchor = leftHanded ? 0.0f : 0.5f;
+        parts.rect->setAnchors({anchor, 0.5f}, {anchor, 0.5f});
+        const float x = leftHanded
+                            ? leftStart + (booster.x / kBoosterSpacing + 1.0f) * kLeftHandedSpacing
+                            : booster.x;
+        parts.rect->setAnchoredPosition({x, -6.0f});
         const std::string name = booster.name;
         parts.button->onClick.add([self, name] {
             if (!self)
@@ -581,17 +591,21 @@ GameScreen& buildGameScreen(Node& parent, const GameScreenLayoutDesc& desc) {
     view.addComponent<SpriteGraphic>().setColor(theme::kPictureBackdrop);
     // A zoomed picture stays inside its view, off the controls round it.
     view.addComponent<engine::ui::ClipMask>();
-    auto& scroll = view.addComponent<PictureScrollArea>();
+    const AccessibilityOptions options = accessibility::current();
+    // Reduced motion: zooms jump to where they go.
+    auto& scroll = view.addComponent<PictureScrollArea>(
+        PictureScrollAreaDesc{.animDuration = options.reducedMotion ? 0.0f : 0.5f});
     Node& scrollContent = view.createChild("Content");
     scroll.content = &stretched(scrollContent);
 
     Node& areaNode = content.createChild("PictureArea");
     stretched(areaNode);
-    auto& area =
-        areaNode.addComponent<PictureArea>(PictureAreaDesc{.edgePadding = kPictureEdgePadding,
-                                                           .maxScale = desc.pictureMaxScale,
-                                                           .borderColor = theme::kPictureBorder,
-                                                           .numberTextColor = theme::kNumbers});
+    auto& area = areaNode.addComponent<PictureArea>(PictureAreaDesc{
+        .edgePadding = kPictureEdgePadding,
+        .maxScale = desc.pictureMaxScale,
+        .borderColor = theme::kPictureBorder,
+        .numberTextColor = theme::kNumbers,
+        .numberScale = options.largerNumbers ? accessibility::kLargerNumberScale : 1.0f});
     area.pictureScrollArea = &scroll;
     area.pictureShaders = loadPictureShaders(resources);
     area.ColorNumbersShader = loadColorNumbersMaskShader(resources);
@@ -608,10 +622,16 @@ GameScreen& buildGameScreen(Node& parent, const GameScreenLayoutDesc& desc) {
     game.effectLayer = &stretched(effects);
     effects.addComponent<engine::ui::OpacityGroup>(
         engine::ui::OpacityGroupDesc{.interactable = false, .blocksInput = false});
-    game.missileColor = [](Node& layer, Vec2 start) -> Projectile& {
-        return Projectile::create(layer, start);
-    };
-    game.boosterBombProjectile = [](Node& layer, Vec2 at) { BoosterBombTile::create(layer, at); };
+    // Reduced motion: no flights and no sparks; the paint booster colours its
+    // regions in turn where they are, the bomb without its burst.
+    if (!options.reducedMotion) {
+        game.missileColor = [](Node& layer, Vec2 start) -> Projectile& {
+            return Projectile::create(layer, start);
+        };
+        game.boosterBombProjectile = [](Node& layer, Vec2 at) {
+            BoosterBombTile::create(layer, at);
+        };
+    }
 
     buildCelebration(screenNode, game);
 

@@ -197,6 +197,7 @@ void PictureArea::Initialize() {
                                           : desc_.numberTextFont,
                                       desc_.numberTextColor, desc_.minNumberSize,
                                       desc_.maxNumberSize, desc_.digitSpacing, desc_.numberPadding);
+    colorNumbersManager_->SetNumberScale(desc_.numberScale);
     numbers.addComponent<engine::ui::ClipMask>(engine::ui::MaskGraphic::Hide);
 
     engine::Ref<PictureArea> self(this);

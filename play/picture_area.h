@@ -101,6 +101,8 @@ struct PictureAreaDesc {
     float minNumberSize = 3.0f;
     float digitSpacing = 0.0f;
     float numberPadding = 0.0f;
+    // The drawn numbers' size times this (above 1 for the larger-numbers option).
+    float numberScale = 1.0f;
     // Tiled behind the picture; no texture leaves it plain white.
     engine::ui::SpriteFrame animationBGImage;
 };

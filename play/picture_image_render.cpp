@@ -11,6 +11,8 @@
 #include "engine/gfx/blit.h"
 #include "engine/gfx/shader.h"
 #include "engine/ui/sprite_graphic.h"
+#include "game/accessibility_options.h"
+#include "play/colour_patterns.h"
 #include "play/picture_image_shared.h"
 
 namespace huebook {
@@ -242,6 +244,12 @@ void PictureImage::UpdateMask() {
         return;
     // Pixels of no region are outline where the line image draws and page elsewhere.
     s.lineMaskMaterial->setFloat("_HasLineTex", s.smoothLineTex ? 1.0f : 0.0f);
+    // The player's options: each colour's pattern, faint, in its uncoloured
+    // regions, and the selected colour's regions in strong stripes.
+    const AccessibilityOptions options = accessibility::current();
+    s.lineMaskMaterial->setFloat("_PatternStrength",
+                                 options.colourBlindAid ? kRegionPatternStrength : 0.0f);
+    s.lineMaskMaterial->setFloat("_HighContrast", options.highContrast ? 1.0f : 0.0f);
     if (s.smoothLineTex)
         s.lineMaskMaterial->setTexture("_LineTex", s.smoothLineTex);
     // The line layer reads only the weights and the table; the weight image stands as

@@ -46,7 +46,8 @@ PictureScrollAreaDesc sanitized(PictureScrollAreaDesc desc) {
         checked("wideScreenRatio", desc.wideScreenRatio, 0.0f, d.wideScreenRatio);
     desc.zoomSpeed = checked("zoomSpeed", desc.zoomSpeed, 0.0f, d.zoomSpeed);
     desc.delayTillDrag = checked("delayTillDrag", desc.delayTillDrag, 0.0f, d.delayTillDrag);
-    desc.animDuration = checked("animDuration", desc.animDuration, kTiny, d.animDuration);
+    // 0 is allowed: a zoom that lands at once (reduced motion).
+    desc.animDuration = checked("animDuration", desc.animDuration, 0.0f, d.animDuration);
     return desc;
 }
 
@@ -383,7 +384,8 @@ void PictureScrollArea::onFrame() {
             animTimer_ = animDuration_;
             isAnimating_ = false;
         }
-        const float t = easeOut(animTimer_ / animDuration_);
+        // A zoom of no length (reduced motion) lands at once.
+        const float t = animDuration_ > 0.0f ? easeOut(animTimer_ / animDuration_) : 1.0f;
         if (content) {
             content->setLocalPosition(
                 {lerp(fromValues_[0], toValues_[0], t), lerp(fromValues_[1], toValues_[1], t)});

@@ -61,7 +61,7 @@ struct PictureScrollAreaDesc {
     float zoomSpeed = 90.0f;
     // Seconds a still finger waits before its press becomes a drag; 0 turns it off.
     float delayTillDrag = 1.0f;
-    // Length of an animated zoom, seconds.
+    // Length of an animated zoom, seconds; 0 lands a zoom on the next frame.
     float animDuration = 0.5f;
 };
 

@@ -227,6 +227,10 @@ AutomationRunner::Next AutomationRunner::run(const ScriptCommand& command) {
                 engine().input().pressKey(key.key);
                 return Next::Yield;  // the next command sees what the key did
             },
+            [&](const TypeCommand& type) {
+                engine().input().typeText(type.text);
+                return Next::Yield;
+            },
             [&](const WaitFramesCommand& wait) {
                 waitFrames_ = wait.frames;
                 return wait.frames > 0 ? Next::Yield : Next::Continue;

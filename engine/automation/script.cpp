@@ -150,15 +150,16 @@ struct KeyName {
     Key key;
 };
 constexpr KeyName kKeys[] = {
-    {"back", Key::Back}, {"enter", Key::Enter}, {"space", Key::Space}, {"tab", Key::Tab},
-    {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up},       {"down", Key::Down},
+    {"back", Key::Back}, {"enter", Key::Enter}, {"space", Key::Space},
+    {"tab", Key::Tab},   {"left", Key::Left},   {"right", Key::Right},
+    {"up", Key::Up},     {"down", Key::Down},   {"backspace", Key::Backspace},
 };
 
 // TEXT of expect-text: the rest of the line as written, or one quoted token.
 std::string restOfLine(std::string_view line, const std::vector<Token>& tokens, std::size_t from,
-                       std::size_t end) {
+                       std::size_t end, std::string_view usage = "expect-text @PATH TEXT") {
     if (from >= tokens.size())
-        throw LineError{"too few arguments; usage: expect-text @PATH TEXT"};
+        throw LineError{str("too few arguments; usage: ", usage)};
     if (tokens[from].quoted) {
         if (from + 1 != tokens.size())
             throw LineError{"a quoted TEXT must be all that follows the path"};
@@ -199,16 +200,18 @@ ScriptAction parseAction(std::string_view line, const std::vector<Token>& tokens
         return wheel;
     }
     if (name == "key") {
-        Arguments args = expect("key back|enter|space|tab|left|right|up|down");
+        Arguments args = expect("key back|enter|space|tab|left|right|up|down|backspace");
         const Token& key = args.take();
         args.finish();
         for (const KeyName& known : kKeys) {
             if (known.name == key.text)
                 return KeyCommand{known.key};
         }
-        throw LineError{
-            str("unknown key \"", key.text, "\"; keys: back enter space tab left right up down")};
+        throw LineError{str("unknown key \"", key.text,
+                            "\"; keys: back enter space tab left right up down backspace")};
     }
+    if (name == "type")
+        return TypeCommand{restOfLine(line, tokens, 1, end, "type TEXT")};
     if (name == "wait-frames") {
         Arguments args = expect("wait-frames N");
         WaitFramesCommand wait{parseCount(args.take(), "N", 0)};

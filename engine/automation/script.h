@@ -8,7 +8,9 @@
 //   pinch POINT FACTOR [FRAMES]   two fingers around the point, their distance
 //                                 scaled by FACTOR (above 1 spreads them)
 //   wheel POINT NOTCHES           mouse-wheel notches, as the desktop pinches
-//   key back                      a key press (also enter, space, tab, arrows)
+//   key back                      a key press (also enter, space, tab, arrows, backspace)
+//   type TEXT                     text typed on the keyboard (the rest of the line, or one
+//                                 quoted token)
 //   wait-frames N  /  wait-seconds S
 //   expect-text @PATH TEXT        the element's text is exactly TEXT
 //   expect-visible @PATH          the element is on screen and shown
@@ -64,6 +66,9 @@ struct WheelCommand {
 struct KeyCommand {
     Key key = Key::Back;
 };
+struct TypeCommand {
+    std::string text;
+};
 struct WaitFramesCommand {
     int frames = 0;
 };
@@ -90,9 +95,9 @@ struct ScreenshotCommand {
 struct QuitCommand {};
 
 using ScriptAction =
-    std::variant<TapCommand, DragCommand, PinchCommand, WheelCommand, KeyCommand, WaitFramesCommand,
-                 WaitSecondsCommand, ExpectTextCommand, ExpectVisibleCommand, DumpUiCommand,
-                 LogCommand, ScreenshotCommand, QuitCommand>;
+    std::variant<TapCommand, DragCommand, PinchCommand, WheelCommand, KeyCommand, TypeCommand,
+                 WaitFramesCommand, WaitSecondsCommand, ExpectTextCommand, ExpectVisibleCommand,
+                 DumpUiCommand, LogCommand, ScreenshotCommand, QuitCommand>;
 
 // One command and where it came from, for messages.
 struct ScriptCommand {

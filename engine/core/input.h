@@ -16,7 +16,7 @@
 
 namespace engine {
 
-enum class Key { Back, Enter, Space, Tab, Left, Right, Up, Down, Other };
+enum class Key { Back, Enter, Space, Tab, Left, Right, Up, Down, Backspace, Other };
 
 // One finger. A tap that goes down and up within one frame shows both flags.
 struct Pointer {
@@ -30,7 +30,7 @@ struct Pointer {
 class Input {
 public:
     void pressKey(Key key) { pressed_.push_back(key); }
-    // Printable text typed this frame (UTF-8), for number and letter shortcuts.
+    // Printable text typed this frame (UTF-8), for text fields and number and letter shortcuts.
     void typeText(std::string_view text) { typed_ += text; }
 
     bool wasPressed(Key key) const;

@@ -10,6 +10,7 @@
 #include "engine/ui/list/cell_list.h"
 #include "engine/ui/pressable.h"
 #include "engine/ui/sprite_graphic.h"
+#include "engine/ui/text_field.h"
 #include "engine/ui/text_graphic.h"
 #include "menus/main/category_list_item.h"
 #include "menus/main/gallery_promotion_scroller.h"
@@ -169,6 +170,11 @@ namespace {
 
 constexpr float kCarouselHeight = 520.0f;
 constexpr float kBarHeight = CategoryListItem::kHeight + 28.0f;
+constexpr float kSearchHeight = 128.0f;  // the row of the search field, above the tabs
+constexpr float kSearchField = 104.0f;   // the field's height
+constexpr float kHeaderHeight = kCarouselHeight + kSearchHeight + kBarHeight;
+// Docked, the search field stays with the tabs.
+constexpr float kDockedHeight = kSearchHeight + kBarHeight;
 constexpr float kTitleInset = theme::kMargin;
 
 void buildTopBar(Node& root, LibraryScreen& library) {
@@ -243,6 +249,121 @@ engine::ui::CellList& buildCategoryBar(Node& header, LibraryScreen& library) {
     return list;
 }
 
+// The search row: a rounded field with a magnifier, the typed text or a
+// placeholder, a caret while it has the keyboard (and an accent outline, so
+// the focus shows), and a clear button while there is text.
+void buildSearchBar(Node& header, LibraryScreen& library) {
+    using namespace libraryui;
+    Node& bar = header.createChild("SearchBar");
+    auto& rect = bar.addComponent<UiRect>();
+    rect.setAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+    rect.setPivot({0.5f, 0.0f});
+    rect.setAnchoredPosition({0.0f, kBarHeight});
+    rect.setSizeDelta({0.0f, kSearchHeight});
+
+    const float inset = (kSearchHeight - kSearchField) * 0.5f;
+    Node& outline = bar.createChild("Outline");
+    stretch(outline, {theme::kPadding - 4.0f, inset - 4.0f},
+            {-(theme::kPadding - 4.0f), -(inset - 4.0f)});
+    addShape(outline, art::pill(), theme::kAccent);
+    outline.setActive(false);
+
+    Node& fieldNode = bar.createChild("Field");
+    stretch(fieldNode, {theme::kPadding, inset}, {-theme::kPadding, -inset});
+    auto& face = addShape(fieldNode, art::pill(), theme::kSurface);
+    face.setRaycastTarget(true);  // the whole field takes the tap
+    auto& field =
+        fieldNode.addComponent<engine::ui::TextField>(engine::ui::TextFieldDesc{.maxLength = 28});
+
+    Node& icon = fieldNode.createChild("Icon");
+    placeAt(icon, {0.0f, 0.5f}, {30.0f, 0.0f}, {56.0f, 56.0f});
+    addShape(icon, art::findIcon(), theme::kMuted);
+
+    constexpr float kTextLeft = 104.0f;
+    constexpr float kTextRight = 112.0f;  // room for the clear button
+    Node& area = fieldNode.createChild("TextArea");
+    stretch(area, {kTextLeft, 0.0f}, {-kTextRight, 0.0f});
+    Node& text = area.createChild("Text");
+    stretch(text);
+    auto& typed =
+        addLabel(text, "", theme::kTextBody, theme::kInk, false, engine::ui::TextAlign::MiddleLeft);
+    Node& placeholder = area.createChild("Placeholder");
+    stretch(placeholder);
+    auto& hint = addLabel(placeholder, "Search pictures", theme::kTextBody, theme::kMuted, false,
+                          engine::ui::TextAlign::MiddleLeft);
+    Node& caret = area.createChild("Caret");
+    placeAt(caret, {0.0f, 0.5f}, {0.0f, 0.0f}, {4.0f, 52.0f});
+    auto& caretShape = caret.addComponent<engine::ui::SpriteGraphic>();
+    caretShape.setColor(theme::kAccent);
+    caretShape.setRaycastTarget(false);
+    field.setTextGraphic(&typed);
+    field.setPlaceholder(&hint);
+    field.setCaret(&caretShape);
+
+    Node& clear = fieldNode.createChild("Clear");
+    placeAt(clear, {1.0f, 0.5f}, {-16.0f, 0.0f}, {84.0f, 84.0f});
+    auto& clearFace = addShape(clear, art::disc(), theme::kSurfaceMuted);
+    clearFace.setRaycastTarget(true);
+    auto& clearButton = clear.addComponent<engine::ui::PushButton>(
+        engine::ui::PressableDesc{.normal = {255, 255, 255, 255}, .pressed = {210, 206, 220, 255}});
+    clearButton.setTargetGraphic(&clearFace);
+    Node& cross = clear.createChild("Icon");
+    stretch(cross, {24.0f, 24.0f}, {-24.0f, -24.0f});
+    addShape(cross, art::cross(), theme::kMuted);
+    clear.setActive(false);
+
+    engine::Ref<LibraryScreen> self(&library);
+    engine::Ref<engine::ui::TextField> fieldRef(&field);
+    engine::Ref<Node> clearRef(&clear);
+    engine::Ref<Node> outlineRef(&outline);
+    field.onTextChanged.add([self, clearRef](const std::string& query) {
+        if (Node* button = clearRef.get())
+            button->setActive(!query.empty());
+        if (self)
+            self->onSearchChanged(query);
+    });
+    field.onFocusChanged.add([outlineRef](bool focused) {
+        if (Node* ring = outlineRef.get())
+            ring->setActive(focused);
+    });
+    clearButton.onClick.add([fieldRef] {
+        if (engine::ui::TextField* target = fieldRef.get())
+            target->setText("");
+    });
+    library.searchField = &field;
+}
+
+// In place of the gallery when nothing matches the search: what was looked
+// for, and what to try instead.
+void buildEmptyState(Node& body, LibraryScreen& library) {
+    using namespace libraryui;
+    Node& empty = body.createChild("EmptyState");
+    auto& rect = empty.addComponent<UiRect>();
+    rect.setAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    rect.setPivot({0.5f, 1.0f});
+    rect.setAnchoredPosition({0.0f, -(kHeaderHeight + 80.0f)});
+    rect.setSizeDelta({-2.0f * theme::kMargin, 300.0f});
+    Node& title = empty.createChild("Title");
+    placeAt(title, {0.5f, 1.0f}, {0.0f, 0.0f}, {1080.0f - 2.0f * theme::kMargin, 90.0f});
+    library.emptyTitle =
+        &addLabel(title, "No pictures match", theme::kTextButton, theme::kInk, true);
+    library.emptyTitle->setStyle([&] {
+        engine::ui::TextStyle style = library.emptyTitle->style();
+        style.overflow = engine::ui::TextOverflow::Ellipsis;
+        return style;
+    }());
+    Node& hint = empty.createChild("Hint");
+    placeAt(hint, {0.5f, 1.0f}, {0.0f, -100.0f}, {1080.0f - 2.0f * theme::kMargin, 150.0f});
+    auto& hintText =
+        addLabel(hint, "Check the spelling, or try another word: a flower, an animal, a boat.",
+                 theme::kTextBody, theme::kMuted, false);
+    engine::ui::TextStyle wrapped = hintText.style();
+    wrapped.wrap = engine::ui::TextWrap::Words;
+    hintText.setStyle(wrapped);
+    empty.setActive(false);
+    library.emptyState = &empty;
+}
+
 }  // namespace
 
 Screen& buildLibraryScreen(Node& parent) {
@@ -263,7 +384,7 @@ Screen& buildLibraryScreen(Node& parent) {
     stretch(body, {0.0f, 0.0f}, {0.0f, -theme::kTopBarHeight});
     GalleryScroller& gallery = buildGallery(body);
     engine::ui::CellListDesc galleryDesc = gallery.list->desc();
-    galleryDesc.header = {.full = kCarouselHeight + kBarHeight, .minimum = kBarHeight};
+    galleryDesc.header = {.full = kHeaderHeight, .minimum = kDockedHeight};
     gallery.list->setDesc(galleryDesc);
     library.galleryScroller = &gallery;
 
@@ -273,7 +394,7 @@ Screen& buildLibraryScreen(Node& parent) {
     auto& areaRect = area.addComponent<UiRect>();
     areaRect.setAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
     areaRect.setPivot({0.5f, 1.0f});
-    areaRect.setSizeDelta({0.0f, kCarouselHeight + kBarHeight});
+    areaRect.setSizeDelta({0.0f, kHeaderHeight});
     area.addComponent<engine::ui::SpriteGraphic>().setRaycastTarget(false);
     area.addComponent<engine::ui::ClipMask>(engine::ui::MaskGraphic::Hide);
 
@@ -281,7 +402,7 @@ Screen& buildLibraryScreen(Node& parent) {
     auto& headerRect = header.addComponent<UiRect>();
     headerRect.setAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
     headerRect.setPivot({0.5f, 1.0f});
-    headerRect.setSizeDelta({0.0f, kCarouselHeight + kBarHeight});
+    headerRect.setSizeDelta({0.0f, kHeaderHeight});
 
     Node& carouselArea = header.createChild("Promotions");
     auto& carouselRect = carouselArea.addComponent<UiRect>();
@@ -296,7 +417,7 @@ Screen& buildLibraryScreen(Node& parent) {
     auto& panelRect = topPanel.addComponent<UiRect>();
     panelRect.setAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
     panelRect.setPivot({0.5f, 0.0f});
-    panelRect.setSizeDelta({0.0f, kBarHeight});
+    panelRect.setSizeDelta({0.0f, kDockedHeight});
     topPanel.addComponent<engine::ui::SpriteGraphic>().setColor(theme::kPaper);
     Node& line = topPanel.createChild("Line");
     auto& lineRect = line.addComponent<UiRect>();
@@ -307,6 +428,8 @@ Screen& buildLibraryScreen(Node& parent) {
     topPanel.setActive(false);
 
     library.categoryList = &buildCategoryBar(header, library);
+    buildSearchBar(header, library);
+    buildEmptyState(body, library);
 
     auto& follower = header.addComponent<HeaderShiftFollower>();
     follower.Scroller = gallery.list;

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/ui/list/cell_list.h"
+#include "engine/ui/text_field.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "game/game_event_manager.h"
@@ -34,6 +35,7 @@ constexpr const char* kLevelEvents[] = {gameevents::kLevelPlayed, gameevents::kL
 // --- Set-up -------------------------------------------------------------------------
 
 void LibraryScreen::Initialize() {
+    indexedTab_ = -1;  // the catalogue may have changed
     buildCategoryBar();
     buildLibraryList();
     if (!initialized_ && GameEventManager::Exists()) {
@@ -201,15 +203,41 @@ void LibraryScreen::buildLibraryList() {
     std::vector<JsonLevelDataRef> entries =
         tab.DataIndex == 0 ? game->GetAllJsonCategoryData()
                            : game->GetJsonCategoryData(static_cast<std::size_t>(tab.DataIndex - 1));
-    galleryScroller->Show(std::move(entries), static_cast<CategoryID>(tab.DataIndex + 1),
-                          activeCategoryIndex_, 0.0f);
+    showEntries(std::move(entries), static_cast<CategoryID>(tab.DataIndex + 1));
+}
+
+// The tab's entries, narrowed to what matches the search while there is one.
+void LibraryScreen::showEntries(std::vector<JsonLevelDataRef> entries, CategoryID categoryID) {
+    if (!query_.empty()) {
+        if (indexedTab_ != activeCategoryIndex_) {
+            search_.index(std::move(entries));
+            indexedTab_ = activeCategoryIndex_;
+        }
+        entries = search_.find(query_);
+    }
+    const bool nothing = !query_.empty() && entries.empty();
+    if (emptyState) {
+        emptyState->setActive(nothing);
+        if (nothing && emptyTitle)
+            emptyTitle->setText("No pictures match \u201C" + query_ + "\u201D");
+    }
+    galleryScroller->Show(std::move(entries), categoryID, activeCategoryIndex_, 0.0f);
+}
+
+void LibraryScreen::onSearchChanged(const std::string& query) {
+    if (query == query_)
+        return;
+    query_ = query;
+    buildLibraryList();
 }
 
 void LibraryScreen::Show(bool firstTime) {
     if (galleryPromotionScroller)
         galleryPromotionScroller->Show();
-    if (GameManager* game = gameManager(); game && galleryScroller)
+    if (GameManager* game = gameManager(); game && galleryScroller && query_.empty())
         galleryScroller->Show(game->GetAllJsonCategoryData(), CategoryID::All, 0, 0.0f);
+    else if (!query_.empty())
+        buildLibraryList();
     if (firstTime && CategoryScroller)
         CategoryScroller->resetPosition();
     if (activeCategoryIndex_ >= 1 && activeCategoryIndex_ < cellCount()) {

@@ -9,6 +9,11 @@
 // released pictures is left out. The selected position is remembered through
 // NavigationMemoryPort so the same tab reopens after the scene reload.
 //
+// The search field above the tabs narrows the selected tab's pictures to
+// those whose title, category or tags match what the player types (see
+// model/catalogue_search.h), as they type; when none match, a friendly note
+// says so in place of the gallery.
+//
 // The pictures always show in the two-column gallery (_blackWhiteMode stays
 // true): the live-rendered level list needs the play screen's renderer,
 // which the menus do not link, so that path is left out. Per-scene singleton.
@@ -22,11 +27,14 @@
 #include "framework/signal_hub.h"
 #include "framework/signals.h"
 #include "framework/singletons.h"
+#include "menus/main/gallery_scroller.h"
+#include "model/catalogue_search.h"
 
 namespace engine {
 class Node;
 namespace ui {
 class CellList;
+class TextField;
 class TextGraphic;
 }  // namespace ui
 }  // namespace engine
@@ -55,6 +63,10 @@ public:
     engine::ui::CellList* categoryList = nullptr;
     // A hidden text of the tabs' style that measures their names.
     engine::ui::TextGraphic* tabMeasure = nullptr;
+    // The search field, and the note shown when nothing matches it.
+    engine::ui::TextField* searchField = nullptr;
+    engine::Node* emptyState = nullptr;
+    engine::ui::TextGraphic* emptyTitle = nullptr;
     const bool _blackWhiteMode = true;
 
     // Once per scene load: builds the tabs and the list, listens for progress.
@@ -69,11 +81,14 @@ public:
     void OnButtonAddPicture();
     // The player picked the tab at bar position; the selected one changes nothing.
     void onCategorySelected(int position);
+    // The player changed the search text: the gallery shows what matches.
+    void onSearchChanged(const std::string& query);
     // A story banner asked for the tab with this name.
     void OnStoryNewBannerSelected(const std::string& name);
 
     const std::vector<CategoryTab>& tabs() const { return activeCategoryListItems; }
     int activeCategoryIndex() const { return activeCategoryIndex_; }
+    const std::string& searchQuery() const { return query_; }
 
     // The category bar's questions.
     int cellCount() override;
@@ -93,11 +108,15 @@ private:
     void selectTab(int position);
     void revealTab(int position);
     float measureTab(const std::string& name);
+    void showEntries(std::vector<JsonLevelDataRef> entries, CategoryID categoryID);
 
     std::vector<CategoryTab> activeCategoryListItems;
     std::vector<float> tabWidths_;
     int activeCategoryIndex_ = 0;
     bool initialized_ = false;
+    std::string query_;
+    CatalogueSearch search_;
+    int indexedTab_ = -1;  // the tab search_ holds, -1 for none
     GameCore::SignalHandler<GameCore::StoryBannerSignal> onStoryBanner_;
     GameCore::EventHandler onLevelEvent_;
 };
@@ -108,7 +127,10 @@ private:
 //   TopBar/Title, TopBar/Settings                the title and the gear
 //   Body/Gallery                                 the picture list (rows of Item1, Item2)
 //   Body/HeaderArea/Header/Promotions/Carousel   the banners
+//   Body/HeaderArea/Header/SearchBar/Field       the search field (Text, Placeholder,
+//                                                Clear), above the tabs
 //   Body/HeaderArea/Header/CategoryBar/Tabs      the category tabs
+//   Body/EmptyState/Title, Body/EmptyState/Hint  shown when no picture matches
 Screen& buildLibraryScreen(engine::Node& parent);
 
 }  // namespace huebook

@@ -100,6 +100,9 @@ void buildSettingsPopup(Node& root) {
     state.soundToggle = &settingRow(*layout.body, "Sound");
     state.vibrationToggle = &settingRow(*layout.body, "Vibration");
     state.nextColorToggle = &settingRow(*layout.body, "NextColor", "Select the next colour");
+    const auto rows = SettingsPopup::accessibilityRows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        state.accessibilityToggles[i] = &settingRow(*layout.body, rows[i].name);
     onClick(*layout.close, state, [](SettingsPopup& popup) { popup.Close(); });
     onClick(addPopupButton(*layout.buttons, "Done", PopupButtonStyle::Primary), state,
             [](SettingsPopup& popup) { popup.Close(); });

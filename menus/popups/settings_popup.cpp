@@ -15,6 +15,18 @@ GameCore::SoundManager* soundManager() {
 
 }  // namespace
 
+std::span<const SettingsPopup::AccessibilityRow> SettingsPopup::accessibilityRows() {
+    static constexpr AccessibilityRow kRows[] = {
+        {"Larger numbers", &AccessibilityOptions::largerNumbers},
+        {"Colour-blind patterns", &AccessibilityOptions::colourBlindAid},
+        {"High-contrast highlight", &AccessibilityOptions::highContrast},
+        {"Reduced motion", &AccessibilityOptions::reducedMotion},
+        {"Left-handed boosters", &AccessibilityOptions::leftHanded},
+    };
+    static_assert(std::size(kRows) == std::tuple_size_v<decltype(accessibilityToggles)>);
+    return kRows;
+}
+
 void SettingsPopup::onEnter() {
     syncToggles();
     PopupState::onEnter();
@@ -43,6 +55,16 @@ void SettingsPopup::onFirstFrame() {
         nextColorListener_ = nextColor->onValueChanged.add([self](bool on) {
             if (SettingsPopup* popup = self.get())
                 play_settings::setAutoSelectNextColor(popup->engine().preferences(), on);
+    const auto rows = accessibilityRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        engine::ui::ToggleSwitch* toggle = accessibilityToggles[i].get();
+        if (!toggle)
+            continue;
+        auto option = rows[i].option;
+        accessibilityListeners_[i] = toggle->onValueChanged.add([option](bool on) {
+            AccessibilityOptions options = accessibility::current();
+            options.*option = on;
+            accessibility::setCurrent(options);
         });
     }
 }
@@ -54,6 +76,10 @@ void SettingsPopup::onDestroy() {
         vibration->onValueChanged.remove(vibrationListener_);
     if (engine::ui::ToggleSwitch* nextColor = nextColorToggle.get())
         nextColor->onValueChanged.remove(nextColorListener_);
+    for (std::size_t i = 0; i < accessibilityToggles.size(); ++i) {
+        if (engine::ui::ToggleSwitch* toggle = accessibilityToggles[i].get())
+            toggle->onValueChanged.remove(accessibilityListeners_[i]);
+    }
     IStateOf::onDestroy();
 }
 
@@ -61,6 +87,12 @@ void SettingsPopup::syncToggles() {
     if (engine::ui::ToggleSwitch* nextColor = nextColorToggle.get())
         nextColor->setOn(play_settings::autoSelectNextColor(engine().preferences()),
                          engine::ui::Notify::No);
+    const AccessibilityOptions options = accessibility::current();
+    const auto rows = accessibilityRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (engine::ui::ToggleSwitch* toggle = accessibilityToggles[i].get())
+            toggle->setOn(options.*rows[i].option, engine::ui::Notify::No);
+    }
     GameCore::SoundManager* manager = soundManager();
     if (!manager)
         return;

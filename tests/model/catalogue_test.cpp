@@ -77,6 +77,29 @@ TEST_F(CatalogueTest, TitleDataBecomesCategoriesInPriorityOrderWithUnknownOnesLa
     EXPECT_EQ(grouped.categories[2].priorityIndex, 10);
 }
 
+TEST_F(CatalogueTest, TitlesAndTagsComeFromTheTitleDataAndSurviveTheCategoryFile) {
+    TitleData titleData{
+        {"artwork_categories",
+         artwork(R"({"category":"Food","name":"pie","title":"Crème pie","tags":["sweet",7,"bake"]},
+                    {"category":"Food","name":"cake","tags":"not a list"})")}};
+    engine::log::Capture log;
+    TitleDataOutcome outcome = applyTitleData(titleData);
+    ASSERT_EQ(outcome.levels.size(), 2u);
+    EXPECT_TRUE(log.contains("[TesmarPlayfab] The tags of picture \"pie\""));
+    EXPECT_TRUE(log.contains("[TesmarPlayfab] The tags of picture \"cake\" is not a list"));
+    EXPECT_EQ(outcome.levels[0]->title, "Crème pie");
+    EXPECT_EQ(outcome.levels[0]->tags, (std::vector<std::string>{"sweet", "bake"}));
+    EXPECT_TRUE(outcome.levels[1]->tags.empty());
+
+    ASSERT_TRUE(SaveLevels(outcome.levels));
+    JsonCategoryCollections loaded = JsonSaveFile::LoadCatergory();
+    ASSERT_EQ(loaded.categories.size(), 1u);
+    ASSERT_EQ(loaded.categories[0].levels.size(), 2u);
+    EXPECT_EQ(loaded.categories[0].levels[0]->title, "Crème pie");
+    EXPECT_EQ(loaded.categories[0].levels[0]->tags, (std::vector<std::string>{"sweet", "bake"}));
+    EXPECT_EQ(loaded.categories[0].levels[1]->title, "");
+}
+
 TEST_F(CatalogueTest, CategoryFileIsWrittenWithEveryFieldInOrder) {
     JsonCategoryCollections collections;
     collections.categories.push_back(

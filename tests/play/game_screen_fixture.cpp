@@ -70,6 +70,7 @@ void GameScreenTest::SetUp() {
         return;
     folder_ = scratchFolder("huebook-game-screen");
     usePhoneEngine(folder_);
+    huebook::accessibility::save(engine->preferences(), accessibilityOptions());
     engine->createNode("router").addComponent<engine::ui::PointerRouter>();
     engine->buildDeferred(engine->sceneRoot(), [this](engine::Node& root) {
         root.createChild("SaveManager").addComponent<GameCore::SaveManager>();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/node.h"
+#include "game/accessibility_options.h"
 #include "game/game_ports.h"
 #include "model/level_data.h"
 #include "play/game_screen.h"
@@ -56,6 +57,8 @@ class GameScreenTest : public uitest::UiGlTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The player's stored options the screen is built with; all off unless a test says.
+    virtual huebook::AccessibilityOptions accessibilityOptions() const { return {}; }
 
     huebook::GameManager& gameManager();
     huebook::CurrencyManager& currencies();

@@ -57,6 +57,16 @@ TEST(Script, EveryCommandReadsWithItsArguments) {
     EXPECT_TRUE(std::holds_alternative<QuitCommand>(script.commands[14].action));
 }
 
+TEST(Script, TypedTextIsTheRestOfTheLineOrOneQuotedTokenAndBackspaceIsAKey) {
+    const Script script = parseScript("type red flower\ntype \" sun \"\nkey backspace\n");
+    ASSERT_TRUE(script.isValid()) << script.errors.front().message();
+    ASSERT_EQ(script.commands.size(), 3u);
+    EXPECT_EQ(std::get<TypeCommand>(script.commands[0].action).text, "red flower");
+    EXPECT_EQ(std::get<TypeCommand>(script.commands[1].action).text, " sun ");
+    EXPECT_EQ(std::get<KeyCommand>(script.commands[2].action).key, engine::Key::Backspace);
+    EXPECT_FALSE(parseScript("type\n").isValid());
+}
+
 struct BrokenLine {
     const char* text;
     const char* reason;  // a fragment of the message

@@ -5,6 +5,8 @@
 #include "engine/core/log_capture.h"
 #include "engine/core/node.h"
 #include "engine/ui/list/cell_list.h"
+#include "engine/ui/text_field.h"
+#include "engine/ui/text_graphic.h"
 #include "framework/signal_hub.h"
 #include "framework/signals.h"
 #include "game/popup_ids.h"
@@ -229,6 +231,97 @@ TEST_F(LibraryTest, ATabWithoutItsCallbackOnlyLogs) {
     EXPECT_TRUE(log.contains("[ClickableListItem] OnListItemClicked has not been set on object " +
                              tab->node().name()));
     EXPECT_EQ(library->activeCategoryIndex(), 0);
+}
+
+}  // namespace
+}  // namespace librarytest
+
+namespace librarytest {
+namespace {
+
+using namespace huebook;
+
+// Animals: a tiger and a turkey; Food: a crème brûlée and a burger; each titled and tagged.
+JsonCategoryCollections titledCategories() {
+    auto titled = [](const std::string& name, const std::string& category, const std::string& title,
+                     std::vector<std::string> tags) {
+        JsonLevelDataRef record = entry(name, category);
+        record->title = title;
+        record->tags = std::move(tags);
+        return record;
+    };
+    return {.categories = {{.displayName = "Animals",
+                            .levels = {titled("tiger", "Animals", "Sleeping Tiger", {"stripes"}),
+                                       titled("turkey", "Animals", "Turkey", {"bird", "farm"})}},
+                           {.displayName = "Food",
+                            .levels = {titled("brulee", "Food", "Crème Brûlée", {"dessert"}),
+                                       titled("burger", "Food", "Burger", {"lunch"})}}}};
+}
+
+class LibrarySearchTest : public LibraryTest {
+protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        build(titledCategories());
+        field = &uitest::requireElementAt(*engine, std::string(kSearchPath) + "/Field");
+        search = library->searchField;
+    }
+    // Taps the field and types the text, one frame for each character.
+    void type(const std::string& text) {
+        tap(*field);
+        for (char c : text) {
+            engine->input().typeText(std::string(1, c));
+            frames(1, kGestureFrameSeconds);
+        }
+    }
+    std::vector<std::string> shown() const { return names(gallery->levelDatas()); }
+
+    static constexpr const char* kSearchPath =
+        "MenuCanvas/LibraryScreen/Body/HeaderArea/Header/SearchBar";
+    engine::Node* field = nullptr;
+    engine::ui::TextField* search = nullptr;
+};
+
+TEST_F(LibrarySearchTest, TypingNarrowsTheGalleryAsThePlayerTypes) {
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(shown().size(), 4u);
+    type("t");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"tiger", "turkey"})) << "after one letter";
+    type("ig");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"tiger"}));
+    EXPECT_TRUE(search->isFocused()) << "the field keeps the keyboard while typing";
+    EXPECT_FALSE(library->emptyState->isActiveSelf());
+}
+
+TEST_F(LibrarySearchTest, NoMatchShowsWhatWasLookedForInPlaceOfTheGalleryAndClearingBringsAllBack) {
+    type("spaceship");
+    EXPECT_TRUE(shown().empty());
+    ASSERT_TRUE(library->emptyState->isActiveInHierarchy());
+    EXPECT_EQ(library->emptyTitle->text(), "No pictures match \u201Cspaceship\u201D");
+
+    engine::Node& clear =
+        uitest::requireElementAt(*engine, std::string(kSearchPath) + "/Field/Clear");
+    ASSERT_TRUE(clear.isActiveInHierarchy()) << "the clear button shows while there is text";
+    tap(clear);
+    EXPECT_EQ(search->text(), "");
+    EXPECT_EQ(shown().size(), 4u);
+    EXPECT_FALSE(library->emptyState->isActiveSelf());
+    EXPECT_FALSE(clear.isActiveSelf());
+}
+
+TEST_F(LibrarySearchTest, TheSearchStaysWithinTheSelectedTabAndFollowsItWhenItChanges) {
+    type("b");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"turkey", "brulee", "burger"}))
+        << "the turkey's tag bird starts with b too";
+    CategoryListItem* food = nullptr;
+    for (int position = 0; position < 3 && !food; ++position) {
+        CategoryListItem* tab = shownTab(*library->categoryList, position);
+        if (tab && tab->categoryName() == "Food")
+            food = tab;
+    }
+    ASSERT_NE(food, nullptr);
+    tap(food->node());
+    EXPECT_EQ(shown(), (std::vector<std::string>{"brulee", "burger"}));
 }
 
 }  // namespace

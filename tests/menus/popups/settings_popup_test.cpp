@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/engine.h"
 #include "engine/ui/pressable.h"
 #include "framework/sound_manager.h"
 #include "game/popup_ids.h"
@@ -61,6 +62,33 @@ TEST_F(SettingsPopupTest, NextColourSwitchStartsOnAndTurnsTheStoredSettingOffAnd
 
     tap("MenuPopupSettings/Card/Body/NextColor/Toggle");
     EXPECT_TRUE(play_settings::autoSelectNextColor(engine->preferences()));
+TEST_F(SettingsPopupTest, EachComfortOptionIsStoredInThePreferencesWhenSwitched) {
+    const auto rows = SettingsPopup::accessibilityRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_TRUE(popup().accessibilityToggles[i]) << rows[i].name;
+        EXPECT_FALSE(popup().accessibilityToggles[i]->isOn()) << rows[i].name;
+        tap(std::string("MenuPopupSettings/Card/Body/") + rows[i].name + "/Toggle");
+        AccessibilityOptions expected;
+        for (std::size_t j = 0; j <= i; ++j)
+            expected.*rows[j].option = true;
+        EXPECT_EQ(accessibility::load(engine->preferences()), expected) << rows[i].name;
+    }
+    tap("MenuPopupSettings/Card/Body/Reduced motion/Toggle");
+    EXPECT_FALSE(accessibility::current().reducedMotion) << "a second tap turns it off again";
+}
+
+TEST_F(SettingsPopupTest, TheComfortSwitchesShowTheStoredOptionsWhenThePopupOpens) {
+    tap("MenuPopupSettings/Card/Buttons/Done");
+    frames(5);
+    accessibility::setCurrent({.colourBlindAid = true, .leftHanded = true});
+    PopupManager::Instance()->Show(popup_ids::kSettings);
+    frames(5);
+    const auto rows = SettingsPopup::accessibilityRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool on = rows[i].option == &AccessibilityOptions::colourBlindAid ||
+                        rows[i].option == &AccessibilityOptions::leftHanded;
+        EXPECT_EQ(popup().accessibilityToggles[i]->isOn(), on) << rows[i].name;
+    }
 }
 
 TEST_F(SettingsPopupTest, DoneAndTheCloseButtonPopThePopup) {

@@ -151,6 +151,7 @@ void buildMainScene(engine::Node& root) {
     buildGameScreen(root, {.sortOrder = 10});
     buildPermissionsPopup(root.createChild("PermissionsPopup"));
     buildUnavailablePopups(root);
+    buildSaveFailedPopup(root.createChild("MenuPopupSaveFailed"));
     connectMenuPopups(screens);
     screens.showMenuWaitHook = [menuRef](bool show) {
         if (menuRef)

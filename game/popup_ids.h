@@ -12,10 +12,11 @@ inline constexpr const char* kStore = "store";
 inline constexpr const char* kCloudSave = "CloudSavePopup";
 inline constexpr const char* kCloudLoadPrompt = "CloudLoadPromptPopup";
 inline constexpr const char* kNotEnoughCurrency = "NotEnoughCurrencyPopup";
+inline constexpr const char* kSaveFailed = "SaveFailedPopup";
 
 // Every id the game asks the popup registry for; the assembled scene registers each one.
-inline constexpr const char* kRegistered[] = {kSettings, kStore, kCloudSave, kCloudLoadPrompt,
-                                              kNotEnoughCurrency};
+inline constexpr const char* kRegistered[] = {
+    kSettings, kStore, kCloudSave, kCloudLoadPrompt, kNotEnoughCurrency, kSaveFailed};
 
 // The permission popup is shown directly (PopupManager::Show(popup, id, ...)),
 // outside the registry; the id only names it in log lines.

@@ -275,8 +275,26 @@ void MainScreen::FixIphoneX() {
 }
 
 void MainScreen::ShowWait(bool show) {
+    if (show && !isWaitShown())
+        waitShownAt_ = engine().clock().time();
+    if (!show)
+        awaitingDownloads_ = false;
+    if (waitCancel)
+        waitCancel->setActive(false);
     if (MenuWait)
         MenuWait->setActive(show);
+}
+
+bool MainScreen::CancelOpening() {
+    if (!isOpeningCancellable())
+        return false;
+    const std::string name = _currentJsonLevelData ? _currentJsonLevelData->name : std::string();
+    engine::log::info(engine::str(kTag, "The opening of \"", name, "\" was cancelled"));
+    // Downloads of an earlier opening report nothing, so nothing opens later.
+    store_.beginOpening();
+    tapOpened_ = true;
+    ShowWait(false);
+    return true;
 }
 
 bool MainScreen::isWaitShown() const {
@@ -284,6 +302,10 @@ bool MainScreen::isWaitShown() const {
 }
 
 void MainScreen::onFrame() {
+    // A download that hangs must not hold the player: after a while they may give up.
+    if (waitCancel && !waitCancel->isActiveSelf() && isOpeningCancellable() &&
+        engine().clock().time() - waitShownAt_ >= kWaitCancelDelay)
+        waitCancel->setActive(true);
     if (!waitSpinner || !isWaitShown())
         return;
     if (auto* rect = waitSpinner->getComponent<engine::ui::UiRect>())
@@ -314,6 +336,7 @@ void MainScreen::OnTapPicture(const JsonLevelDataRef& jsonLevelData) {
         openTappedPicture();
         return;
     }
+    awaitingDownloads_ = true;
 
     if (ExistsPictureData(name)) {
         _downloadData = true;
@@ -373,6 +396,10 @@ void MainScreen::openTappedPicture() {
     if (tapOpened_)
         return;
     tapOpened_ = true;
+    // From here the picture loads from the device; the wait stays until it covers the menu.
+    awaitingDownloads_ = false;
+    if (waitCancel)
+        waitCancel->setActive(false);
     openLevel(_currentJsonLevelData);
 }
 

@@ -66,7 +66,7 @@ EOF
 }
 
 fail() {
-  echo "LOST after round $round ($mode kill): $*" >&2
+  echo "LOST in round $round (kill: $mode): $*" >&2
   echo "data folder kept at $data" >&2
   trap - EXIT
   exit 1
@@ -91,7 +91,9 @@ rm -f "$data/probe.txt"
 ((renames > 0)) || renames=2
 ((writes > 0)) || writes=50
 
-declare -A kills=([random]=0 [rename]=0 [write]=0)
+declare -A kills=(["a random moment"]=0 ["a rename"]=0 ["a write"]=0)
+mode="no kill yet"
+round=0
 mid_save=0
 checked=0
 start=$(date +%s)
@@ -102,7 +104,7 @@ for ((round = 1; round <= rounds; ++round)); do
   ((left >= 0)) || left=0
   case $((round % 3)) in
     0)
-      mode=random
+      mode="a random moment"
       "$game" --data-dir "$data" --scene picture --picture "$picture" --autocolor "$left" \
         --quit-after-frames 20 >/dev/null 2>&1 &
       pid=$!
@@ -111,21 +113,21 @@ for ((round = 1; round <= rounds; ++round)); do
       wait "$pid" 2>/dev/null || true
       ;;
     1)
-      mode=rename
+      mode="a rename"
       at=$((RANDOM % (renames + 1) + 1))
       (strace -f -qq -o /dev/null -e inject=rename,renameat,renameat2:signal=KILL:when="$at" \
         "$game" --data-dir "$data" --scene picture --picture "$picture" --autocolor "$left" \
         --quit-after-frames 20 >/dev/null 2>&1 || true) 2>/dev/null
       ;;
     2)
-      mode=write
+      mode="a write"
       at=$((RANDOM % writes + 1))
       (strace -f -qq -o /dev/null -e inject=write:signal=KILL:when="$at" \
         "$game" --data-dir "$data" --scene picture --picture "$picture" --autocolor "$left" \
         --quit-after-frames 20 >/dev/null 2>&1 || true) 2>/dev/null
       ;;
   esac
-  kills[$mode]=$((kills[$mode] + 1))
+  kills[$mode]=$((${kills[$mode]:-0} + 1))
   # A temporary file left behind: the kill came in the middle of a save.
   if compgen -G "$data/*.tmp" >/dev/null || compgen -G "$data/SaveFiles/*.tmp" >/dev/null; then
     mid_save=$((mid_save + 1))
@@ -153,6 +155,7 @@ for ((round = 1; round <= rounds; ++round)); do
 done
 
 echo "crash-saves: $checked rounds in $(($(date +%s) - start)) s on \"$picture\" ($regions regions)"
-echo "  kills: ${kills[random]} at a random moment, ${kills[rename]} at a rename (of $renames a run)," \
-  "${kills[write]} at a write (of $writes a run); $mid_save left a save half done"
+echo "  kills: ${kills["a random moment"]} at a random moment, ${kills["a rename"]} at a rename" \
+  "(of $renames a run), ${kills["a write"]} at a write (of $writes a run);" \
+  "$mid_save left a save half done"
 echo "  coloured regions saved at the end: $(coloured); lost: 0; corrupt files: 0; device id kept"

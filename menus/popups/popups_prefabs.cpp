@@ -153,11 +153,9 @@ void buildSaveFailedPopup(Node& root) {
         StateMachine* states = StateMachine::Instance();
         if (!popups || !states || !PopupManager::isRegistered(popup_ids::kSaveFailed))
             return;  // no screens to tell on; the next failure asks again
-        if (dynamic_cast<SaveFailedPopup*>(states->CurrentState())) {
-            GameCore::SaveManager::writeFailureTold();
-            return;
-        }
-        popups->Show(popup_ids::kSaveFailed);
+        // On top already, it waits for the player; covered, it comes back on top.
+        if (!dynamic_cast<SaveFailedPopup*>(states->CurrentState()))
+            popups->Show(popup_ids::kSaveFailed);
     }));
 }
 

@@ -47,7 +47,7 @@ void connectMenuPopups(ScreenManager& screens);
 
 // Builds the notice that progress could not be saved on root, registers it
 // under popup_ids::kSaveFailed, and (once per run) has every OnWriteFailed of
-// the save manager ask the registry for it.
+// the save manager ask the registry for it unless it is on top.
 void buildSaveFailedPopup(engine::Node& root);
 
 UnavailablePopup& buildUnavailablePopup(engine::Node& root, const UnavailableNotice& notice);

@@ -4,8 +4,9 @@
 
 namespace huebook {
 
-void SaveFailedPopup::onEnter() {
-    PopupState::onEnter();
+void SaveFailedPopup::onExit() {
+    PopupState::onExit();
+    // Closed: the player has read it.
     GameCore::SaveManager::writeFailureTold();
 }
 

@@ -3,9 +3,11 @@
 // written (a full disk, a folder that cannot be written). The save manager
 // keeps the progress in memory and keeps trying; the log file holds the
 // details. Asked for through the popup registry (popup_ids::kSaveFailed)
-// whenever the save manager raises OnWriteFailed; showing it counts as told,
-// so it comes back only after saving worked again and failed anew. The back
-// key or OK closes it.
+// whenever the save manager raises OnWriteFailed and it is not on top. It
+// counts as told when the player closes it (OK or the back key): shown and
+// then covered by a screen (a picture opening at that moment), it comes back
+// with the next failed try; once closed, only after saving worked again and
+// failed anew.
 
 #include <string>
 
@@ -27,7 +29,7 @@ public:
 
     engine::Ref<engine::ui::TextGraphic> messageText;
 
-    void onEnter() override;
+    void onExit() override;
 };
 
 }  // namespace huebook

@@ -114,9 +114,18 @@ TEST_F(PopupRegistryTest, ASaveThatCannotBeWrittenTellsThePlayerOncePlainly) {
     if (const std::string shot = apptest::AppDriver::shot("save-failed"); !shot.empty()) {
         EXPECT_EQ(app.play(shot), "");
     }
+    // Covered before the player closed it (a picture opening at that moment): the
+    // next failed try brings it back on top.
+    huebook::PopupManager::Instance()->Show(huebook::popup_ids::kSettings);
+    ASSERT_NE(states.CurrentState(), shown);
+    saves.Save();
+    EXPECT_EQ(states.CurrentState(), shown);
     shown->Close();
+    states.PopState();
     app.frameUntil([] { return false; }, 10);
-    // Told once: the retries that follow stay quiet.
+    // Closed, it was told: the retries that follow stay quiet.
+    while (states.Count() > before)
+        states.PopState();
     saves.Save();
     EXPECT_EQ(states.Count(), before);
     std::filesystem::remove(folder);

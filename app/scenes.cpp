@@ -165,11 +165,14 @@ void buildMainScene(engine::Node& root) {
     buildImportPopup(root.createChild("ImportPopup"));
     buildUnavailablePopups(root);
     buildNoticePopups(root);
+    buildSaveFailedPopup(root.createChild("MenuPopupSaveFailed"));
     connectMenuPopups(screens);
     screens.showMenuWaitHook = [menuRef](bool show) {
         if (menuRef)
             menuRef->ShowWait(show);
     };
+    // While a picture waits on its downloads, back gives up the opening.
+    screens.homeBackHook = [menuRef] { return menuRef && menuRef->CancelOpening(); };
     managers.createChild("StartPicture").addComponent<StartPicture>();
     // A picture holds the memory now; the menus come back with the scene reload.
     screens.releaseMenusForPlayHook = [&root = root] {

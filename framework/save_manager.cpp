@@ -167,7 +167,9 @@ bool SaveManager::saveOne(ISaveable& saveable) {
         } else {
             std::string text = Utilities::ConvertToJsonString(data, false);
             fs::path path = GetSaveFilePath(saveId);
-            if (engine::files::writeTextAtomically(path, text))
+            const bool written = engine::files::writeTextAtomically(path, text);
+            noteWrite(saveId, written);
+            if (written)
                 savedDataCache_.insert_or_assign(saveId, std::move(text));
             else
                 failure = "could not write " + path.string();
@@ -183,12 +185,33 @@ bool SaveManager::saveOne(ISaveable& saveable) {
     return false;
 }
 
+void SaveManager::noteWrite(const std::string& saveId, bool written) {
+    if (written) {
+        failingFiles_.erase(saveId);
+    } else {
+        failingFiles_.insert(saveId);
+        retryTime_ = engine().clock().utcNow() +
+                     std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                         std::chrono::duration<double>(kRetrySeconds));
+    }
+    // Working again: a later failure is news to the player.
+    if (failingFiles_.empty())
+        failureTold_ = false;
+}
+
+void SaveManager::reportWriteFailure() {
+    if (writesFailing() && !failureTold_)
+        OnWriteFailed.invoke("SaveManager");
+}
+
 bool SaveManager::SaveOne(ISaveable& saveable) {
     if (downloadAwaitsReload_ || engine().dataFolder().empty() || !saveable.ShouldSave())
         return false;
     std::error_code ec;
     fs::create_directories(SaveFolderPath(), ec);
-    return saveOne(saveable);
+    const bool saved = saveOne(saveable);
+    reportWriteFailure();
+    return saved;
 }
 
 void SaveManager::Save() {
@@ -207,6 +230,7 @@ void SaveManager::Save() {
             if (saveable->ShouldSave())
                 saveOne(*saveable);
         }
+        reportWriteFailure();
     }
     if (availableClient()) {
         engine::Ref<SaveManager> self(this);
@@ -237,7 +261,9 @@ void SaveManager::onFirstFrame() {
 
 void SaveManager::onFrame() {
     SingletonComponent<SaveManager>::onFrame();
-    if (saveInterval > 0 && engine().clock().utcNow() >= nextSaveTime_)
+    const auto now = engine().clock().utcNow();
+    // While writes fail, what the player made waits in memory: try again soon.
+    if ((saveInterval > 0 && now >= nextSaveTime_) || (writesFailing() && now >= retryTime_))
         Save();
 }
 

@@ -13,6 +13,14 @@
 // alone: its saveable starts from defaults, and neither a save nor a download
 // writes over that file while this manager lives.
 //
+// A file that cannot be written (disk full, folder not writable) is logged
+// each time, and while writes fail the manager tries again every
+// kRetrySeconds whatever saveInterval says. OnWriteFailed tells whoever shows
+// the player a notice, once: it is raised after each failed save until a
+// listener calls writeFailureTold(), and again only after a later write has
+// succeeded and another failed. That state is the run's, kept across scene
+// reloads.
+//
 // After a successful download from the cloud the downloaded files wait for the
 // scene reload: no save of any cause rewrites them while this manager lives.
 // Cloud calls do nothing but log and report false while no CloudSaveClient is
@@ -31,6 +39,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/callback.h"
 #include "framework/saveable.h"
 #include "framework/singletons.h"
 
@@ -43,6 +52,15 @@ public:
 
     // Seconds between automatic saves; 0 or less turns them off (scene configuration).
     float saveInterval = 0.0f;
+    // Seconds between tries while writing fails.
+    static constexpr float kRetrySeconds = 5.0f;
+
+    // Raised after a save in which a file could not be written, until told.
+    inline static GameCore::Event<> OnWriteFailed;
+    // The player has been told; OnWriteFailed stays quiet until a write works again.
+    static void writeFailureTold() { failureTold_ = true; }
+    // Whether the last write of some file failed.
+    bool writesFailing() const { return !failingFiles_.empty(); }
     // Do not save when this manager is destroyed.
     bool SkipSaving = false;
 
@@ -90,6 +108,8 @@ protected:
 
 private:
     bool saveOne(ISaveable& saveable);
+    void noteWrite(const std::string& saveId, bool written);
+    void reportWriteFailure();
     void checkVersionThen(std::function<void(std::int64_t local, std::uint32_t server)> then);
 
     std::vector<ISaveable*> saveables_;
@@ -99,6 +119,10 @@ private:
     std::map<std::string, std::string, std::less<>> savedDataCache_;
     // SaveIds whose file could not be read or set aside: never written over.
     std::set<std::string, std::less<>> keptFiles_;
+    // SaveIds whose last write failed.
+    std::set<std::string, std::less<>> failingFiles_;
+    std::chrono::system_clock::time_point retryTime_{};
+    inline static bool failureTold_ = false;
 };
 
 }  // namespace GameCore

@@ -64,8 +64,13 @@ void AchievementManager::Init() {
     const std::string stored = preferences.getString(kLastLoginTimeKey);
     lastLogin_ = engine::CalendarDate{.year = 1};
     if (!stored.empty()) {
-        if (auto parsed = parseLoginTime(stored)) {
+        if (auto parsed = parseLoginTime(stored);
+            parsed && engine::isStoredYearInRange(parsed->year)) {
             lastLogin_ = *parsed;
+        } else if (parsed) {
+            // A last login no day ever passes would stop counting days for good.
+            engine::log::warning(engine::str("[AchievementManager] The stored last login \"",
+                                             stored, "\" is out of range; counting today as new"));
         } else {
             engine::log::warning(engine::str("[AchievementManager] The stored last login \"",
                                              stored, "\" is not a time; counting today as new"));
@@ -262,7 +267,8 @@ void AchievementManager::LoadSaveData(bool exists, const GameCore::SaveData& sav
                                                             : std::nullopt;
             auto value = entry.is_array() && entry.size() == 2 ? engine::json::read<float>(entry[1])
                                                                : std::nullopt;
-            if (!id || !value || *id < 0 || *id > kLastStatisticId) {
+            // Statistics count up from nothing: a negative one is no count.
+            if (!id || !value || *id < 0 || *id > kLastStatisticId || *value < 0.0f) {
                 engine::log::error(
                     engine::str("[AchievementManager] A saved statistic is not an "
                                 "id and a number (",

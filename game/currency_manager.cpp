@@ -154,14 +154,16 @@ void CurrencyManager::LoadSaveData(bool exists, const GameCore::SaveData& saveDa
         if (!find(key))
             continue;
         auto stored = engine::json::read<std::int32_t>(value);
-        if (!stored) {
-            // Not a balance this manager could have written: the currency starts
-            // from its starting amount, not from a wrapped or truncated number.
-            stored = find(key)->startingAmount;
+        if (!stored || *stored < 0) {
+            // Not a balance this manager could have written (spending never goes
+            // below nothing): the currency starts from its starting amount, not
+            // from a wrapped, truncated or negative number.
             engine::log::error(engine::formatIndexed(
-                "[CurrencyManager] The saved amount of \"{0}\" is not a whole number in range "
+                "[CurrencyManager] The saved amount of \"{0}\" is not a whole number from 0 up "
                 "({1}); it starts from {2}",
-                key, value.dump(), *stored));
+                key, value.dump(-1, ' ', false, GameCore::SaveData::error_handler_t::replace),
+                find(key)->startingAmount));
+            stored = find(key)->startingAmount;
         }
         if (std::int32_t* amount = balance(key)) {
             *amount = *stored;

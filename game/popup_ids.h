@@ -17,11 +17,13 @@ inline constexpr const char* kNotEnoughCurrency = "NotEnoughCurrencyPopup";
 inline constexpr const char* kImportPicture = "ImportPicture";
 // Says that a tapped picture cannot be opened (its data does not load or could not come).
 inline constexpr const char* kPictureUnavailable = "PictureUnavailablePopup";
+// Tells the player that progress could not be saved (the disk is full or not writable).
+inline constexpr const char* kSaveFailed = "SaveFailedPopup";
 
 // Every id the game asks the popup registry for; the assembled scene registers each one.
 inline constexpr const char* kRegistered[] = {
-    kSettings,          kStore,         kCloudSave,         kCloudLoadPrompt,
-    kNotEnoughCurrency, kImportPicture, kPictureUnavailable};
+    kSettings,          kStore,         kCloudSave,          kCloudLoadPrompt,
+    kNotEnoughCurrency, kImportPicture, kPictureUnavailable, kSaveFailed};
 
 // The permission popup is shown directly (PopupManager::Show(popup, id, ...)),
 // outside the registry; the id only names it in log lines.

@@ -6,6 +6,7 @@
 #include "engine/platform/device_info.h"
 #include "game/game_ports.h"
 #include "game/popup_ids.h"
+#include "game/remote_address.h"
 #include "model/catalogue_refresh.h"
 #include "services/local_account_service.h"
 
@@ -23,12 +24,13 @@ void TesmarPlayfab::onDestroy() {
 }
 
 void TesmarPlayfab::setService(std::unique_ptr<services::AccountService> service) {
-    service_ = std::move(service);
+    service_ = remote_address::checkingContentAddresses(std::move(service), engine());
 }
 
 services::AccountService& TesmarPlayfab::accountService() {
     if (!service_)
-        service_ = std::make_unique<services::LocalAccountService>(engine());
+        service_ = remote_address::checkingContentAddresses(
+            std::make_unique<services::LocalAccountService>(engine()), engine());
     return *service_;
 }
 
@@ -137,7 +139,8 @@ void TesmarPlayfab::RefreshIAPItems() {
             if (!self)
                 return;
             TitleDataOutcome outcome = applyTitleData(result.Data);
-            if (outcome.lineBaseUrl)
+            // Remote input: an address the game must not fetch is dropped here.
+            if (outcome.lineBaseUrl && remote_address::isAcceptedLineBase(*outcome.lineBaseUrl))
                 self->lineBaseUrl_ = outcome.lineBaseUrl;
             SaveLevels(outcome.levels);
             self->isActive_ = true;

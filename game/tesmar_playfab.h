@@ -33,6 +33,8 @@ public:
     std::string titleId = "huebook";
 
     // Uses this service instead of the embedded one; call before StartPlayfab.
+    // Either way the content addresses it answers are checked
+    // (game/remote_address.h) before anyone fetches them.
     void setService(std::unique_ptr<services::AccountService> service);
     services::AccountService& accountService() override;
 
@@ -54,7 +56,8 @@ public:
         return currentLoginStatus_ == LoginStatus::LoggedInWithAccount;
     }
     void showCloudLoadPrompt(int serverVersion) override;
-    // The base address of line-image downloads, when the title data names one.
+    // The base address of line-image downloads, when the title data names an
+    // accepted one (http, https or assets).
     const std::optional<std::string>& lineBaseUrl() const { return lineBaseUrl_; }
 
     // The device's stable id (the platform's, kept in the stored preferences).

@@ -100,16 +100,27 @@ const LevelSaveDataRef& LevelData::LevelSaveData() {
         levelSaveData_ = provider ? provider->GetLevelSaveData(Id()) : nullptr;
         if (!levelSaveData_)
             levelSaveData_ = std::make_shared<huebook::LevelSaveData>();
+        keepRecordInPicture();
     }
     return levelSaveData_;
 }
 
 void LevelData::SetLevelSaveData(LevelSaveDataRef record) {
     levelSaveData_ = std::move(record);
+    keepRecordInPicture();
 }
 
 void LevelData::setLevelFileData(std::unique_ptr<huebook::LevelFileData> data) {
     levelFileData_ = std::move(data);
+    keepRecordInPicture();
+}
+
+void LevelData::keepRecordInPicture() {
+    // Stored progress is outside input: once both are at hand, regions the
+    // picture does not have leave the record before anything saves it again.
+    // A picture without regions judges nothing (the progress stays).
+    if (levelSaveData_ && levelFileData_ && !levelFileData_->PictureData.AllRegions.empty())
+        levelSaveData_->keepRegionsOf(levelFileData_->PictureData.AllRegions.size());
 }
 
 bool LevelData::IsColorComplete(std::int32_t colorIndex, float& progress) const {

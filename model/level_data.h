@@ -51,6 +51,7 @@ public:
     const std::string& ResourcesPath();
 
     // The cached progress record, fetched on first read and shared from then on.
+    // While the picture is loaded, the record keeps only regions it has.
     const LevelSaveDataRef& LevelSaveData();
     void SetLevelSaveData(LevelSaveDataRef record);
 
@@ -72,6 +73,7 @@ public:
 
 private:
     bool parseIdentity();
+    void keepRecordInPicture();
 
     std::weak_ptr<JsonLevelData> jsonLevelData_;
     bool hadRecord_ = false;

@@ -7,6 +7,7 @@
 // and the game manager's played table hold the same object, so a change made
 // through one is seen through the other.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -27,13 +28,18 @@ struct LevelSaveData {
 
     // {"colored_regions":[...],"is_completed":...,"start_time":...}, in that order.
     nlohmann::ordered_json ToJson() const;
-    // Replaces this record's content; missing or mistyped members read as defaults.
+    // Replaces this record's content; missing or mistyped members read as
+    // defaults. Negative or repeated region indexes and a start time outside
+    // the stored years (engine/core/clock.h) are dropped with a log line.
     void FromJson(const nlohmann::ordered_json& json);
     void FromJson(const nlohmann::json& json);
 
     // Marks the stored regions of a freshly shown picture as coloured; indexes
     // outside the picture are skipped.
     void applyTo(PictureData& picture) const;
+    // Drops the region indexes a picture of regionCount regions does not have
+    // (one log line), so they are never saved back; how many went.
+    std::size_t keepRegionsOf(std::size_t regionCount);
 };
 
 using LevelSaveDataRef = std::shared_ptr<LevelSaveData>;

@@ -152,6 +152,8 @@ void ScreenManager::handleBackKey() {
         return;
     }
     if (current && current == home_.state.get()) {
+        if (homeBackHook && homeBackHook())
+            return;
         IState* confirm = exitConfirmState ? exitConfirmState() : nullptr;
         if (!confirm) {
             engine::log::warning("[ScreenManager] No exit confirmation to open");

@@ -8,6 +8,7 @@
 //   registerHome(state, screen, initialize)   the main menu (bottom state, "main")
 //   registerGame(state, screen, initialize)   the game screen (pushed for "game")
 //   exitConfirmState                          finds the state the back key opens on the menu
+//   homeBackHook                              asked first when the back key reaches the menu
 //   showMenuWaitHook                          ScreensPort::showMenuWait
 //   releaseMenusForPlayHook                   ScreensPort::releaseMenusForPlay
 //   showPopup                                 opens through PopupManager's registry
@@ -44,6 +45,10 @@ public:
     void registerGame(IState& state, Screen& screen, std::function<void()> initialize);
     // Finds the exit confirmation state (it is instantiated after the scene is built).
     std::function<IState*()> exitConfirmState;
+    // Asked first when the back key reaches the home state; true when the home
+    // screen used the key (it cancels an opening that waits on a download), so
+    // the exit confirmation does not open.
+    std::function<bool()> homeBackHook;
     std::function<void(bool show)> showMenuWaitHook;
     // Destroys what the menus need no more while a picture is played.
     std::function<void()> releaseMenusForPlayHook;

@@ -60,23 +60,33 @@ std::string encodePlayerFile(const PlayerRecords& records) {
     return file.dump(-1, ' ', false, engine::json::OrderedJson::error_handler_t::replace);
 }
 
-// Nothing (and an error text) when the file is there but unusable; it is left
-// as it is, so a broken file is never replaced by an empty set of records.
+// The records of a player file; a missing file holds none. A file that cannot
+// be parsed as records is set aside as "{id}.json.corrupt" (".corrupt.1", ...
+// beside older copies) with one log line, and the player continues from a
+// fresh record, so one broken file does not fail every later call. Nothing
+// (and an error text) when the file cannot be read at all or not be moved: it
+// is then left as it is, never replaced by an empty set of records.
 std::optional<PlayerRecords> readPlayerFile(const fs::path& path, std::string& error) {
     PlayerRecords records;
-    std::error_code ec;
-    if (!fs::exists(path, ec))
+    const engine::files::ReadResult file = engine::files::readTextChecked(path);
+    if (file.status == engine::files::ReadResult::Status::Missing)
         return records;
-    auto text = engine::files::readText(path);
-    auto parsed = text ? engine::json::parse(*text, "LocalAccountService") : std::nullopt;
+    if (file.status == engine::files::ReadResult::Status::Failed) {
+        error = "The player's data cannot be read";
+        engine::log::error(engine::str(kTag, "Could not read the player file ", path.string(), " (",
+                                       file.error, "); it is left as it is"));
+        return std::nullopt;
+    }
+    // Parsed quietly: the one line below says what became of the file.
+    const auto parsed = engine::json::Json::parse(file.text, nullptr, false);
     // A version past what the field holds is a broken file, not one to wrap round.
     const std::optional<std::uint32_t> version =
-        parsed && parsed->is_object() ? engine::json::read<std::uint32_t>(*parsed, "DataVersion")
-                                      : std::nullopt;
-    bool valid = version && parsed->contains("Data") && (*parsed)["Data"].is_object();
+        parsed.is_object() ? engine::json::read<std::uint32_t>(parsed, "DataVersion")
+                           : std::nullopt;
+    bool valid = version && parsed.contains("Data") && parsed["Data"].is_object();
     if (valid) {
         records.version = *version;
-        for (const auto& [key, value] : (*parsed)["Data"].items()) {
+        for (const auto& [key, value] : parsed["Data"].items()) {
             if (!value.is_string()) {
                 valid = false;
                 break;
@@ -84,12 +94,20 @@ std::optional<PlayerRecords> readPlayerFile(const fs::path& path, std::string& e
             records.data[key] = value.get<std::string>();
         }
     }
-    if (!valid) {
-        error = "The player's data is unreadable";
-        engine::log::error(engine::str(kTag, "Player file ", path.string(), " is unreadable"));
-        return std::nullopt;
+    if (valid)
+        return records;
+    std::error_code ec;
+    if (auto aside = engine::files::setAside(path, ".corrupt", ec)) {
+        engine::log::error(engine::str(kTag, "Player file ", path.string(),
+                                       " is unreadable; kept as ", aside->string(),
+                                       ", the player continues from a fresh record"));
+        return PlayerRecords{};
     }
-    return records;
+    error = "The player's data is unreadable";
+    engine::log::error(engine::str(kTag, "Player file ", path.string(),
+                                   " is unreadable and could not be set aside (", ec.message(),
+                                   "); it is left as it is"));
+    return std::nullopt;
 }
 
 // A file:// URL for an absolute path, with everything but unreserved

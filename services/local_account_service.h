@@ -7,7 +7,8 @@
 //   title data    the JSON object in the resource `titleDataResource`
 //   player data   one file per player, {data folder}/{playerFolder}/{id}.json,
 //                 written atomically, with a DataVersion that grows by one on
-//                 every UpdateUserData
+//                 every UpdateUserData; a file that cannot be parsed is set
+//                 aside as "{id}.json.corrupt" and the player starts afresh
 //   content       file:// URLs into the content store shipped in the assets
 //
 // Calls that need a player fail until a login has answered. Answers are queued

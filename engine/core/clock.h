@@ -22,6 +22,21 @@ struct CalendarDate {
 // the player's local day (that reading already carries the offset).
 CalendarDate calendarDate(std::chrono::system_clock::time_point moment);
 
+// The years a stored moment may fall in: a saved date outside them (a year
+// 9999 that no day ever passes, a time before the game existed) is no moment
+// this game wrote, and its reader drops it.
+inline constexpr int kFirstStoredYear = 2000;
+inline constexpr int kLastStoredYear = 2099;
+inline constexpr double kFirstStoredUtcSeconds = 946684800.0;  // 2000-01-01 00:00:00
+inline constexpr double kEndStoredUtcSeconds = 4102444800.0;   // 2100-01-01 00:00:00
+inline bool isStoredYearInRange(int year) {
+    return year >= kFirstStoredYear && year <= kLastStoredYear;
+}
+// False for NaN too.
+inline bool isStoredUtcSecondsInRange(double seconds) {
+    return seconds >= kFirstStoredUtcSeconds && seconds < kEndStoredUtcSeconds;
+}
+
 class Clock {
 public:
     using WallTime = std::chrono::system_clock::time_point;

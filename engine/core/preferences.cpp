@@ -13,22 +13,33 @@ namespace fs = std::filesystem;
 // File layout: {"ints": {...}, "floats": {...}, "strings": {...}}, so a value
 // keeps its type across runs and a getInt on a string key gets the fallback.
 
-// Reads one section into values_; false when it is not an object or a value in
-// it does not read exactly as the section's type (1e300 in "ints", say).
+// Reads one section into values_. A value that does not read exactly as the
+// section's type (1e300 in "ints", say) drops that key alone, and a section
+// that is no object drops that section, each with a log line: the other values
+// stay, and the next save writes the file without what was dropped.
 template <class T>
-bool Preferences::readSection(const json::Json& root, const char* name) {
+void Preferences::readSection(const json::Json& root, const char* name) {
     auto section = root.find(name);
     if (section == root.end())
-        return true;
-    if (!section->is_object())
-        return false;
+        return;
+    if (!section->is_object()) {
+        log::error(str("[Preferences] \"", name, "\" in ", file_.string(),
+                       " is not an object; its values are dropped"));
+        dirty_ = true;
+        return;
+    }
     for (const auto& [key, value] : section->items()) {
         auto read = json::read<T>(value);
-        if (!read)
-            return false;
+        if (!read) {
+            log::error(str("[Preferences] \"", key, "\" in \"", name, "\" of ", file_.string(),
+                           " holds a ", value.type_name(),
+                           " that does not read as this kind of value; the key "
+                           "is dropped"));
+            dirty_ = true;
+            continue;
+        }
         values_[key] = std::move(*read);
     }
-    return true;
 }
 
 Preferences::Preferences(fs::path file) : file_(std::move(file)) {
@@ -51,8 +62,9 @@ void Preferences::load() {
     auto parsed = json::parse(file.text, "Preferences");
     bool ok = parsed && parsed->is_object();
     if (ok) {
-        ok = readSection<int>(*parsed, "ints") && readSection<float>(*parsed, "floats") &&
-             readSection<std::string>(*parsed, "strings");
+        readSection<int>(*parsed, "ints");
+        readSection<float>(*parsed, "floats");
+        readSection<std::string>(*parsed, "strings");
     }
     if (!ok) {
         values_.clear();

@@ -4,11 +4,12 @@
 // All of them live in one file, "preferences.json" in the data folder. Changes
 // stay in memory until save(), which writes the whole file atomically; the
 // engine saves once more when the program ends. A missing file means no values;
-// a corrupt one is logged, set aside as "preferences.json.corrupt" (".corrupt.1",
-// ... when older copies are there) and replaced by an empty set, so a bad file
-// never stops the game. A file that is there but cannot be read (permission,
-// I/O error) is logged and left alone: the run starts with no values and
-// save() never writes over it.
+// one that is no JSON object is logged, set aside as "preferences.json.corrupt"
+// (".corrupt.1", ... when older copies are there) and replaced by an empty set,
+// so a bad file never stops the game. A single value of the wrong kind drops
+// that key alone (logged); the rest of the file is kept. A file that is there but cannot be read
+// (permission, I/O error) is logged and left alone: the run starts with no values and save() never
+// writes over it.
 
 #include <filesystem>
 #include <map>
@@ -44,7 +45,7 @@ private:
     using Value = std::variant<int, float, std::string>;
     void load();
     template <class T>
-    bool readSection(const nlohmann::json& root, const char* name);
+    void readSection(const nlohmann::json& root, const char* name);
     template <class T>
     T read(std::string_view key, T fallback) const;
 

@@ -3,8 +3,10 @@
 #include <sys/utsname.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 
@@ -55,14 +57,43 @@ const DeviceInfo& deviceInfo() {
 }
 
 std::string deviceUniqueId(Preferences& preferences) {
+    const std::filesystem::path idFile = preferences.file().empty()
+                                             ? std::filesystem::path()
+                                             : preferences.file().parent_path() / kDeviceIdFile;
+    files::ReadResult stored;
+    if (!idFile.empty()) {
+        stored = files::readTextChecked(idFile);
+        std::string_view text = stored.text;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.remove_suffix(1);
+        if (stored.status == files::ReadResult::Status::Read && looksLikeId(text)) {
+            std::string id(text);
+            // The preferences' copy follows the file, which is the one kept.
+            if (preferences.getString(kDeviceIdKey) != id) {
+                preferences.setString(kDeviceIdKey, id);
+                preferences.save();
+            }
+            return id;
+        }
+        if (stored.status == files::ReadResult::Status::Read)
+            log::error(
+                str("[DeviceInfo] ", idFile.string(), " holds no device id; it is replaced"));
+    }
+    // Runs from before the file existed kept the id in the preferences only.
     std::string id = preferences.getString(kDeviceIdKey);
-    if (looksLikeId(id))
-        return id;
-    id = newId();
-    preferences.setString(kDeviceIdKey, id);
+    if (!looksLikeId(id))
+        id = newId();
     // Kept at once: a crash before the next save would hand out another id.
-    if (!preferences.save())
+    if (stored.status == files::ReadResult::Status::Failed) {
+        log::error(str("[DeviceInfo] Could not read ", idFile.string(), " (", stored.error,
+                       "); the file is left as it is and the id holds for this run only"));
+    } else if (!idFile.empty() && !files::writeTextAtomically(idFile, id + "\n")) {
         log::warning("[DeviceInfo] Could not store the device id; it holds for this run only");
+    }
+    if (preferences.getString(kDeviceIdKey) != id) {
+        preferences.setString(kDeviceIdKey, id);
+        preferences.save();
+    }
     return id;
 }
 

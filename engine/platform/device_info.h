@@ -5,9 +5,10 @@
 //
 // Until the app applies a profile it describes the default phone with no
 // unique id and no graphics-device name; applyDeviceProfile fills both. The
-// unique id is made once per data folder and kept in the engine's stored
-// preferences, so it survives restarts and each data folder is a device of
-// its own. Main thread only.
+// unique id is made once per data folder and kept in a file of its own beside
+// the engine's stored preferences (kDeviceIdFile), with a copy in them, so it
+// survives restarts and a corrupt preferences file, and each data folder is a
+// device of its own. Main thread only.
 
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ namespace engine {
 inline constexpr std::string_view kApplicationId = "com.huebook.game";
 // The stored-preference key that keeps the unique id.
 inline constexpr std::string_view kDeviceIdKey = "huebook.deviceUniqueId";
+// The file beside the preferences file that keeps the unique id.
+inline constexpr std::string_view kDeviceIdFile = "device_id";
 
 struct DeviceInfo {
     DeviceProfile profile;           // screen, density, safe area, model, system text
@@ -40,8 +43,10 @@ const DeviceInfo& deviceInfo();
 const DeviceInfo& applyDeviceProfile(Engine& engine, const DeviceProfile& profile,
                                      std::string_view graphicsDevice = {});
 
-// The unique id kept under kDeviceIdKey; made and saved at once when missing
-// or not an id. A failed save is logged and the id still holds for this run.
+// The unique id kept in kDeviceIdFile beside the preferences' file (taken
+// from kDeviceIdKey when the file is not there yet); made and stored at once
+// when neither holds an id. A failed write is logged and the id still holds
+// for this run; a file that is there but cannot be read is never written over.
 std::string deviceUniqueId(Preferences& preferences);
 
 // The version the build was made as.

@@ -281,8 +281,26 @@ void MainScreen::FixIphoneX() {
 }
 
 void MainScreen::ShowWait(bool show) {
+    if (show && !isWaitShown())
+        waitShownAt_ = engine().clock().time();
+    if (!show)
+        awaitingDownloads_ = false;
+    if (waitCancel)
+        waitCancel->setActive(false);
     if (MenuWait)
         MenuWait->setActive(show);
+}
+
+bool MainScreen::CancelOpening() {
+    if (!isOpeningCancellable())
+        return false;
+    const std::string name = _currentJsonLevelData ? _currentJsonLevelData->name : std::string();
+    engine::log::info(engine::str(kTag, "The opening of \"", name, "\" was cancelled"));
+    // Downloads of an earlier opening report nothing, so nothing opens later.
+    store_.beginOpening();
+    tapOpened_ = true;
+    ShowWait(false);
+    return true;
 }
 
 bool MainScreen::isWaitShown() const {
@@ -290,6 +308,10 @@ bool MainScreen::isWaitShown() const {
 }
 
 void MainScreen::onFrame() {
+    // A download that hangs must not hold the player: after a while they may give up.
+    if (waitCancel && !waitCancel->isActiveSelf() && isOpeningCancellable() &&
+        engine().clock().time() - waitShownAt_ >= kWaitCancelDelay)
+        waitCancel->setActive(true);
     // An image dropped onto the window while the menu shows becomes a picture to preview.
     if (const auto& dropped = engine().input().droppedFiles(); !dropped.empty()) {
         if (PopupManager::Exists() && !isWaitShown())
@@ -332,6 +354,7 @@ void MainScreen::OnTapPicture(const JsonLevelDataRef& jsonLevelData) {
         openTappedPicture();
         return;
     }
+    awaitingDownloads_ = true;
 
     if (ExistsPictureData(name)) {
         _downloadData = true;
@@ -396,6 +419,10 @@ void MainScreen::openTappedPicture() {
     if (tapOpened_)
         return;
     tapOpened_ = true;
+    // From here the picture loads from the device; the wait stays until it covers the menu.
+    awaitingDownloads_ = false;
+    if (waitCancel)
+        waitCancel->setActive(false);
     // Loaded here first, while the wait covers the menu, so a picture whose
     // file does not load never opens on a blank play screen; the play screen
     // then finds it loaded.

@@ -86,6 +86,9 @@ public:
     engine::Ref<Screen> screen;
     engine::Ref<engine::Node> MenuWait;
     engine::Ref<engine::Node> waitSpinner;  // turns while MenuWait shows
+    // The wait's cancel button, shown once a download has taken kWaitCancelDelay.
+    engine::Ref<engine::Node> waitCancel;
+    static constexpr double kWaitCancelDelay = 3.0;  // seconds
     std::vector<SubScreen> subScreens;
     engine::Ref<engine::Node> bgBlack;
     engine::Ref<AlertDisplay> _alertDaily;
@@ -118,6 +121,11 @@ public:
     // Covers the menu with the wait overlay (which takes every pointer) or removes it.
     void ShowWait(bool show);
     bool isWaitShown() const;
+    // Gives up the opening that waits on downloads (the wait's cancel button,
+    // the back key): the downloads still finish and keep their files but open
+    // nothing, and the wait goes. False when no opening waits on a download.
+    bool CancelOpening();
+    bool isOpeningCancellable() const { return awaitingDownloads_ && isWaitShown(); }
 
     // Opens a picture: at once when its data and line image are here, else
     // after the downloads it needs; a picture needing both opens exactly once.
@@ -173,6 +181,8 @@ private:
     bool tapOpened_ = false;      // the latest tap has handed its picture over
     bool refetched_ = false;      // the latest tap set its stored data aside and fetched it again
     std::int32_t checkLoad_ = 0;  // the LoadManager request loading the tapped picture
+    bool awaitingDownloads_ = false;  // the latest tap waits on a download
+    double waitShownAt_ = 0.0;        // frame time the wait last appeared
     ContentStore store_;
 };
 

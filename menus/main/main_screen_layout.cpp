@@ -18,6 +18,7 @@
 #include "menus/main/library_screen.h"
 #include "menus/main/main_screen.h"
 #include "menus/main/my_works_screen.h"
+#include "screens/popup_layout.h"
 #include "screens/screen.h"
 #include "screens/sdf_shapes.h"
 #include "screens/ui_art.h"
@@ -270,9 +271,23 @@ MainScreen& buildMainScreen(Node& parent, const MainScreenParts& parts) {
                                                      .fillAmount = 0.3f});
     arc.setColor(theme::kAccent);
     arc.setRaycastTarget(false);
+    // Offered once a download has kept the player waiting (MainScreen::kWaitCancelDelay).
+    engine::ui::PushButton& cancel =
+        addPopupButton(wait, "Cancel", PopupButtonStyle::Secondary, "Cancel");
+    if (auto* rect = cancel.node().getComponent<UiRect>()) {
+        rect->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        rect->setPivot({0.5f, 1.0f});
+        rect->setAnchoredPosition({0, -(kSpinnerCard / 2.0f + theme::kGap * 2.0f)});
+    }
+    cancel.onClick.add([self] {
+        if (self)
+            self->CancelOpening();
+    });
+    cancel.node().setActive(false);
     wait.setActive(false);
     main.MenuWait = &wait;
     main.waitSpinner = &spinner;
+    main.waitCancel = &cancel.node();
     return main;
 }
 

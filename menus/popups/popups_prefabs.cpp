@@ -6,10 +6,12 @@
 #include "engine/ui/sprite_graphic.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
+#include "framework/save_manager.h"
 #include "game/popup_ids.h"
 #include "menus/popups/confirm_exit_popup.h"
 #include "menus/popups/no_internet_popup.h"
 #include "menus/popups/permissions_popup.h"
+#include "menus/popups/save_failed_popup.h"
 #include "menus/popups/settings_popup.h"
 #include "menus/popups/unavailable_popup.h"
 #include "screens/popup_layout.h"
@@ -132,6 +134,36 @@ void buildPermissionsPopup(Node& root) {
     state.messageText = &addPopupText(*layout.body, PermissionsPopup::messageFor({}));
     onClick(addPopupButton(*layout.buttons, "OK", PopupButtonStyle::Primary), state,
             [](PermissionsPopup& popup) { popup.Close(); });
+}
+
+void buildSaveFailedPopup(Node& root) {
+    // Raised at any moment (over a picture, over another popup): drawn on top.
+    PopupLayout layout =
+        buildPopupLayout(root, {.title = SaveFailedPopup::kTitle, .sortOrder = 120});
+    auto& state = addState<SaveFailedPopup>(root, layout);
+    state.messageText = &addPopupText(*layout.body, SaveFailedPopup::kMessage);
+    onClick(addPopupButton(*layout.buttons, "OK", PopupButtonStyle::Primary), state,
+            [](SaveFailedPopup& popup) { popup.Close(); });
+    engine::Ref<SaveFailedPopup> popup(&state);
+    PopupManager::registerState(popup_ids::kSaveFailed, [popup]() -> IState* {
+        if (!popup)
+            engine::log::warning("[PopupController] The save notice popup is gone");
+        return popup.get();
+    });
+    // One listener for the whole run; each scene registers its own popup.
+    static bool listening = false;
+    if (listening)
+        return;
+    listening = true;
+    GameCore::SaveManager::OnWriteFailed.add(GameCore::Callback<>([] {
+        PopupManager* popups = PopupManager::Instance();
+        StateMachine* states = StateMachine::Instance();
+        if (!popups || !states || !PopupManager::isRegistered(popup_ids::kSaveFailed))
+            return;  // no screens to tell on; the next failure asks again
+        // On top already, it waits for the player; covered, it comes back on top.
+        if (!dynamic_cast<SaveFailedPopup*>(states->CurrentState()))
+            popups->Show(popup_ids::kSaveFailed);
+    }));
 }
 
 std::span<const UnavailableNotice> unavailableNotices() {

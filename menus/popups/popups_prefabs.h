@@ -8,6 +8,7 @@
 //   @MenuPopupSettings/Card/Body/Sound/Toggle, .../Vibration/Toggle, .../Card/Buttons/Done
 //   @PermissionsPopup/Card/Body/Message, .../Card/Buttons/OK
 //   @MenuPopupStore/Card/Body/Message, .../Card/Buttons/OK (and each stand-in below)
+//   @MenuPopupSaveFailed/Card/Body/Message, .../Card/Buttons/OK
 // Builders need the GL context (the popup art). Main thread only.
 
 #include <span>
@@ -46,6 +47,11 @@ void buildPermissionsPopup(engine::Node& root);
 // PopupManager::Show(popup_ids::kSettings) open the settings; both find the popups
 // once they have been instantiated, and log when they are missing.
 void connectMenuPopups(ScreenManager& screens);
+
+// Builds the notice that progress could not be saved on root, registers it
+// under popup_ids::kSaveFailed, and (once per run) has every OnWriteFailed of
+// the save manager ask the registry for it unless it is on top.
+void buildSaveFailedPopup(engine::Node& root);
 
 UnavailablePopup& buildUnavailablePopup(engine::Node& root, const UnavailableNotice& notice);
 // Builds one stand-in per unavailable notice on nodes of its own under root and

@@ -7,7 +7,11 @@
 // through its unlock. With HUEBOOK_SCREENSHOTS set to
 // a folder it also saves the menu's screens there (the gift, the library, a
 // category, the daily screen, both tabs of my works, the claim popup).
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +39,7 @@
 #include "menus/main/library_screen.h"
 #include "menus/main/main_screen.h"
 #include "menus/main/my_works_screen.h"
+#include "menus/popups/confirm_exit_popup.h"
 #include "menus/rewards/claim_reward_popup.h"
 #include "menus/rewards/daily_reward_popup.h"
 #include "model/catalogue.h"
@@ -44,8 +49,37 @@
 #include "play/picture_area.h"
 #include "play/select_level_popup.h"
 #include "screens/screen_manager.h"
+#include "screens/state_machine.h"
 
 namespace {
+
+// A web server that takes connections and never answers: a download from it hangs.
+class SilentServer {
+public:
+    SilentServer() {
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(socket_, 8) != 0 ||
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        url_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    }
+    ~SilentServer() {
+        if (socket_ >= 0)
+            ::close(socket_);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    const std::string& url() const { return url_; }
+
+private:
+    int socket_ = -1;
+    std::string url_;
+};
 
 using engine::ui::UiRect;
 using engine::ui::Vec2;
@@ -267,6 +301,38 @@ TEST_F(MenuFlowTest, APremiumPictureFromTheLibraryOpensOnlyThroughItsUnlock) {
     EXPECT_EQ(GameManager::Instance()->ActiveLevelData()->Id(), premium);
     EXPECT_EQ(coins->GetAmount(huebook::currency::kCoins),
               before - huebook::config::kPremiumUnlockCoins);
+}
+
+TEST_F(MenuFlowTest, TheBackKeyGivesUpAPictureWhoseDownloadHangsInsteadOfOfferingToLeave) {
+    SilentServer server;
+    ASSERT_FALSE(server.url().empty());
+    ASSERT_TRUE(frameUntil([&] { return onMenu(); })) << "the menu never opened";
+    play("wait-seconds 2\ntap @MenuPopupDailyReward/Card/Buttons/Claim\nwait-frames 40\n");
+    // The line images come from a store that never answers.
+    MainScreen::s_PublicCloudBaseUrl = server.url();
+    auto* gallery = huebook::LibraryScreen::Instance()->galleryScroller;
+    ASSERT_TRUE(gallery && !gallery->levelDatas().empty());
+    const UiRect* item = nullptr;
+    for (auto* candidate : app.engine().findComponents<huebook::GalleryPictureItem>()) {
+        if (candidate->entry() && candidate->entry() == gallery->levelDatas().front())
+            item = candidate->node().getComponent<UiRect>();
+    }
+    ASSERT_TRUE(item);
+    MainScreen& menu = *MainScreen::Instance();
+    play(tap(centreOf(*item)) + "wait-frames 5\n");
+    ASSERT_TRUE(menu.isOpeningCancellable());
+    EXPECT_FALSE(menu.waitCancel->isActiveInHierarchy());
+    play("wait-seconds 4\nexpect-visible @MainScreen/MenuWait/Cancel\n" + shot("wait-cancel"));
+
+    huebook::StateMachine& states = *huebook::StateMachine::Instance();
+    const std::size_t before = states.Count();
+    play("key back\nwait-frames 10\n");
+    EXPECT_FALSE(menu.isWaitShown());
+    EXPECT_EQ(states.Count(), before) << "no offer to leave the game";
+    EXPECT_EQ(huebook::ScreenManager::Instance()->CurrentScreenId(), "main");
+    // Back again now offers to leave, as on the menu.
+    play("key back\nwait-frames 10\n");
+    EXPECT_NE(dynamic_cast<huebook::ConfirmExitPopup*>(states.CurrentState()), nullptr);
 }
 
 }  // namespace

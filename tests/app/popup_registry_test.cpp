@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app_driver.h"
+#include "engine/core/engine.h"
 #include "engine/core/log_capture.h"
 #include "engine/core/node.h"
+#include "engine/ui/text_graphic.h"
+#include "framework/save_manager.h"
 #include "game/currency_manager.h"
 #include "game/popup_ids.h"
 #include "menus/main/library_screen.h"
+#include "menus/popups/save_failed_popup.h"
 #include "menus/popups/unavailable_popup.h"
 #include "screens/popup_manager.h"
 #include "screens/popup_state.h"
@@ -88,6 +94,43 @@ TEST_F(PopupRegistryTest, TooFewCoinsToSpendSaysSoInsteadOfDoingNothing) {
     ASSERT_NE(shown, nullptr) << "the spend failed without a word";
     EXPECT_EQ(shown->popupId, huebook::popup_ids::kNotEnoughCurrency);
     EXPECT_EQ(currencies.GetAmount(huebook::currency::kCoins), coins);
+}
+
+TEST_F(PopupRegistryTest, ASaveThatCannotBeWrittenTellsThePlayerOncePlainly) {
+    StateMachine& states = *StateMachine::Instance();
+    GameCore::SaveManager& saves = *GameCore::SaveManager::Instance();
+    saves.Save();
+    // A file where the save folder goes: no save can be written, as on a full disk.
+    const std::filesystem::path folder = saves.SaveFolderPath();
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "in the way";
+    const std::size_t before = states.Count();
+    saves.Save();
+    auto* shown = dynamic_cast<huebook::SaveFailedPopup*>(pushedOver(before));
+    ASSERT_NE(shown, nullptr) << "the failed save said nothing";
+    ASSERT_NE(shown->messageText.get(), nullptr);
+    EXPECT_EQ(shown->messageText->text(), huebook::SaveFailedPopup::kMessage);
+    app.frameUntil([] { return false; }, 10);
+    if (const std::string shot = apptest::AppDriver::shot("save-failed"); !shot.empty()) {
+        EXPECT_EQ(app.play(shot), "");
+    }
+    // Covered before the player closed it (a picture opening at that moment): the
+    // next failed try brings it back on top.
+    huebook::PopupManager::Instance()->Show(huebook::popup_ids::kSettings);
+    ASSERT_NE(states.CurrentState(), shown);
+    saves.Save();
+    EXPECT_EQ(states.CurrentState(), shown);
+    shown->Close();
+    states.PopState();
+    app.frameUntil([] { return false; }, 10);
+    // Closed, it was told: the retries that follow stay quiet.
+    while (states.Count() > before)
+        states.PopState();
+    saves.Save();
+    EXPECT_EQ(states.Count(), before);
+    std::filesystem::remove(folder);
+    saves.Save();
+    EXPECT_FALSE(saves.writesFailing());
 }
 
 }  // namespace

@@ -244,6 +244,54 @@ TEST_F(SaveManagerTest, ASaveableThatFailsIsLoggedAndTheOthersAreStillWritten) {
     EXPECT_EQ(manager.savedDataCache().at("last"), R"({"n":1})");
 }
 
+TEST_F(SaveManagerTest, AFileThatCannotBeWrittenIsToldOnceAndTriedAgainUntilItIsWritten) {
+    const auto start = std::chrono::system_clock::time_point(std::chrono::hours(480000));
+    engine_.clock().setUtcNow(start);
+    SaveManager& manager = loadScene();
+    engine_.step();
+    manager.Save();  // a write that works: nothing is waiting to be told
+    int told = 0;
+    GameCore::Callback<> listener([&] {
+        ++told;
+        SaveManager::writeFailureTold();
+    });
+    SaveManager::OnWriteFailed.add(listener);
+    // No folder can be made where a file stands: as a full or read-only disk, for root too.
+    const fs::path folder = saveFile("progress").parent_path();
+    auto block = [&] {
+        fs::remove_all(folder);
+        std::ofstream(folder) << "in the way";
+    };
+    block();
+    Progress::Instance()->coins = 7;
+
+    engine::log::Capture log;
+    manager.Save();
+    manager.Save();
+    EXPECT_FALSE(manager.SaveOne(*Progress::Instance()));
+    EXPECT_EQ(told, 1) << "once, however often it fails";
+    EXPECT_EQ(log.count("[SaveManager] Failed to save 'progress'"), 3) << "each failure logged";
+    EXPECT_TRUE(manager.writesFailing());
+
+    // Without any automatic period it keeps trying, and what waited is written.
+    engine_.clock().setUtcNow(start + std::chrono::seconds(6));
+    engine_.step();
+    EXPECT_EQ(log.count("[SaveManager] Failed to save 'progress'"), 4);
+    fs::remove(folder);
+    engine_.clock().setUtcNow(start + std::chrono::seconds(12));
+    engine_.step();
+    EXPECT_EQ(readOr(saveFile("progress")), R"({"coins":7})");
+    EXPECT_FALSE(manager.writesFailing());
+
+    // Once writing worked again, a new failure is told again.
+    block();
+    manager.Save();
+    EXPECT_EQ(told, 2);
+    SaveManager::OnWriteFailed.remove(listener);
+    fs::remove(folder);
+    manager.Save();
+}
+
 TEST_F(SaveManagerTest, EveryCorruptFileIsSetAsideBesideTheEarlierOnesAndStartsFromDefaults) {
     const char* texts[] = {R"({"coins":)", "[1,2]", "", "\"just text\""};
     const char* asides[] = {".corrupt", ".corrupt.1", ".corrupt.2", ".corrupt.3"};

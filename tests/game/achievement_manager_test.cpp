@@ -200,6 +200,25 @@ TEST_F(AchievementManagerTest, WithTheOperationsDateChangeTheLoginDayFollowsItOn
     PortSlot<AppDatePort>::clear(&port);
 }
 
+TEST_F(AchievementManagerTest, AStoredLastLoginOutOfRangeIsDroppedAndTodayCountsAsNew) {
+    for (const char* stored : {"9999-12-31 23:59:59", "0001-01-01 00:00:00"}) {
+        start();
+        engine_->preferences().setString(AchievementManager::kLastLoginTimeKey, stored);
+        ASSERT_TRUE(engine_->preferences().save());
+        kill();
+        engine::log::Capture log;
+        // Days later: the day counts, and so does the next one.
+        AchievementManager& manager = start(kDay1 + 24h * 5);
+        EXPECT_TRUE(log.contains("is out of range")) << stored;
+        const float days = manager.GetStatistic(StatisticId::DayLoggedIn);
+        engine_->clock().setUtcNow(kDay1 + 24h * 6);
+        engine_->step(2);
+        EXPECT_EQ(manager.GetStatistic(StatisticId::DayLoggedIn), days + 1.0f) << stored;
+        EXPECT_NE(engine_->preferences().getString(AchievementManager::kLastLoginTimeKey), stored);
+        kill();
+    }
+}
+
 TEST_F(AchievementManagerTest, TodaysPicturesSurviveARestartOnTheSameDay) {
     start();
     reports().onLevelCompleted(picture({.name = "cat"}));
@@ -283,11 +302,12 @@ TEST_F(AchievementManagerTest, ABadSavedEntryIsLoggedAndTheRestIsKept) {
     fs::create_directories(root_ / "data" / "SaveFiles");
     engine::files::writeTextAtomically(
         root_ / "data" / "SaveFiles" / "achievement_manager.json",
-        R"({"achievements":[[1,"x"],[1,0],[3,3]],"statistics":[[1,2],[99,1],["a",1],[4,1e99]]})");
+        R"({"achievements":[[1,"x"],[1,0],[3,3]],"statistics":[[1,2],[99,1],["a",1],[4,1e99],[7,-5]]})");
     engine::log::Capture log;
     AchievementManager& manager = start();
     EXPECT_TRUE(log.contains("[AchievementManager] Saved tiers 0"));
-    EXPECT_EQ(log.count("[AchievementManager] A saved statistic"), 3);
+    EXPECT_EQ(log.count("[AchievementManager] A saved statistic"), 4);
+    EXPECT_EQ(manager.GetStatistic(StatisticId::RegionColored), 0.0f) << "never below nothing";
     EXPECT_EQ(manager.GetStatistic(StatisticId::PictureCompleted), 2.0f);
     // The first came back from its statistic, the second from the save.
     EXPECT_EQ(manager.Achievements()[0].GetCurrentTier(), 1);

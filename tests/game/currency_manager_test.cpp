@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <limits>
 
@@ -110,7 +112,11 @@ TEST_F(CurrencyManagerTest, ChangesStopAtTheLimitsOfTheBalanceInsteadOfWrapping)
     GameCore::Callback<const std::string&> listener([&](const std::string&) { ++notified; });
     currencies.OnCurrencyChanged.add(listener);
     for (const Case& c : cases) {
-        currencies.LoadSaveData(true, GameCore::SaveData{{"amounts", {{"coins", c.start}}}});
+        // A stored balance is never negative; one below nothing is reached by giving.
+        currencies.LoadSaveData(true,
+                                GameCore::SaveData{{"amounts", {{"coins", std::max(c.start, 0)}}}});
+        if (c.start < 0)
+            currencies.Give("coins", c.start);
         ASSERT_EQ(currencies.GetAmount("coins"), c.start);
         notified = 0;
         if (c.spend)
@@ -123,21 +129,16 @@ TEST_F(CurrencyManagerTest, ChangesStopAtTheLimitsOfTheBalanceInsteadOfWrapping)
     }
 }
 
-TEST_F(CurrencyManagerTest, ASavedAmountThatIsNoBalanceIsLoggedAndStartsFromTheStartingAmount) {
+TEST_F(CurrencyManagerTest,
+       ASavedAmountThatIsNoBalanceOrNegativeIsLoggedAndStartsFromTheStartingAmount) {
     struct Case {
         const char* stored;
         std::int32_t coins;
     };
-    const Case cases[] = {{"1e300", 50},
-                          {"-1e300", 50},
-                          {"2147483648", 50},
-                          {"-2147483649", 50},
-                          {"1.5", 50},
-                          {"\"12\"", 50},
-                          {"null", 50},
-                          {"12", 12},
-                          {"-2147483648", -2147483647 - 1},
-                          {"2147483647", 2147483647},
+    const Case cases[] = {{"1e300", 50},       {"-1e300", 50}, {"2147483648", 50},
+                          {"-2147483649", 50}, {"1.5", 50},    {"\"12\"", 50},
+                          {"null", 50},        {"-1", 50},     {"-2147483648", 50},
+                          {"12", 12},          {"0", 0},       {"2147483647", 2147483647},
                           {"7.0", 7}};
     const fs::path file = root_ / "data" / "SaveFiles" / "currency_manager.json";
     for (const Case& c : cases) {
@@ -149,6 +150,8 @@ TEST_F(CurrencyManagerTest, ASavedAmountThatIsNoBalanceIsLoggedAndStartsFromTheS
         EXPECT_EQ(currencies.GetAmount("finds"), 4) << c.stored;
         EXPECT_EQ(log.contains("[CurrencyManager] The saved amount of \"coins\""), c.coins == 50)
             << c.stored;
+        // What was dropped is never written back.
+        EXPECT_EQ(currencies.Save()["amounts"]["coins"], c.coins) << c.stored;
         currencies.node().destroy();
         GameCore::SaveManager::Instance()->SkipSaving = true;
         GameCore::SaveManager::Instance()->node().destroy();

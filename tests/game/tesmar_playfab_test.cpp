@@ -33,7 +33,7 @@ protected:
         engine::files::writeTextAtomically(
             root / "assets" / "Service" / "TitleData.json",
             R"({"artwork_categories":"{\"Data\":[{\"category\":\"Animals\",\"name\":\"cat\",\"dateInt\":\"20260101\"}]}",
-                "line_public_url":"{\"baseUrl\":\"file:///lines/\"}"})");
+                "line_public_url":"{\"baseUrl\":\"https://lines.example/\"}"})");
         return root;
     }
     void stepUntilActive() {
@@ -56,11 +56,23 @@ TEST_F(TesmarPlayfabTest, LaunchLogsInWithTheDeviceRefreshesTheCatalogueAndBecom
     EXPECT_EQ(client_->CurrentLoginStatus(), LoginStatus::LoggedInWithDevice);
     EXPECT_FALSE(client_->IsCloudSaveAvailable()) << "a device login never opens the cloud save";
     EXPECT_EQ(service_->titleId(), "huebook");
-    EXPECT_EQ(client_->lineBaseUrl(), "file:///lines/");
+    EXPECT_EQ(client_->lineBaseUrl(), "https://lines.example/");
     auto catalogue = JsonSaveFile::LoadCatergory();
     ASSERT_EQ(catalogue.categories.size(), 1u);
     EXPECT_EQ(catalogue.categories[0].levels[0]->name, "cat");
     EXPECT_EQ(TesmarPlayfab::deviceUniqueIdentifier(), TesmarPlayfab::deviceUniqueIdentifier());
+}
+
+TEST_F(TesmarPlayfabTest, ALineAddressIntoTheFileSystemIsRefused) {
+    ASSERT_TRUE(engine::files::writeTextAtomically(
+        root_ / "assets" / "Service" / "TitleData.json",
+        R"({"line_public_url":"{\"baseUrl\":\"file:///etc/passwd#\"}"})"));
+    engine::log::Capture log;
+    client_->StartPlayfab();
+    stepUntilActive();
+    ASSERT_TRUE(client_->IsActive());
+    EXPECT_FALSE(client_->lineBaseUrl());
+    EXPECT_TRUE(log.contains("Refused the line image address \"file:///etc/passwd#\""));
 }
 
 TEST_F(TesmarPlayfabTest, FailedDeviceLoginStillEndsTheLaunchAndKeepsTheStoredCatalogue) {

@@ -121,18 +121,19 @@ TEST(LevelSaveData, RoundTripKeepsOrderAndStartTimeAndReadingReplaces) {
     EXPECT_EQ(read.startTime, 0.0) << "a missing start time reads as not recorded";
 }
 
-TEST(LevelSaveData, RegionIndexesThatAreNoInt32AreSkippedAndLoggedAndTheRestIsKept) {
+TEST(LevelSaveData, RegionIndexesThatAreNoneOrRepeatOneAreSkippedAndLoggedAndTheRestIsKept) {
     struct Case {
         const char* index;
         bool kept;
     };
-    const Case cases[] = {{"1e300", false},       {"-1e300", false},    {"2147483648", false},
-                          {"-2147483649", false}, {"1.5", false},       {"\"12\"", false},
-                          {"null", false},        {"12", true},         {"4.0", true},
-                          {"2147483647", true},   {"-2147483648", true}};
+    const Case cases[] = {
+        {"1e300", false},     {"-1e300", false}, {"2147483648", false}, {"-2147483649", false},
+        {"1.5", false},       {"\"12\"", false}, {"null", false},       {"-2147483648", false},
+        {"-1", false},        {"3", false},      {"12", true},          {"4.0", true},
+        {"2147483647", true}, {"0", true}};
     for (const Case& c : cases) {
-        const std::string text = std::string(R"({"colored_regions":[3,)") + c.index +
-                                 R"(,5],"is_completed":true,"start_time":1e300})";
+        const std::string text =
+            std::string(R"({"colored_regions":[3,)") + c.index + R"(,5],"is_completed":true})";
         engine::log::Capture log;
         LevelSaveData record;
         record.FromJson(nlohmann::ordered_json::parse(text));
@@ -144,7 +145,6 @@ TEST(LevelSaveData, RegionIndexesThatAreNoInt32AreSkippedAndLoggedAndTheRestIsKe
         EXPECT_EQ(record.coloredRegions, expected) << c.index;
         EXPECT_EQ(log.contains("[LevelSaveData] Skipped 1 coloured region"), !c.kept) << c.index;
         EXPECT_TRUE(record.isCompleted) << c.index;
-        EXPECT_EQ(record.startTime, 1e300) << c.index;
     }
     engine::log::Capture log;
     LevelSaveData record;
@@ -153,6 +153,49 @@ TEST(LevelSaveData, RegionIndexesThatAreNoInt32AreSkippedAndLoggedAndTheRestIsKe
     EXPECT_EQ(record.startTime, 0.0);
     EXPECT_TRUE(log.contains("[LevelSaveData] The member \"is_completed\""));
     EXPECT_TRUE(log.contains("[LevelSaveData] The member \"start_time\""));
+}
+
+TEST(LevelSaveData, AStartTimeOutOfRangeIsDroppedAndLogged) {
+    struct Case {
+        const char* stored;
+        double read;
+    };
+    const Case cases[] = {{"1e300", 0.0},
+                          {"-1", 0.0},
+                          {"946684799", 0.0},
+                          {"4102444800", 0.0},
+                          {"0", 0.0},
+                          {"946684800", 946684800.0},
+                          {"1766460000.125", 1766460000.125}};
+    for (const Case& c : cases) {
+        engine::log::Capture log;
+        LevelSaveData record;
+        record.FromJson(nlohmann::json::parse(std::string(R"({"start_time":)") + c.stored + "}"));
+        EXPECT_EQ(record.startTime, c.read) << c.stored;
+        const bool dropped = c.read == 0.0 && std::string_view(c.stored) != "0";
+        EXPECT_EQ(log.contains("[LevelSaveData] The start time"), dropped) << c.stored;
+        EXPECT_EQ(record.ToJson()["start_time"], c.read) << "never saved back";
+    }
+}
+
+TEST(LevelData, ALoadedPictureDropsRecordedRegionsItDoesNotHaveBeforeTheyAreSavedAgain) {
+    LevelData level(std::make_shared<JsonLevelData>(JsonLevelData{.name = "cat"}));
+    auto record = std::make_shared<LevelSaveData>(LevelSaveData{.coloredRegions = {7, 2, 3, 0}});
+    level.SetLevelSaveData(record);
+    EXPECT_EQ(record->coloredRegions.size(), 4u) << "nothing to judge by before the picture";
+    engine::log::Capture log;
+    level.setLevelFileData(twoColours());
+    EXPECT_EQ(record->coloredRegions, (std::vector<std::int32_t>{2, 0}));
+    EXPECT_TRUE(log.contains("[LevelSaveData] Dropped 2 coloured region(s)"));
+    // A record set while the picture is loaded is held to it as well.
+    auto later = std::make_shared<LevelSaveData>(LevelSaveData{.coloredRegions = {1, 3}});
+    level.SetLevelSaveData(later);
+    EXPECT_EQ(later->coloredRegions, (std::vector<std::int32_t>{1}));
+    // A picture without regions judges nothing.
+    auto empty = std::make_unique<LevelFileData>();
+    later->coloredRegions = {1, 5};
+    level.setLevelFileData(std::move(empty));
+    EXPECT_EQ(later->coloredRegions, (std::vector<std::int32_t>{1, 5}));
 }
 
 TEST(LevelSaveData, IndexesOutsideThePictureAreSkippedAndTheRestApplied) {

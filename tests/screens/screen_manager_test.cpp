@@ -156,6 +156,22 @@ TEST_F(ScreenManagerTest, BackKeyOnTheMenuOpensTheExitPopupAndASecondPressCloses
     EXPECT_EQ(builds_, 1);
 }
 
+TEST_F(ScreenManagerTest, BackKeyOnTheMenuGoesToTheHomeScreenFirstWhenItWantsIt) {
+    int asked = 0;
+    bool used = true;  // as the main screen's cancel of an opening that waits
+    screens().homeBackHook = [&] {
+        ++asked;
+        return used;
+    };
+    pressBack();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(states().CurrentState(), MenuState::Instance()) << "no offer to leave the game";
+    used = false;
+    pressBack();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(states().CurrentState(), ExitState::Instance());
+}
+
 TEST_F(ScreenManagerTest, BackKeyOverTheGameClosesThePopupThenLeavesTheGameByReloading) {
     screens().Show("game");
     states().PushState(*ExitState::Instance(), false);

@@ -158,7 +158,7 @@ TEST_F(LocalAccountServiceTest, PlayerDataKeepsRecordsAndItsVersionGrowsByOneAcr
     EXPECT_EQ(some.result->Data.at("b").Value, "3");
 }
 
-TEST_F(LocalAccountServiceTest, AnUnreadablePlayerFileFailsAndIsLeftAsItWas) {
+TEST_F(LocalAccountServiceTest, AnUnreadablePlayerFileIsSetAsideAndThePlayerStartsAfresh) {
     std::string id = loginWithFacebook(service_, "token");
     fs::path file = data() / "account" / (id + ".json");
     const std::string broken[] = {
@@ -168,13 +168,22 @@ TEST_F(LocalAccountServiceTest, AnUnreadablePlayerFileFailsAndIsLeftAsItWas) {
         R"({"DataVersion":1.5,"Data":{}})",
         R"({"DataVersion":1,"Data":{"a":1}})",
     };
-    for (const std::string& text : broken) {
-        write(file, text);
-        Answer<UpdateUserDataResult> answer;
-        service_.UpdateUserData({.Data = {{"a", "1"}}}, answer.ok(), answer.failed());
+    for (std::size_t i = 0; i < std::size(broken); ++i) {
+        write(file, broken[i]);
+        engine::log::Capture log;
+        EXPECT_EQ(update({{"a", "1"}}), 1u) << broken[i];
+        EXPECT_EQ(log.count("[LocalAccountService]"), 1) << broken[i];
+        // The broken file is kept beside the ones set aside before.
+        const std::string aside =
+            file.string() + ".corrupt" + (i > 0 ? "." + std::to_string(i) : "");
+        EXPECT_EQ(engine::files::readText(aside).value_or("<none>"), broken[i]);
+        // Later calls go on from the fresh record.
+        Answer<GetUserDataResult> records;
+        service_.GetUserData({}, records.ok(), records.failed());
         engine_.step();
-        EXPECT_TRUE(answer.error) << text;
-        EXPECT_EQ(*engine::files::readText(file), text);
+        ASSERT_TRUE(records.result) << broken[i];
+        EXPECT_EQ(records.result->DataVersion, 1u);
+        EXPECT_EQ(records.result->Data.at("a").Value, "1");
     }
 }
 

@@ -76,13 +76,8 @@ TEST_F(PreferencesTest, UnreadableFileIsSetAsideAndStartsEmpty) {
 }
 
 TEST_F(PreferencesTest, EveryUnreadableFileIsKeptBesideTheOnesSetAsideBefore) {
-    const char* texts[] = {"not json at all",
-                           R"({"ints":{"coins":1e300}})",
-                           R"({"ints":{"coins":2147483648}})",
-                           R"({"ints":{"coins":1.5}})",
-                           R"({"floats":{"volume":1e300}})",
-                           R"({"strings":{"name":12}})",
-                           R"({"ints":[1]})"};
+    const char* texts[] = {"not json at all", R"({"ints":{"coins":1)", R"([{"ints":{}}])", "12",
+                           ""};
     for (std::size_t i = 0; i < std::size(texts); ++i) {
         ASSERT_TRUE(engine::files::writeTextAtomically(file(), texts[i]));
         engine::log::Capture log;
@@ -94,6 +89,39 @@ TEST_F(PreferencesTest, EveryUnreadableFileIsKeptBesideTheOnesSetAsideBefore) {
         const std::string aside =
             file().string() + ".corrupt" + (i > 0 ? "." + std::to_string(i) : "");
         EXPECT_EQ(engine::files::readText(aside).value_or("<none>"), texts[i]) << aside;
+    }
+}
+
+TEST_F(PreferencesTest, AWronglyTypedValueDropsOnlyItsKeyAndTheRestIsKept) {
+    struct Case {
+        const char* text;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {R"({"ints":{"coins":12,"wrong":1e300},"floats":{"volume":0.5}})", "\"wrong\" in \"ints\""},
+        {R"({"ints":{"wrong":2147483648,"coins":12},"floats":{"volume":0.5}})",
+         "\"wrong\" in \"ints\""},
+        {R"({"ints":{"coins":12,"wrong":1.5},"floats":{"volume":0.5}})", "\"wrong\" in \"ints\""},
+        {R"({"ints":{"coins":12},"floats":{"wrong":1e300,"volume":0.5}})",
+         "\"wrong\" in \"floats\""},
+        {R"({"ints":{"coins":12},"floats":{"volume":0.5},"strings":{"wrong":12}})",
+         "\"wrong\" in \"strings\""},
+        {R"({"ints":{"coins":12},"floats":{"volume":0.5},"strings":["wrong"]})", "\"strings\" in "},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(engine::files::writeTextAtomically(file(), c.text));
+        engine::log::Capture log;
+        engine::Preferences prefs(file());
+        EXPECT_TRUE(log.contains(c.logged)) << c.text;
+        EXPECT_FALSE(prefs.hasKey("wrong")) << c.text;
+        EXPECT_EQ(prefs.getInt("coins"), 12) << c.text;
+        EXPECT_FLOAT_EQ(prefs.getFloat("volume"), 0.5f) << c.text;
+        EXPECT_FALSE(fs::exists(file().string() + ".corrupt")) << c.text;
+        // What was dropped is not written back; the rest is.
+        ASSERT_TRUE(prefs.save());
+        EXPECT_EQ(engine::files::readText(file()).value_or("").find("wrong"), std::string::npos)
+            << c.text;
+        EXPECT_EQ(engine::Preferences(file()).getInt("coins"), 12) << c.text;
     }
 }
 

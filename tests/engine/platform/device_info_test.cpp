@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/files.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -51,6 +52,34 @@ TEST_F(DeviceInfoTest, IdIsKeptAtOnceAndAStoredValueThatIsNoIdIsReplaced) {
     EXPECT_EQ(engine::Preferences(root_ / "a" / "preferences.json").getString(engine::kDeviceIdKey),
               id);
     EXPECT_EQ(engine::deviceUniqueId(preferences), id);
+}
+
+TEST_F(DeviceInfoTest, ACorruptPreferencesFileKeepsTheDeviceId) {
+    const std::string first = idOfARunOn(root_ / "a");
+    const char* corruptions[] = {"", "{\"strings\":{\"huebook.deviceUniqueId\":",
+                                 R"({"strings":{"huebook.deviceUniqueId":12}})",
+                                 R"({"strings":{"huebook.deviceUniqueId":"0000"}})"};
+    for (const char* corrupt : corruptions) {
+        ASSERT_TRUE(engine::files::writeTextAtomically(root_ / "a" / "preferences.json", corrupt));
+        EXPECT_EQ(idOfARunOn(root_ / "a"), first) << corrupt;
+        // The preferences hold it again.
+        EXPECT_EQ(
+            engine::Preferences(root_ / "a" / "preferences.json").getString(engine::kDeviceIdKey),
+            first)
+            << corrupt;
+    }
+}
+
+TEST_F(DeviceInfoTest, AnIdKeptOnlyInThePreferencesByAnEarlierRunStaysTheId) {
+    const std::string earlier = "0123456789abcdef0123456789abcdef";
+    {
+        engine::Preferences preferences(root_ / "a" / "preferences.json");
+        preferences.setString(engine::kDeviceIdKey, earlier);
+        ASSERT_TRUE(preferences.save());
+    }
+    EXPECT_EQ(idOfARunOn(root_ / "a"), earlier);
+    ASSERT_TRUE(engine::files::writeTextAtomically(root_ / "a" / "preferences.json", "{"));
+    EXPECT_EQ(idOfARunOn(root_ / "a"), earlier);
 }
 
 TEST_F(DeviceInfoTest, ApplyingAProfileSetsTheScreenAndDescribesTheDevice) {

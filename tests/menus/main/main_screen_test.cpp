@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "engine/automation/ui_query.h"
@@ -55,6 +60,35 @@ bool isGzipFile(const fs::path& path) {
     auto bytes = engine::files::readBytes(path);
     return bytes && bytes->size() > 2 && (*bytes)[0] == 0x1f && (*bytes)[1] == 0x8b;
 }
+
+// A web server that takes connections and never answers: a download from it hangs.
+class SilentServer {
+public:
+    SilentServer() {
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(socket_, 8) != 0 ||
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        url_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    }
+    ~SilentServer() {
+        if (socket_ >= 0)
+            ::close(socket_);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    // Empty when no socket could be opened.
+    const std::string& url() const { return url_; }
+
+private:
+    int socket_ = -1;
+    std::string url_;
+};
 
 // --- Which sub-screen reopens ------------------------------------------------------------
 
@@ -279,6 +313,34 @@ INSTANTIATE_TEST_SUITE_P(Failures, MainScreenDataFailureTest,
                          ::testing::Values(DataFailure{"NoContent", "Nowhere", false},
                                            DataFailure{"NoAddress", "Animals", true}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(MainScreenTest, ADownloadThatHangsOffersCancelAfterAFewSecondsAndCancelOpensNothing) {
+    SilentServer server;
+    ASSERT_FALSE(server.url().empty());
+    // Today's gift was taken: no popup comes over the wait.
+    engine->preferences().setInt(std::string(MainScreen::kDailyRewardKey), 5);
+    initializeMenu();
+    MainScreen::s_PublicCloudBaseUrl = server.url();
+    main->OnTapPicture(entry("Flowers", kShipped));
+    ASSERT_TRUE(main->isOpeningCancellable());
+    const double waited = MainScreen::kWaitCancelDelay - 2 * kFrameSeconds;
+    frames(static_cast<int>(waited / kFrameSeconds));
+    EXPECT_FALSE(main->waitCancel->isActiveInHierarchy()) << "not at once";
+    frames(4);
+    ASSERT_TRUE(main->waitCancel->isActiveInHierarchy());
+    engine::log::Capture log;
+    tap("MainScreen/MenuWait/Cancel");
+    EXPECT_FALSE(main->isWaitShown());
+    EXPECT_TRUE(log.contains("The opening of \"geranium_ganson\" was cancelled"));
+    EXPECT_FALSE(main->CancelOpening()) << "nothing left to cancel";
+    frames(10);
+    EXPECT_TRUE(screens.opened.empty());
+    // The menu works again: the next tap opens its picture.
+    giveLineImage(kShipped);
+    main->OnTapPicture(entry("Flowers", kShipped));
+    EXPECT_EQ(screens.opened, std::vector<std::string>{kShipped});
+    EXPECT_FALSE(main->isOpeningCancellable()) << "an opening from the device waits on nothing";
+}
 
 TEST_F(MainScreenTest, PictureNeedingDataWithoutConnectionShowsNoInternet) {
     initializeMenu();

@@ -26,8 +26,9 @@ struct [[nodiscard]] ImageResult {
     bool ok() const { return error.empty(); }
 };
 
-// Rasterises an SVG onto white at size x size RGB: the drawing's ink is scaled to fit inside
-// the square less `margin` pixels on every side and centred.
+// Rasterises an SVG at size x size RGBA (colours over white, alpha the art's coverage): what
+// the drawing visibly draws is scaled to fit inside the square less `margin` pixels on every
+// side and centred.
 ImageResult rasteriseSvg(const std::filesystem::path& file, int size, int margin);
 
 // Reads a PNG and composites it onto white at size x size RGB: an image of exactly that size is

@@ -34,7 +34,8 @@ void usage() {
         "usage: picture-builder build --input FILE --name NAME --out DIR\n"
         "         [--margin PX] [--max-colors N] [--min-number-size PX] [--seed N]\n"
         "         [--dark-threshold 0..255] [--thick-dark-radius PX]\n"
-        "         [--merge-distance DE] [--recolor]\n"
+        "         [--merge-distance DE] [--min-color-distance DE2000]\n"
+        "         [--max-shades-per-hue N] [--recolor]\n"
         "       picture-builder contact-sheet --title T --font TTF --list TSV --out PNG\n");
 }
 
@@ -82,11 +83,19 @@ bool readInt(const std::map<std::string, std::string>& options, const std::strin
 }
 
 int build(const std::map<std::string, std::string>& options) {
-    static const std::string kKnownOptions[] = {
-        "--input",          "--name",           "--out",
-        "--margin",         "--max-colors",     "--min-number-size",
-        "--seed",           "--dark-threshold", "--thick-dark-radius",
-        "--merge-distance", "--recolor"};
+    static const std::string kKnownOptions[] = {"--input",
+                                                "--name",
+                                                "--out",
+                                                "--margin",
+                                                "--max-colors",
+                                                "--min-number-size",
+                                                "--seed",
+                                                "--dark-threshold",
+                                                "--thick-dark-radius",
+                                                "--merge-distance",
+                                                "--min-color-distance",
+                                                "--max-shades-per-hue",
+                                                "--recolor"};
     for (const auto& [key, value] : options)
         if (std::find(std::begin(kKnownOptions), std::end(kKnownOptions), key) ==
             std::end(kKnownOptions)) {
@@ -112,14 +121,19 @@ int build(const std::map<std::string, std::string>& options) {
         !readInt(options, "--min-number-size", 1, 512, settings.minNumberSize) ||
         !readInt(options, "--seed", 0, 1 << 30, seed) ||
         !readInt(options, "--dark-threshold", 0, 255, settings.darkThreshold) ||
-        !readInt(options, "--thick-dark-radius", 1, 64, settings.thickDarkRadius))
+        !readInt(options, "--thick-dark-radius", 1, 64, settings.thickDarkRadius) ||
+        !readInt(options, "--max-shades-per-hue", 1, 255, settings.maxShadesPerHue))
         return 2;
     settings.seed = static_cast<std::uint32_t>(seed);
-    if (auto it = options.find("--merge-distance"); it != options.end()) {
+    for (auto [key, value] : {std::pair{"--merge-distance", &settings.mergeDistance},
+                              std::pair{"--min-color-distance", &settings.minColorDistance}}) {
+        auto it = options.find(key);
+        if (it == options.end())
+            continue;
         char* end = nullptr;
-        settings.mergeDistance = std::strtod(it->second.c_str(), &end);
-        if (end == it->second.c_str() || *end != '\0' || settings.mergeDistance < 0) {
-            std::fprintf(stderr, "picture-builder: --merge-distance wants a number >= 0\n");
+        *value = std::strtod(it->second.c_str(), &end);
+        if (end == it->second.c_str() || *end != '\0' || !(*value >= 0)) {
+            std::fprintf(stderr, "picture-builder: %s wants a number >= 0\n", key);
             return 2;
         }
     }
@@ -169,6 +183,7 @@ int build(const std::map<std::string, std::string>& options) {
                << ",\"regions\":" << picture.regions
                << ",\"smallestNumberSize\":" << picture.smallestNumberSize
                << ",\"largestColorRegions\":" << picture.largestColorRegions
+               << ",\"nearBlackRegions\":" << picture.nearBlackRegions
                << ",\"recolored\":" << (segmentation.recolored ? "true" : "false")
                << ",\"seconds\":" << seconds << "}\n";
         if (!report)

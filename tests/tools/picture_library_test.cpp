@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -274,7 +275,7 @@ TEST(PictureLibrary, EveryShippedPictureLoadsAndHasSealedReadableRegions) {
         names.insert(name);
         checkPicture(name, gunzip(entry.path()), manifest);
     }
-    EXPECT_GE(names.size(), 48u);
+    EXPECT_GE(names.size(), 160u);
     // Built-in pictures are the same pictures, stored raw.
     std::size_t builtIn = 0;
     for (const auto& entry : fs::directory_iterator(kAssets / "Data")) {
@@ -293,6 +294,34 @@ TEST(PictureLibrary, EveryShippedPictureLoadsAndHasSealedReadableRegions) {
         EXPECT_TRUE(fs::exists(kAssets / "Thumbnail" / (name + ".png"))) << name;
     }
     EXPECT_GT(builtIn, 0u);
+}
+
+// The catalogue the game starts with: every story banner's collection has pictures, about
+// one category picture in five is premium, spread over the categories, and the daily
+// pictures run for weeks around the release.
+TEST(PictureLibrary, TheCatalogueFillsEveryStoryCollectionWithPremiumPicturesAmongThem) {
+    std::ifstream in(kAssets / "Service" / "TitleData.json");
+    nlohmann::json title = nlohmann::json::parse(in);
+    nlohmann::json artwork = nlohmann::json::parse(title["artwork_categories"].get<std::string>());
+    std::map<std::string, int> pictures, premium;
+    for (const auto& item : artwork["Data"]) {
+        ++pictures[item["category"].get<std::string>()];
+        premium[item["category"].get<std::string>()] += item["premium"].get<bool>() ? 1 : 0;
+    }
+    EXPECT_GE(pictures.size(), 10u);
+    for (const char* story : {"Green Revolution", "Tomorrow Land", "Forest Calling", "Zombie Land"})
+        EXPECT_GE(pictures[story], 5) << story;
+    int all = 0, premiumAll = 0, categoriesWithPremium = 0;
+    for (const auto& [category, count] : pictures) {
+        all += count;
+        premiumAll += premium[category];
+        categoriesWithPremium += premium[category] > 0 ? 1 : 0;
+    }
+    EXPECT_GE(all, 120);
+    EXPECT_NEAR(static_cast<double>(premiumAll) / all, 0.2, 0.03);
+    EXPECT_EQ(categoriesWithPremium, static_cast<int>(pictures.size()));
+    nlohmann::json daily = nlohmann::json::parse(title["artwork_daily"].get<std::string>());
+    EXPECT_GE(daily["Data"].size(), 40u);
 }
 
 // Writes a 2048 x 2048 RGB PNG: white, a red square near the top-left corner and a blue one
@@ -484,13 +513,16 @@ TEST_F(PictureBuilderTest, RebuildingAShippedPictureReproducesItsFilesByteForByt
     nlohmann::json settings = manifest.json["defaults"];
     if (e.contains("settings"))
         settings.update(e["settings"]);
-    const std::pair<const char*, const char*> flags[] = {{"margin", "--margin"},
-                                                         {"maxColors", "--max-colors"},
-                                                         {"minNumberSize", "--min-number-size"},
-                                                         {"seed", "--seed"},
-                                                         {"darkThreshold", "--dark-threshold"},
-                                                         {"thickDarkRadius", "--thick-dark-radius"},
-                                                         {"mergeDistance", "--merge-distance"}};
+    const std::pair<const char*, const char*> flags[] = {
+        {"margin", "--margin"},
+        {"maxColors", "--max-colors"},
+        {"minNumberSize", "--min-number-size"},
+        {"seed", "--seed"},
+        {"darkThreshold", "--dark-threshold"},
+        {"thickDarkRadius", "--thick-dark-radius"},
+        {"mergeDistance", "--merge-distance"},
+        {"minColorDistance", "--min-color-distance"},
+        {"maxShadesPerHue", "--max-shades-per-hue"}};
     std::string extra;
     for (auto [key, flag] : flags)
         if (settings.contains(key))

@@ -107,7 +107,8 @@ std::string renderSvg(RsvgHandle* handle, const RsvgRectangle& viewport, int siz
 
 }  // namespace
 
-ImageResult rasteriseSvg(const std::filesystem::path& file, int size, int margin) {
+ImageResult rasteriseSvg(const std::filesystem::path& file, int size, int margin,
+                         const std::optional<PixelBox>& refit) {
     ImageResult result;
     GError* gerror = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_file(file.c_str(), &gerror);
@@ -154,6 +155,8 @@ ImageResult rasteriseSvg(const std::filesystem::path& file, int size, int margin
     Image probe;
     std::string error = renderSvg(handle, viewport, size, scale, centreX, centreY, probe);
     if (error.empty()) {
+        // Everything coloured that is drawn at all; the builder may narrow it down to what
+        // becomes regions and lines (rasteriseSvg's refit).
         int x0 = size, y0 = size, x1 = -1, y1 = -1;
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
@@ -165,17 +168,22 @@ ImageResult rasteriseSvg(const std::filesystem::path& file, int size, int margin
                     y1 = std::max(y1, y);
                 }
             }
-        if (x1 < 0) {
-            error = "SVG " + file.string() + " draws nothing visible";
-        } else {
-            // From probe pixels back to the document's units.
-            double left = centreX + (x0 - size / 2.0) / scale;
-            double right = centreX + (x1 + 1 - size / 2.0) / scale;
-            double top = centreY + (y0 - size / 2.0) / scale;
-            double bottom = centreY + (y1 + 1 - size / 2.0) / scale;
+        // Fits a box of the last rendering's pixels (end exclusive) into the margin.
+        auto fit = [&](double bx0, double by0, double bx1, double by1) {
+            const double left = centreX + (bx0 - size / 2.0) / scale;
+            const double right = centreX + (bx1 - size / 2.0) / scale;
+            const double top = centreY + (by0 - size / 2.0) / scale;
+            const double bottom = centreY + (by1 - size / 2.0) / scale;
             centreX = (left + right) / 2;
             centreY = (top + bottom) / 2;
             scale = inner / std::max(right - left, bottom - top);
+        };
+        if (x1 < 0) {
+            error = "SVG " + file.string() + " draws nothing visible";
+        } else {
+            fit(x0, y0, x1 + 1, y1 + 1);
+            if (refit)
+                fit(refit->x0, refit->y0, refit->x1, refit->y1);
             error = renderSvg(handle, viewport, size, scale, centreX, centreY, result.image);
         }
     }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -80,6 +81,31 @@ bool readInt(const std::map<std::string, std::string>& options, const std::strin
     }
     value = static_cast<int>(v);
     return true;
+}
+
+// The box of every region and outline pixel; none when the picture has neither.
+std::optional<PixelBox> extentOf(const Segmentation& segmentation) {
+    PixelBox box{segmentation.width, segmentation.height, -1, -1};
+    for (int y = 0; y < segmentation.height; ++y)
+        for (int x = 0; x < segmentation.width; ++x)
+            if (segmentation.pixelRegion[static_cast<std::size_t>(y) * segmentation.width + x] !=
+                kBackgroundPixel) {
+                box.x0 = std::min(box.x0, x);
+                box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x + 1);
+                box.y1 = std::max(box.y1, y + 1);
+            }
+    if (box.x1 < 0)
+        return std::nullopt;
+    return box;
+}
+
+// Whether a box is more than a few pixels away from filling the margin, centred.
+bool needsRefit(const PixelBox& box, int size, int margin) {
+    constexpr int kSlack = 8;
+    const int side = std::max(box.x1 - box.x0, box.y1 - box.y0);
+    return side < size - 2 * margin - 2 * kSlack || std::abs(box.x0 + box.x1 - size) > kSlack ||
+           std::abs(box.y0 + box.y1 - size) > kSlack;
 }
 
 int build(const std::map<std::string, std::string>& options) {
@@ -158,6 +184,19 @@ int build(const std::map<std::string, std::string>& options) {
         return 1;
     }
     Segmentation segmentation = segment(art.image, settings);
+    // What ends up as regions and lines is the art's true extent (faint shadows and pale
+    // shapes may or may not become part of it): when that is off-centre or short of the
+    // margin, the drawing is placed once more by it.
+    if (extension == ".svg") {
+        if (std::optional<PixelBox> box = extentOf(segmentation);
+            box && needsRefit(*box, kPictureSize, margin)) {
+            ImageResult again = rasteriseSvg(input, kPictureSize, margin, box);
+            if (again.ok()) {
+                art = std::move(again);
+                segmentation = segment(art.image, settings);
+            }
+        }
+    }
     AssembledPicture picture = assemblePicture(segmentation, settings.minNumberSize);
     if (!picture.error.empty()) {
         std::fprintf(stderr, "picture-builder: %s: %s\n", name.c_str(), picture.error.c_str());

@@ -64,9 +64,51 @@ void sampleBilinear(const Image& rgba, double x, double y, double out[4]) {
     }
 }
 
+// Renders the document with (centreX, centreY) of its units at the image's centre, `scale`
+// pixels per unit: RGBA, the colours composited onto white, the alpha the art's coverage.
+std::string renderSvg(RsvgHandle* handle, const RsvgRectangle& viewport, int size, double scale,
+                      double centreX, double centreY, Image& out) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, size / 2.0, size / 2.0);
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -centreX, -centreY);
+    GError* gerror = nullptr;
+    bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &gerror);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    std::string error;
+    if (!drawn) {
+        error = std::string("cannot render SVG: ") +
+                (gerror != nullptr ? gerror->message : "unknown error");
+        if (gerror != nullptr)
+            g_error_free(gerror);
+    } else {
+        out = Image(size, size, 4);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < size; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+            for (int x = 0; x < size; ++x) {
+                // Premultiplied: over white, a channel c of alpha a shows c + (255 - a).
+                const std::uint32_t v = row[x];
+                const int alpha = static_cast<int>(v >> 24);
+                std::uint8_t* p = out.at(x, y);
+                p[0] = static_cast<std::uint8_t>(((v >> 16) & 255) + 255 - alpha);
+                p[1] = static_cast<std::uint8_t>(((v >> 8) & 255) + 255 - alpha);
+                p[2] = static_cast<std::uint8_t>((v & 255) + 255 - alpha);
+                p[3] = static_cast<std::uint8_t>(alpha);
+            }
+        }
+    }
+    cairo_surface_destroy(surface);
+    return error;
+}
+
 }  // namespace
 
-ImageResult rasteriseSvg(const std::filesystem::path& file, int size, int margin) {
+ImageResult rasteriseSvg(const std::filesystem::path& file, int size, int margin,
+                         const std::optional<PixelBox>& refit) {
     ImageResult result;
     GError* gerror = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_file(file.c_str(), &gerror);
@@ -103,37 +145,52 @@ ImageResult rasteriseSvg(const std::filesystem::path& file, int size, int margin
         g_object_unref(handle);
         return result;
     }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size, size);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    double scale = (size - 2.0 * margin) / std::max(ink.width, ink.height);
-    cairo_translate(cr, size / 2.0, size / 2.0);
-    cairo_scale(cr, scale, scale);
-    cairo_translate(cr, -(ink.x + ink.width / 2), -(ink.y + ink.height / 2));
-    bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &gerror);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    if (!drawn) {
-        result.error = "cannot render SVG " + file.string() + ": " +
-                       (gerror != nullptr ? gerror->message : "unknown error");
-        if (gerror != nullptr)
-            g_error_free(gerror);
-    } else {
-        result.image = Image(size, size, 3);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        int stride = cairo_image_surface_get_stride(surface);
-        for (int y = 0; y < size; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+    // The ink box librsvg reports also counts invisible and white shapes (hidden layers, a
+    // white page rectangle), so the art can come out small or off-centre by it. A first
+    // rendering at half the scale, which shows twice the box around its centre, finds the
+    // extent of what is really drawn; the second one fits that extent into the margin.
+    const double inner = size - 2.0 * margin;
+    double scale = inner / std::max(ink.width, ink.height) / 2;
+    double centreX = ink.x + ink.width / 2, centreY = ink.y + ink.height / 2;
+    Image probe;
+    std::string error = renderSvg(handle, viewport, size, scale, centreX, centreY, probe);
+    if (error.empty()) {
+        // Everything coloured that is drawn at all; the builder may narrow it down to what
+        // becomes regions and lines (rasteriseSvg's refit).
+        int x0 = size, y0 = size, x1 = -1, y1 = -1;
+        for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
-                std::uint8_t* p = result.image.at(x, y);
-                p[0] = static_cast<std::uint8_t>(row[x] >> 16);
-                p[1] = static_cast<std::uint8_t>(row[x] >> 8);
-                p[2] = static_cast<std::uint8_t>(row[x]);
+                const std::uint8_t* p = probe.at(x, y);
+                if (p[3] > 8 && std::min({p[0], p[1], p[2]}) < 245) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
             }
+        // Fits a box of the last rendering's pixels (end exclusive) into the margin.
+        auto fit = [&](double bx0, double by0, double bx1, double by1) {
+            const double left = centreX + (bx0 - size / 2.0) / scale;
+            const double right = centreX + (bx1 - size / 2.0) / scale;
+            const double top = centreY + (by0 - size / 2.0) / scale;
+            const double bottom = centreY + (by1 - size / 2.0) / scale;
+            centreX = (left + right) / 2;
+            centreY = (top + bottom) / 2;
+            scale = inner / std::max(right - left, bottom - top);
+        };
+        if (x1 < 0) {
+            error = "SVG " + file.string() + " draws nothing visible";
+        } else {
+            fit(x0, y0, x1 + 1, y1 + 1);
+            if (refit)
+                fit(refit->x0, refit->y0, refit->x1, refit->y1);
+            error = renderSvg(handle, viewport, size, scale, centreX, centreY, result.image);
         }
     }
-    cairo_surface_destroy(surface);
+    if (!error.empty()) {
+        result.error = error + " (" + file.string() + ")";
+        result.image = Image();
+    }
     g_object_unref(handle);
     return result;
 }

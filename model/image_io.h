@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,9 +27,17 @@ struct [[nodiscard]] ImageResult {
     bool ok() const { return error.empty(); }
 };
 
-// Rasterises an SVG onto white at size x size RGB: the drawing's ink is scaled to fit inside
-// the square less `margin` pixels on every side and centred.
-ImageResult rasteriseSvg(const std::filesystem::path& file, int size, int margin);
+// A box of an image's pixels, ends exclusive.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// Rasterises an SVG at size x size RGBA (colours over white, alpha the art's coverage): what
+// the drawing visibly draws is scaled to fit inside the square less `margin` pixels on every
+// side and centred. `refit` names the box of an earlier rendering (with the same arguments)
+// that is to fill the margin instead, when the art's extent is only known after segmenting.
+ImageResult rasteriseSvg(const std::filesystem::path& file, int size, int margin,
+                         const std::optional<PixelBox>& refit = std::nullopt);
 
 // Reads a PNG and composites it onto white at size x size RGB: an image of exactly that size is
 // kept pixel for pixel; any other is scaled (bilinear) to fit inside the margin and centred.

@@ -91,6 +91,8 @@ AssembledPicture assemblePicture(const Segmentation& seg, int minNumberSize) {
                 std::to_string(minNumberSize);
             return out;
         }
+        if (lightnessOf(colors[k]) < kNearBlackLightness)
+            ++out.nearBlackRegions;
         picture.ColorDatas[k].Regions.push_back(std::move(region));
     }
     for (const ColorData& c : picture.ColorDatas)

@@ -30,6 +30,7 @@ struct AssembledPicture {
     int regions = 0;
     int smallestNumberSize = 0;
     int largestColorRegions = 0;
+    int nearBlackRegions = 0;
     // Empty when the picture is sound; else why it cannot ship.
     std::string error;
 };

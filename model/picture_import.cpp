@@ -19,7 +19,7 @@ struct DetailLevel {
 };
 // From a few large regions in few colours to the library's richest pictures.
 constexpr DetailLevel kDetailLevels[] = {
-    {8, 24, 18.0}, {12, 20, 14.0}, {18, 16, 11.0}, {24, 14, 9.0}, {30, 12, 7.0},
+    {8, 24, 18.0}, {12, 20, 12.0}, {18, 16, 8.0}, {24, 14, 6.0}, {30, 12, 4.0},
 };
 
 }  // namespace
@@ -27,10 +27,15 @@ constexpr DetailLevel kDetailLevels[] = {
 SegmentationSettings importSettings(int detail) {
     const DetailLevel& level =
         kDetailLevels[std::clamp(detail, kFewestDetail, kMostDetail) - kFewestDetail];
+    // As the library's pictures are made: strokes up to 31 pixels wide are lines, palette
+    // colours a player can tell apart.
     SegmentationSettings settings;
     settings.maxColors = level.maxColors;
     settings.minNumberSize = level.minNumberSize;
     settings.mergeDistance = level.mergeDistance;
+    settings.thickDarkRadius = 15;
+    settings.minColorDistance = 6.0;
+    settings.maxShadesPerHue = 5;
     return settings;
 }
 

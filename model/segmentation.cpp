@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numeric>
 
@@ -39,6 +40,60 @@ Lab labOf(double r, double g, double b) {
 
 double distance2(const Lab& p, const Lab& q) {
     return (p.l - q.l) * (p.l - q.l) + (p.a - q.a) * (p.a - q.a) + (p.b - q.b) * (p.b - q.b);
+}
+
+double radians(double degrees) {
+    return degrees * 3.14159265358979323846 / 180.0;
+}
+
+// CIEDE2000 (Sharma, Wu and Dalal's formulation), hue angles in degrees.
+double ciede2000(const Lab& p, const Lab& q) {
+    const double c1 = std::hypot(p.a, p.b), c2 = std::hypot(q.a, q.b);
+    const double cMean7 = std::pow((c1 + c2) / 2, 7);
+    const double g = 0.5 * (1 - std::sqrt(cMean7 / (cMean7 + 6103515625.0)));  // 25^7
+    const double a1 = (1 + g) * p.a, a2 = (1 + g) * q.a;
+    const double c1p = std::hypot(a1, p.b), c2p = std::hypot(a2, q.b);
+    auto hueOf = [](double b, double a) {
+        if (a == 0 && b == 0)
+            return 0.0;
+        double h = std::atan2(b, a) * 180.0 / 3.14159265358979323846;
+        return h < 0 ? h + 360 : h;
+    };
+    const double h1 = hueOf(p.b, a1), h2 = hueOf(q.b, a2);
+    const double dL = q.l - p.l, dC = c2p - c1p;
+    double dh = 0;
+    if (c1p * c2p != 0) {
+        dh = h2 - h1;
+        if (dh > 180)
+            dh -= 360;
+        else if (dh < -180)
+            dh += 360;
+    }
+    const double dH = 2 * std::sqrt(c1p * c2p) * std::sin(radians(dh / 2));
+    const double lMean = (p.l + q.l) / 2, cMeanP = (c1p + c2p) / 2;
+    double hMean = h1 + h2;
+    if (c1p * c2p != 0) {
+        if (std::abs(h1 - h2) <= 180)
+            hMean = (h1 + h2) / 2;
+        else
+            hMean = h1 + h2 < 360 ? (h1 + h2 + 360) / 2 : (h1 + h2 - 360) / 2;
+    }
+    const double t = 1 - 0.17 * std::cos(radians(hMean - 30)) +
+                     0.24 * std::cos(radians(2 * hMean)) + 0.32 * std::cos(radians(3 * hMean + 6)) -
+                     0.20 * std::cos(radians(4 * hMean - 63));
+    const double dTheta = 30 * std::exp(-((hMean - 275) / 25) * ((hMean - 275) / 25));
+    const double cMeanP7 = std::pow(cMeanP, 7);
+    const double rc = 2 * std::sqrt(cMeanP7 / (cMeanP7 + 6103515625.0));
+    const double l50 = (lMean - 50) * (lMean - 50);
+    const double sl = 1 + 0.015 * l50 / std::sqrt(20 + l50);
+    const double sc = 1 + 0.045 * cMeanP, sh = 1 + 0.015 * cMeanP * t;
+    const double rt = -std::sin(radians(2 * dTheta)) * rc;
+    const double tl = dL / sl, tc = dC / sc, th = dH / sh;
+    return std::sqrt(tl * tl + tc * tc + th * th + rt * tc * th);
+}
+
+Lab labOf(const Rgb& c) {
+    return labOf(c[0], c[1], c[2]);
 }
 
 bool isWhite(const Rgb& c) {
@@ -84,7 +139,83 @@ struct PaletteEntry {
     double weight = 0;
     bool pinnedWhite = false;
     Lab lab() const { return labOf(r, g, b); }
+    // The colour as it ships: distances are judged on it, not on the unrounded mean.
+    Rgb rounded() const {
+        return {static_cast<std::uint8_t>(std::lround(r)),
+                static_cast<std::uint8_t>(std::lround(g)),
+                static_cast<std::uint8_t>(std::lround(b))};
+    }
 };
+
+// Folds entry j into entry i, weighted; white stays exact and absorbs what merges into it.
+void mergeInto(std::vector<PaletteEntry>& palette, std::size_t i, std::size_t j) {
+    if (palette[j].pinnedWhite)
+        std::swap(palette[i], palette[j]);
+    PaletteEntry& a = palette[i];
+    const PaletteEntry& b = palette[j];
+    double wa = std::max(a.weight, 1.0), wb = std::max(b.weight, 1.0);
+    if (!a.pinnedWhite) {
+        a.r = (a.r * wa + b.r * wb) / (wa + wb);
+        a.g = (a.g * wa + b.g * wb) / (wa + wb);
+        a.b = (a.b * wa + b.b * wb) / (wa + wb);
+    }
+    a.weight = wa + wb;
+    palette.erase(palette.begin() + static_cast<std::ptrdiff_t>(j));
+}
+
+// Hue group of a colour: a 30 degree sector of CIELCh, or 12 for the greys.
+int hueGroupOf(const Lab& lab) {
+    if (std::hypot(lab.a, lab.b) < 12)
+        return 12;
+    double h = std::atan2(lab.b, lab.a) * 180.0 / 3.14159265358979323846;
+    return static_cast<int>((h < 0 ? h + 360 : h) / 30) % 12;
+}
+
+// Colours a player can tell apart: merges the closest pair while two colours are nearer than
+// minColorDistance, then the closest pair of a hue while it has more than maxShadesPerHue.
+void separateShades(std::vector<PaletteEntry>& palette, const SegmentationSettings& settings) {
+    for (;;) {
+        std::vector<Lab> labs;
+        std::vector<int> groups;
+        for (const PaletteEntry& e : palette) {
+            labs.push_back(labOf(e.rounded()));
+            groups.push_back(hueGroupOf(labs.back()));
+        }
+        std::vector<int> shades(13, 0);
+        for (int g : groups)
+            ++shades[g];
+        double best = settings.minColorDistance;
+        std::size_t bi = 0, bj = 0;
+        for (std::size_t i = 0; i < palette.size(); ++i)
+            for (std::size_t j = i + 1; j < palette.size(); ++j) {
+                double d = ciede2000(labs[i], labs[j]);
+                if (d < best && !(palette[i].pinnedWhite && palette[j].pinnedWhite)) {
+                    best = d;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        if (bi == bj) {
+            // Every pair is far enough apart: now the crowded hues.
+            best = std::numeric_limits<double>::max();
+            for (std::size_t i = 0; i < palette.size(); ++i)
+                for (std::size_t j = i + 1; j < palette.size(); ++j) {
+                    if (groups[i] != groups[j] || shades[groups[i]] <= settings.maxShadesPerHue ||
+                        palette[i].pinnedWhite || palette[j].pinnedWhite)
+                        continue;
+                    double d = ciede2000(labs[i], labs[j]);
+                    if (d < best) {
+                        best = d;
+                        bi = i;
+                        bj = j;
+                    }
+                }
+        }
+        if (bi == bj)
+            return;
+        mergeInto(palette, bi, bj);
+    }
+}
 
 // Palette from the flat parts of the art: heavy colour bins seed it, a few weighted k-means
 // steps refine it in CIELAB, then near-duplicates merge. Pure white stays exact and distinct.
@@ -202,20 +333,12 @@ std::vector<Rgb> buildPalette(const RasterImage& rgb, const std::vector<std::int
             }
         if (bi == bj)
             break;
-        PaletteEntry& a = palette[bi];
-        const PaletteEntry& b = palette[bj];
-        double wa = std::max(a.weight, 1.0), wb = std::max(b.weight, 1.0);
-        a.r = (a.r * wa + b.r * wb) / (wa + wb);
-        a.g = (a.g * wa + b.g * wb) / (wa + wb);
-        a.b = (a.b * wa + b.b * wb) / (wa + wb);
-        a.weight = wa + wb;
-        palette.erase(palette.begin() + static_cast<std::ptrdiff_t>(bj));
+        mergeInto(palette, bi, bj);
     }
+    separateShades(palette, settings);
     std::vector<Rgb> result;
     for (const PaletteEntry& e : palette)
-        result.push_back({static_cast<std::uint8_t>(std::lround(e.r)),
-                          static_cast<std::uint8_t>(std::lround(e.g)),
-                          static_cast<std::uint8_t>(std::lround(e.b))});
+        result.push_back(e.rounded());
     return result;
 }
 
@@ -243,7 +366,7 @@ std::vector<std::uint8_t> nearestTable(const std::vector<Rgb>& palette) {
 struct Components {
     std::vector<std::int32_t> id;  // per pixel, -1 on outline pixels
     std::vector<std::int32_t> labelOf, area, square;
-    std::vector<bool> background;
+    std::vector<bool> background;  // the page around the art or showing through it
     // Pixels of each component, contiguous: pixels[start[c] .. start[c + 1]).
     std::vector<std::int32_t> start, pixels;
     std::vector<std::uint8_t> outline;
@@ -252,7 +375,8 @@ struct Components {
 
 // Outline = strokes plus the pixels on both sides of a boundary between two colours; then the
 // 4-connected components of the rest, their areas, largest inner squares and background flag.
-Components findComponents(const std::vector<std::int32_t>& label, int w, int h, int whiteLabel) {
+Components findComponents(const std::vector<std::int32_t>& label, int w, int h, int whiteLabel,
+                          const std::vector<std::uint8_t>& page) {
     Components c;
     const std::size_t n = label.size();
     c.outline.assign(n, 0);
@@ -278,13 +402,15 @@ Components findComponents(const std::vector<std::int32_t>& label, int w, int h, 
         std::int32_t l = label[seed];
         c.labelOf.push_back(l);
         bool border = false;
-        std::int32_t area = 0;
+        std::int32_t area = 0, pagePixels = 0;
         c.id[seed] = comp;
         stack.push_back(static_cast<std::int32_t>(seed));
         while (!stack.empty()) {
             std::int32_t i = stack.back();
             stack.pop_back();
             ++area;
+            if (!page.empty())
+                pagePixels += page[i];
             int x = i % w, y = i / w;
             border = border || x <= 1 || y <= 1 || x >= w - 2 || y >= h - 2;
             auto visit = [&](std::int32_t j) {
@@ -303,7 +429,7 @@ Components findComponents(const std::vector<std::int32_t>& label, int w, int h, 
                 visit(i + w);
         }
         c.area.push_back(area);
-        c.background.push_back(border && l == whiteLabel);
+        c.background.push_back(l == whiteLabel && (border || 2 * pagePixels > area));
     }
     c.start.assign(c.count() + 1, 0);
     for (std::size_t i = 0; i < n; ++i)
@@ -335,12 +461,16 @@ Components findComponents(const std::vector<std::int32_t>& label, int w, int h, 
 }
 
 // Merges each component too small for a number into the colour that meets it most (across
-// the two-pixel colour line); one only strokes surround becomes stroke. Returns how many.
+// the two-pixel colour line); one only strokes surround becomes stroke, and so does a
+// near-black one thinner than the strokes (ink, never a region). Returns how many.
 int mergeSmall(std::vector<std::int32_t>& label, const Components& c, int w, int h, int minSquare,
-               bool finalPass) {
+               const std::vector<bool>& nearBlack, int strokeSquare, bool finalPass) {
     std::vector<int> small;
+    auto isInk = [&](int comp) {
+        return nearBlack[c.labelOf[comp]] && c.square[comp] < strokeSquare;
+    };
     for (int comp = 0; comp < c.count(); ++comp)
-        if (!c.background[comp] && c.square[comp] < minSquare)
+        if (!c.background[comp] && (c.square[comp] < minSquare || isInk(comp)))
             small.push_back(comp);
     std::stable_sort(small.begin(), small.end(),
                      [&](int a, int b) { return c.area[a] < c.area[b]; });
@@ -376,7 +506,7 @@ int mergeSmall(std::vector<std::int32_t>& label, const Components& c, int w, int
         }
         std::int32_t target = kStroke;
         int bestVotes = 0;
-        if (!finalPass)
+        if (!finalPass && !isInk(comp))
             for (auto [l, v] : votes)
                 if (v > bestVotes) {
                     bestVotes = v;
@@ -394,14 +524,14 @@ int mergeSmall(std::vector<std::int32_t>& label, const Components& c, int w, int
 
 // --- Colours for uncoloured art -----------------------------------------------------------
 
-// Soft, distinct colours that read well next to each other and under dark lines.
+// Soft colours that read well next to each other and under dark lines, each at least 8
+// apart (CIEDE2000) from every other.
 constexpr Rgb kCuratedPalette[] = {
     {0xF4, 0xA2, 0x61}, {0xE9, 0xC4, 0x6A}, {0x2A, 0x9D, 0x8F}, {0x8E, 0xCA, 0xE6},
-    {0x21, 0x9E, 0xBC}, {0xE7, 0x6F, 0x51}, {0xA8, 0xDA, 0xDC}, {0xF6, 0xBD, 0x60},
-    {0x84, 0xA5, 0x9D}, {0xF2, 0x84, 0x82}, {0xB5, 0x83, 0x8D}, {0x9B, 0x5D, 0xE5},
-    {0x90, 0xBE, 0x6D}, {0x43, 0xAA, 0x8B}, {0xFF, 0xD1, 0x66}, {0xEF, 0x47, 0x6F},
-    {0x11, 0x8A, 0xB2}, {0xCD, 0xB4, 0xDB}, {0xFF, 0xC8, 0xDD}, {0xBD, 0xE0, 0xFE},
-    {0xA2, 0xD2, 0xFF}, {0xC9, 0xAD, 0xA7}, {0x6D, 0x59, 0x7A}, {0xB5, 0xE4, 0x8C},
+    {0x21, 0x9E, 0xBC}, {0xE7, 0x6F, 0x51}, {0xA8, 0xDA, 0xDC}, {0x84, 0xA5, 0x9D},
+    {0xF2, 0x84, 0x82}, {0xB5, 0x83, 0x8D}, {0x9B, 0x5D, 0xE5}, {0x90, 0xBE, 0x6D},
+    {0xEF, 0x47, 0x6F}, {0xCD, 0xB4, 0xDB}, {0xFF, 0xC8, 0xDD}, {0xBD, 0xE0, 0xFE},
+    {0xC9, 0xAD, 0xA7}, {0x6D, 0x59, 0x7A}, {0xB5, 0xE4, 0x8C},
 };
 
 // Gives every region a curated colour, largest regions first, avoiding the colours of the
@@ -476,9 +606,20 @@ double lightnessOf(const Rgb& rgb) {
     return labOf(rgb[0], rgb[1], rgb[2]).l;
 }
 
+double colorDistance(const Rgb& p, const Rgb& q) {
+    return ciede2000(labOf(p), labOf(q));
+}
+
 Segmentation segment(const RasterImage& rgb, const SegmentationSettings& settings) {
     const int w = rgb.width, h = rgb.height;
     const std::size_t n = static_cast<std::size_t>(w) * h;
+    // The page showing through the art, where the art says where its ink is.
+    std::vector<std::uint8_t> page;
+    if (rgb.channels == 4) {
+        page.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            page[i] = rgb.pixels[i * 4 + 3] == 0 ? 1 : 0;
+    }
     // Thin dark ink is stroke; dark areas thick enough to hold a number are fills.
     std::vector<std::uint8_t> dark(n);
     for (int y = 0; y < h; ++y)
@@ -523,7 +664,13 @@ Segmentation segment(const RasterImage& rgb, const SegmentationSettings& setting
                 l = lightnessOf(palette[l]) >= 88 ? 0 : kStroke;
         palette = {{255, 255, 255}};
         whiteLabel = 0;
+        // Line art is all page: the page inside it is what the player colours.
+        page.clear();
     }
+    std::vector<bool> nearBlack;
+    for (const Rgb& colour : palette)
+        nearBlack.push_back(lightnessOf(colour) < kNearBlackLightness);
+    const int strokeSquare = settings.strokeWidth();
     // The frame stays out of every region (runs then never reach the row's last column);
     // art touching it is outlined there.
     for (int y = 0; y < h; ++y)
@@ -540,8 +687,8 @@ Segmentation segment(const RasterImage& rgb, const SegmentationSettings& setting
     // after a few rounds whatever is still too small becomes stroke, which only ever frees
     // pixels for the regions around it, until nothing small is left.
     for (int pass = 0;; ++pass) {
-        c = findComponents(label, w, h, whiteLabel);
-        if (mergeSmall(label, c, w, h, minSquare, pass >= 6) == 0)
+        c = findComponents(label, w, h, whiteLabel, page);
+        if (mergeSmall(label, c, w, h, minSquare, nearBlack, strokeSquare, pass >= 6) == 0)
             break;
     }
     // The lookup table gives a colour at most 256 regions: the smallest beyond that become
@@ -563,7 +710,7 @@ Segmentation segment(const RasterImage& rgb, const SegmentationSettings& setting
             changed = true;
         }
         if (changed)
-            c = findComponents(label, w, h, whiteLabel);
+            c = findComponents(label, w, h, whiteLabel, page);
     }
 
     std::vector<std::int32_t> regionOf(c.count(), -1);

@@ -191,7 +191,7 @@ void ColorListItem::Setup(Color32 color, std::int32_t number) {
                 b = float(color.b) / 255.0f;
     const float brightness = (r + g + b) * 0.33333f;
     const float shift = brightness > 0.5f ? -0.2f : 0.35f;
-    const Rgba8 numberColour = brightness > 0.75f ? rgba(0, 0, 1) : rgba(1, 1, 1);
+    const Rgba8 numberColour = theme::numberColourOn({color.r, color.g, color.b, 255});
     numberText->setColor(numberColour);
     if (auto* tick = completedObj->getComponent<SpriteGraphic>())
         tick->setColor(numberColour);

@@ -3,6 +3,9 @@
 // corner radii, type sizes and spacing, in reference pixels of the 1080 x 1920
 // portrait canvas. Change a value here and every screen follows.
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/gfx/bitmap.h"
 
 namespace huebook::theme {
@@ -28,6 +31,10 @@ inline constexpr Rgba8 kOnAccent{255, 255, 255, 255};
 inline constexpr Rgba8 kPictureBackdrop{236, 232, 226, 255};
 inline constexpr Rgba8 kPictureBorder{200, 196, 190, 255};
 inline constexpr Rgba8 kNumbers{96, 92, 104, 255};
+// A palette swatch's number: dark on light swatches, light on dark ones. Pure black and
+// white keep every swatch at a contrast of at least 4.5 : 1.
+inline constexpr Rgba8 kNumberOnLight{0, 0, 0, 255};
+inline constexpr Rgba8 kNumberOnDark{255, 255, 255, 255};
 // The selected label of a segmented control, on its light slider (0.02, 0.16, 0.41).
 inline constexpr Rgba8 kSegmentSelectedText{5, 41, 105, 255};
 
@@ -52,8 +59,8 @@ inline constexpr float kMinTouch = 116.0f;
 inline constexpr float kTopBarHeight = 168.0f;
 inline constexpr float kButtonHeight = 132.0f;
 inline constexpr float kIconButton = 132.0f;
-inline constexpr float kSwatch = 132.0f;        // a palette swatch's diameter
-inline constexpr float kSwatchPitch = 156.0f;   // swatch centre to centre
+inline constexpr float kSwatch = 132.0f;       // a palette swatch's diameter
+inline constexpr float kSwatchPitch = 156.0f;  // swatch centre to centre
 inline constexpr float kPaletteHeight = 236.0f;
 inline constexpr float kBoosterButton = 148.0f;
 inline constexpr float kPopupWidth = 900.0f;
@@ -62,5 +69,29 @@ inline constexpr float kPopupWidth = 900.0f;
 inline constexpr float kFadeDuration = 0.25f;
 inline constexpr float kPopupDuration = 0.3f;
 inline constexpr float kScreenDuration = 0.35f;
+
+// --- Contrast -------------------------------------------------------------------------
+
+// Relative luminance of an sRGB colour, 0 (black) to 1 (white).
+inline double relativeLuminance(Rgba8 c) {
+    auto linear = [](std::uint8_t v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+// Contrast ratio of two colours, 1 (the same) to 21 (black on white).
+inline double contrastRatio(Rgba8 p, Rgba8 q) {
+    const double lp = relativeLuminance(p), lq = relativeLuminance(q);
+    return (std::max(lp, lq) + 0.05) / (std::min(lp, lq) + 0.05);
+}
+
+// The number colour that reads best on a swatch.
+inline Rgba8 numberColourOn(Rgba8 swatch) {
+    return contrastRatio(kNumberOnLight, swatch) >= contrastRatio(kNumberOnDark, swatch)
+               ? kNumberOnLight
+               : kNumberOnDark;
+}
 
 }  // namespace huebook::theme

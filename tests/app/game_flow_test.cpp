@@ -217,8 +217,10 @@ TEST_P(GameFlowTest, APictureIsPlayedLeftResumedWithEveryBoosterAndFinished) {
 
     // The finish, the complete panel and the replay.
     EXPECT_TRUE(screen().IsLevelComplete());
-    play("wait-seconds 0.4\n" + shot("finish") + "wait-seconds 2.5\n" + shot("replay"));
-    EXPECT_FALSE(screen().continueButtonsContainer->isActiveInHierarchy()) << "still replaying";
+    play("wait-seconds 0.4\n" + shot("finish"));
+    EXPECT_FALSE(screen().continueButtonsContainer->isActiveInHierarchy())
+        << "the panel came before the finish and the replay";
+    play("wait-seconds 2.0\n" + shot("replay"));
     ASSERT_TRUE(frameUntil([&] {
         return screen().continueButtonsContainer->isActiveInHierarchy();
     })) << "the replay never ended";

@@ -273,15 +273,29 @@ TEST_F(MenuFlowTest, APremiumPictureFromTheLibraryOpensOnlyThroughItsUnlock) {
     ASSERT_TRUE(gallery);
     const UiRect* item = nullptr;
     std::string premium;
-    for (auto* candidate : app.engine().findComponents<huebook::GalleryPictureItem>()) {
-        if (candidate->entry() && candidate->entry()->premium &&
-            candidate->node().isActiveInHierarchy()) {
-            item = candidate->node().getComponent<UiRect>();
-            premium = candidate->entry()->name;
-            break;
+    // One whose middle is in the open part of the gallery, clear of the header and the
+    // navigation row, as a player would tap it.
+    const float width = static_cast<float>(app.engine().screen().width);
+    const float height = static_cast<float>(app.engine().screen().height);
+    for (int drag = 0; drag < 30 && !item; ++drag) {
+        for (auto* candidate : app.engine().findComponents<huebook::GalleryPictureItem>()) {
+            const UiRect* rect = candidate->node().getComponent<UiRect>();
+            if (candidate->entry() && candidate->entry()->premium && rect &&
+                candidate->node().isActiveInHierarchy() && centreOf(*rect).y > height * 0.2f &&
+                centreOf(*rect).y < height * 0.65f) {
+                item = rect;
+                premium = candidate->entry()->name;
+                break;
+            }
+        }
+        if (!item) {
+            std::ostringstream swipe;
+            swipe << "drag " << width * 0.5f << " " << height * 0.3f << " " << width * 0.5f << " "
+                  << height * 0.55f << " 20\nwait-frames 30\n";
+            play(swipe.str());
         }
     }
-    ASSERT_TRUE(item) << "no premium picture on the first screen of the library";
+    ASSERT_TRUE(item) << "no premium picture in the library";
     auto* coins = huebook::CurrencyManager::Instance();
     const int before = coins->GetAmount(huebook::currency::kCoins);
 

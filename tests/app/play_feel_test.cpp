@@ -49,8 +49,9 @@ const fs::path kAssets = HUEBOOK_TEST_ASSETS;
 // What a fingertip aims at without thinking, and a number that reads at arm's length.
 constexpr float kSmallestTarget = 48.0f;
 constexpr float kSmallestNumber = 32.0f;
-// The shipped picture whose smallest region is the smallest of all.
-constexpr const char* kSmallestRegionsPicture = "bus1_jarno_vasamaa_01";
+// A shipped picture with many regions as small as the library makes them (the smallest number
+// size every picture shares).
+constexpr const char* kSmallestRegionsPicture = "bmw_z_from_top_aubanel";
 
 // Every shipped picture by name, read from its level file.
 struct ShippedPicture {

@@ -413,8 +413,8 @@ void PrintTo(const SwatchCase& c, std::ostream* os) {
 class ColorListItemTest : public uitest::UiGlTest,
                           public ::testing::WithParamInterface<SwatchCase> {};
 
-// Number (0, 0, 1) above brightness 0.75; frame -0.2 above 0.5, else +0.35.
-TEST_P(ColorListItemTest, SetupPicksTheNumberAndFrameColoursByBrightness) {
+// Number dark or light, whichever contrasts more; frame -0.2 above brightness 0.5, else +0.35.
+TEST_P(ColorListItemTest, SetupPicksTheNumberByContrastAndTheFrameByBrightness) {
     const SwatchCase& c = GetParam();
     engine::Node& node = canvas->node().createChild("item");
     huebook::buildColorListItem(node);
@@ -430,15 +430,16 @@ TEST_P(ColorListItemTest, SetupPicksTheNumberAndFrameColoursByBrightness) {
     EXPECT_FALSE(item.Hover()->isActiveSelf());
 }
 
-constexpr Rgba8 kWhiteNumber{255, 255, 255, 255}, kBlueNumber{0, 0, 255, 255};
+constexpr Rgba8 kLightNumber{255, 255, 255, 255}, kDarkNumber{0, 0, 0, 255};
 INSTANTIATE_TEST_SUITE_P(
     Table, ColorListItemTest,
-    ::testing::Values(SwatchCase{{240, 240, 240, 255}, kBlueNumber, {189, 189, 189, 255}},
-                      SwatchCase{{230, 200, 150, 255}, kBlueNumber, {179, 149, 99, 255}},
-                      SwatchCase{{191, 191, 191, 255}, kWhiteNumber, {140, 140, 140, 255}},
-                      SwatchCase{{128, 128, 128, 255}, kWhiteNumber, {77, 77, 77, 255}},
-                      SwatchCase{{200, 100, 50, 255}, kWhiteNumber, {255, 189, 139, 255}},
-                      SwatchCase{{30, 30, 30, 255}, kWhiteNumber, {119, 119, 119, 255}}));
+    ::testing::Values(SwatchCase{{240, 240, 240, 255}, kDarkNumber, {189, 189, 189, 255}},
+                      SwatchCase{{230, 200, 150, 255}, kDarkNumber, {179, 149, 99, 255}},
+                      SwatchCase{{191, 191, 191, 255}, kDarkNumber, {140, 140, 140, 255}},
+                      SwatchCase{{128, 128, 128, 255}, kDarkNumber, {77, 77, 77, 255}},
+                      SwatchCase{{200, 100, 50, 255}, kDarkNumber, {255, 189, 139, 255}},
+                      SwatchCase{{60, 90, 200, 255}, kLightNumber, {149, 179, 255, 255}},
+                      SwatchCase{{30, 30, 30, 255}, kLightNumber, {119, 119, 119, 255}}));
 
 using ColorListItemAloneTest = uitest::UiGlTest;
 

@@ -32,6 +32,23 @@ inline std::vector<std::vector<Range>> storedRuns(const std::vector<std::uint8_t
     return runs;
 }
 
+// The region of every pixel of a 2048 x 2048 picture (-1 for none), from its stored runs.
+inline std::vector<std::int32_t> pixelOwners(const std::vector<std::vector<Range>>& runs) {
+    std::vector<std::int32_t> owner(static_cast<std::size_t>(2048) * 2048, -1);
+    for (std::size_t r = 0; r < runs.size(); ++r)
+        for (const Range& run : runs[r])
+            for (std::int32_t i = run.Start; i < run.End; ++i)
+                owner[i] = static_cast<std::int32_t>(r);
+    return owner;
+}
+
+// Whether the line image (alpha, top row first) fully covers picture pixel i; picture row y is
+// image row 2047 - y.
+inline bool lineCovers(const std::vector<std::uint8_t>& line, std::int32_t i) {
+    constexpr int kSize = 2048;
+    return line[static_cast<std::size_t>(kSize - 1 - i / kSize) * kSize + i % kSize] == 255;
+}
+
 // bytes: the raw level file of a 2048 x 2048 picture; line: its line image's alpha, top row
 // first.
 inline void expectSealedAndConnected(const std::vector<std::uint8_t>& bytes,

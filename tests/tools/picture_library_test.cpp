@@ -1,5 +1,9 @@
 // The shipped picture library and the builder that makes it (the sealing check is
 // picture_checks.h).
+//
+// What a player sees is held too: palette colours they can tell apart, numbers that read on
+// their swatches, dark strokes drawn as lines rather than left as thin regions to paint, and
+// the art filling its frame, centred.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
@@ -9,12 +13,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 
 #include "model/level_file.h"
 #include "model/picture_data.h"
+#include "model/segmentation.h"
 #include "picture_checks.h"
+#include "screens/ui_theme.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -69,14 +77,38 @@ int runCommand(const std::string& command) {
 
 struct Manifest {
     nlohmann::json json;
-    int minNumberSizeOf(const std::string& name) const {
-        int size = json["defaults"].value("minNumberSize", 14);
+    // A picture's setting: its own, else the manifest's default, else the builder's.
+    template <typename T>
+    T settingOf(const std::string& name, const char* key, T fallback) const {
+        T value = json["defaults"].value(key, fallback);
         for (const auto& e : json["pictures"])
             if (e["name"] == name && e.contains("settings"))
-                size = e["settings"].value("minNumberSize", size);
-        return size;
+                value = e["settings"].value(key, value);
+        return value;
+    }
+    int minNumberSizeOf(const std::string& name) const {
+        return settingOf(name, "minNumberSize", 14);
     }
 };
+
+// Largest square of one owner's pixels per owner, on a picture-sized owner map.
+std::vector<int> widestSquares(const std::vector<std::int32_t>& owner, std::size_t owners) {
+    std::vector<int> widest(owners, 0), side(owner.size(), 0);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const int i = y * kSize + x;
+            const std::int32_t o = owner[i];
+            if (o < 0)
+                continue;
+            int s = 1;
+            if (x > 0 && y > 0 && owner[i - 1] == o && owner[i - kSize] == o &&
+                owner[i - kSize - 1] == o)
+                s = 1 + std::min({side[i - 1], side[i - kSize], side[i - kSize - 1]});
+            side[i] = s;
+            widest[o] = std::max(widest[o], s);
+        }
+    return widest;
+}
 
 Manifest loadManifest() {
     std::ifstream in(kAssets / "pictures_manifest.json");
@@ -111,12 +143,56 @@ void checkPicture(const std::string& name, const std::vector<std::uint8_t>& byte
     }
     EXPECT_EQ(picture.AllRegions.size(), static_cast<std::size_t>(global));
 
+    // Colours a player tells apart, each with a number that reads on its swatch.
+    const SegmentationSettings builder;
+    const double minDistance =
+        manifest.settingOf(name, "minColorDistance", builder.minColorDistance);
+    std::vector<std::array<std::uint8_t, 3>> palette;
+    for (const ColorData& color : picture.ColorDatas)
+        palette.push_back({color.Color.r, color.Color.g, color.Color.b});
+    for (std::size_t a = 0; a < palette.size(); ++a) {
+        const theme::Rgba8 swatch{palette[a][0], palette[a][1], palette[a][2], 255};
+        EXPECT_GE(theme::contrastRatio(theme::numberColourOn(swatch), swatch), 4.5)
+            << "colour " << a + 1;
+        for (std::size_t b = a + 1; b < palette.size(); ++b)
+            EXPECT_GE(colorDistance(palette[a], palette[b]), minDistance)
+                << "colours " << a + 1 << " and " << b + 1;
+    }
+
     int width = 0, height = 0;
     std::vector<std::uint8_t> line =
         readAlpha(kAssets / "ContentStore" / "Lines" / (name + "_line.png"), width, height);
     ASSERT_EQ(width, kSize);
     ASSERT_EQ(height, kSize);
     expectSealedAndConnected(bytes, line);
+    const std::vector<std::vector<Range>> runs = huebook::testing::storedRuns(bytes);
+    const std::vector<std::int32_t> owner = huebook::testing::pixelOwners(runs);
+    auto covered = [&](std::int32_t i) { return huebook::testing::lineCovers(line, i); };
+
+    // Near-black regions are areas the art fills, never strokes: each holds a square as wide
+    // as the strokes.
+    const int strokeWidth =
+        2 * manifest.settingOf(name, "thickDarkRadius", builder.thickDarkRadius) + 1;
+    std::vector<int> widest = widestSquares(owner, runs.size());
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const Color32 c = picture.ColorDatas[picture.AllRegions[r]->ColorIndex].Color;
+        if (lightnessOf({c.r, c.g, c.b}) < kNearBlackLightness) {
+            EXPECT_GE(widest[r], strokeWidth) << "near-black region " << r << " is a stroke";
+        }
+    }
+
+    // The art (its regions and lines) fills at least 80% of the side and sits in the middle.
+    int x0 = kSize, y0 = kSize, x1 = -1, y1 = -1;
+    for (std::int32_t i = 0; i < kSize * kSize; ++i)
+        if (owner[i] >= 0 || covered(i)) {
+            x0 = std::min(x0, i % kSize);
+            x1 = std::max(x1, i % kSize);
+            y0 = std::min(y0, i / kSize);
+            y1 = std::max(y1, i / kSize);
+        }
+    EXPECT_GE(std::max(x1 - x0, y1 - y0) + 1, kSize * 8 / 10) << "the art is small in its frame";
+    EXPECT_LE(std::abs(x0 + x1 + 1 - kSize), kSize * 6 / 100) << "the art is off-centre";
+    EXPECT_LE(std::abs(y0 + y1 + 1 - kSize), kSize * 6 / 100) << "the art is off-centre";
 }
 
 TEST(PictureLibrary, EveryShippedPictureLoadsAndHasSealedReadableRegions) {
@@ -130,7 +206,7 @@ TEST(PictureLibrary, EveryShippedPictureLoadsAndHasSealedReadableRegions) {
         names.insert(name);
         checkPicture(name, gunzip(entry.path()), manifest);
     }
-    EXPECT_GE(names.size(), 48u);
+    EXPECT_GE(names.size(), 160u);
     // Built-in pictures are the same pictures, stored raw.
     std::size_t builtIn = 0;
     for (const auto& entry : fs::directory_iterator(kAssets / "Data")) {
@@ -149,6 +225,34 @@ TEST(PictureLibrary, EveryShippedPictureLoadsAndHasSealedReadableRegions) {
         EXPECT_TRUE(fs::exists(kAssets / "Thumbnail" / (name + ".png"))) << name;
     }
     EXPECT_GT(builtIn, 0u);
+}
+
+// The catalogue the game starts with: every story banner's collection has pictures, about
+// one category picture in five is premium, spread over the categories, and the daily
+// pictures run for weeks around the release.
+TEST(PictureLibrary, TheCatalogueFillsEveryStoryCollectionWithPremiumPicturesAmongThem) {
+    std::ifstream in(kAssets / "Service" / "TitleData.json");
+    nlohmann::json title = nlohmann::json::parse(in);
+    nlohmann::json artwork = nlohmann::json::parse(title["artwork_categories"].get<std::string>());
+    std::map<std::string, int> pictures, premium;
+    for (const auto& item : artwork["Data"]) {
+        ++pictures[item["category"].get<std::string>()];
+        premium[item["category"].get<std::string>()] += item["premium"].get<bool>() ? 1 : 0;
+    }
+    EXPECT_GE(pictures.size(), 10u);
+    for (const char* story : {"Green Revolution", "Tomorrow Land", "Forest Calling", "Zombie Land"})
+        EXPECT_GE(pictures[story], 5) << story;
+    int all = 0, premiumAll = 0, categoriesWithPremium = 0;
+    for (const auto& [category, count] : pictures) {
+        all += count;
+        premiumAll += premium[category];
+        categoriesWithPremium += premium[category] > 0 ? 1 : 0;
+    }
+    EXPECT_GE(all, 120);
+    EXPECT_NEAR(static_cast<double>(premiumAll) / all, 0.2, 0.03);
+    EXPECT_EQ(categoriesWithPremium, static_cast<int>(pictures.size()));
+    nlohmann::json daily = nlohmann::json::parse(title["artwork_daily"].get<std::string>());
+    EXPECT_GE(daily["Data"].size(), 40u);
 }
 
 // Writes a 2048 x 2048 RGB PNG: white, a red square near the top-left corner and a blue one
@@ -215,6 +319,102 @@ TEST_F(PictureBuilderTest, PictureRowsCountUpFromTheBottomWhileImageRowsCountDow
     ASSERT_EQ(height, kSize);
     EXPECT_EQ(line[static_cast<std::size_t>(100) * kSize + 450], 255);
     EXPECT_EQ(line[static_cast<std::size_t>(kSize - 1 - 100) * kSize + 450], 0);
+}
+
+// Art of 1000 x 1000 units inside a black frame, plus a white speck far outside it that a
+// measure of the drawing's shapes would count but nobody sees.
+constexpr const char* kProbeArt =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1000 1000">
+  <rect x="-3000" y="-3000" width="10" height="10" fill="#ffffff"/>
+  <rect x="5" y="5" width="990" height="990" fill="none" stroke="#000000" stroke-width="10"/>
+  <rect x="100" y="100" width="300" height="300" fill="none" stroke="#000000" stroke-width="5"/>
+  <rect x="120" y="120" width="120" height="260" fill="#d02020"/>
+  <rect x="260" y="120" width="120" height="260" fill="#f02828"/>
+  <rect x="100" y="450" width="300" height="40" fill="#101010"/>
+  <circle cx="250" cy="700" r="120" fill="#101010"/>
+  <rect x="100" y="880" width="300" height="4" fill="#202020"/>
+  <path d="M500 100h400v400h-400z M600 200v200h200v-200z" fill="#3060c0" fill-rule="evenodd"
+        stroke="#000000" stroke-width="5"/>
+  <circle cx="700" cy="750" r="120" fill="#ffffff" stroke="#000000" stroke-width="5"/>
+</svg>)";
+
+// What the picture holds at a point of the art, in its units.
+struct ArtProbe {
+    const char* what;
+    double x, y;
+    bool region;
+    bool nearBlack;
+};
+void PrintTo(const ArtProbe& p, std::ostream* os) {
+    *os << p.what;
+}
+
+class PictureBuilderArtTest : public ::testing::TestWithParam<ArtProbe> {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = fs::temp_directory_path() / ("huebook-art-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        std::ofstream(folder_ / "art.svg") << kProbeArt;
+        const std::string command = std::string(PICTURE_BUILDER) + " build --input " +
+                                    (folder_ / "art.svg").string() + " --name art --out " +
+                                    folder_.string() + " --thick-dark-radius 10";
+        ASSERT_EQ(runCommand(command), 0);
+        std::vector<std::uint8_t> bytes = readBytes(folder_ / "art.level");
+        BinaryReader reader(bytes);
+        PictureReadResult read = PictureData::Deserialize(reader);
+        ASSERT_TRUE(read.ok()) << read.error;
+        picture_ = std::make_unique<PictureData>(std::move(*read.picture));
+    }
+    static void TearDownTestSuite() {
+        picture_.reset();
+        fs::remove_all(folder_);
+    }
+    // The region whose pixels hold a point of the art: its frame (10 units wide, centred on the
+    // edge) is what is drawn, fitted into the 64 pixel margin.
+    static Region* regionAt(double x, double y) {
+        const double scale = (kSize - 128) / 1000.0;
+        const int px = static_cast<int>(64 + x * scale), py = static_cast<int>(64 + y * scale);
+        for (std::size_t c = 0; c < picture_->ColorDatas.size(); ++c)
+            if (Region* region =
+                    picture_->GetRegion(px, kSize - 1 - py, static_cast<std::int32_t>(c)))
+                return region;
+        return nullptr;
+    }
+    static inline fs::path folder_;
+    static inline std::unique_ptr<PictureData> picture_;
+};
+
+TEST_P(PictureBuilderArtTest, HoldsARegionOnlyWhereTheArtFillsAnArea) {
+    ASSERT_NE(picture_, nullptr);
+    const ArtProbe& probe = GetParam();
+    Region* region = regionAt(probe.x, probe.y);
+    ASSERT_EQ(region != nullptr, probe.region);
+    if (region != nullptr) {
+        const Color32 c = picture_->ColorDatas[region->ColorIndex].Color;
+        EXPECT_EQ(lightnessOf({c.r, c.g, c.b}) < kNearBlackLightness, probe.nearBlack);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Probes, PictureBuilderArtTest,
+    ::testing::Values(ArtProbe{"red fill", 180, 250, true, false},
+                      ArtProbe{"black bar, a fill", 250, 470, true, true},
+                      ArtProbe{"black disc, a fill", 250, 700, true, true},
+                      ArtProbe{"thin dark bar, a stroke", 250, 882, false, false},
+                      ArtProbe{"blue ring", 550, 300, true, false},
+                      ArtProbe{"page inside the ring", 700, 300, false, false},
+                      ArtProbe{"white fill", 700, 750, true, false},
+                      ArtProbe{"page around the art", 450, 600, false, false}));
+
+using PictureBuilderArtColours = PictureBuilderArtTest;
+TEST_F(PictureBuilderArtColours, ColoursTooCloseToTellApartShareOneNumber) {
+    ASSERT_NE(picture_, nullptr);
+    Region* left = regionAt(180, 250);
+    Region* right = regionAt(320, 250);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_NE(left, right);
+    EXPECT_EQ(left->ColorIndex, right->ColorIndex);
 }
 
 TEST_F(PictureBuilderTest, BrokenArtFailsWithAMessageAndNoFiles) {
@@ -284,13 +484,16 @@ TEST_F(PictureBuilderTest, RebuildingAShippedPictureReproducesItsFilesByteForByt
     nlohmann::json settings = manifest.json["defaults"];
     if (e.contains("settings"))
         settings.update(e["settings"]);
-    const std::pair<const char*, const char*> flags[] = {{"margin", "--margin"},
-                                                         {"maxColors", "--max-colors"},
-                                                         {"minNumberSize", "--min-number-size"},
-                                                         {"seed", "--seed"},
-                                                         {"darkThreshold", "--dark-threshold"},
-                                                         {"thickDarkRadius", "--thick-dark-radius"},
-                                                         {"mergeDistance", "--merge-distance"}};
+    const std::pair<const char*, const char*> flags[] = {
+        {"margin", "--margin"},
+        {"maxColors", "--max-colors"},
+        {"minNumberSize", "--min-number-size"},
+        {"seed", "--seed"},
+        {"darkThreshold", "--dark-threshold"},
+        {"thickDarkRadius", "--thick-dark-radius"},
+        {"mergeDistance", "--merge-distance"},
+        {"minColorDistance", "--min-color-distance"},
+        {"maxShadesPerHue", "--max-shades-per-hue"}};
     std::string extra;
     for (auto [key, flag] : flags)
         if (settings.contains(key))

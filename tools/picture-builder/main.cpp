@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -35,7 +36,8 @@ void usage() {
         "usage: picture-builder build --input FILE --name NAME --out DIR\n"
         "         [--margin PX] [--max-colors N] [--min-number-size PX] [--seed N]\n"
         "         [--dark-threshold 0..255] [--thick-dark-radius PX]\n"
-        "         [--merge-distance DE] [--recolor]\n"
+        "         [--merge-distance DE] [--min-color-distance DE2000]\n"
+        "         [--max-shades-per-hue N] [--recolor]\n"
         "       picture-builder contact-sheet --title T --font TTF --list TSV --out PNG\n");
 }
 
@@ -82,12 +84,45 @@ bool readInt(const std::map<std::string, std::string>& options, const std::strin
     return true;
 }
 
+// The box of every region and outline pixel; none when the picture has neither.
+std::optional<PixelBox> extentOf(const Segmentation& segmentation) {
+    PixelBox box{segmentation.width, segmentation.height, -1, -1};
+    for (int y = 0; y < segmentation.height; ++y)
+        for (int x = 0; x < segmentation.width; ++x)
+            if (segmentation.pixelRegion[static_cast<std::size_t>(y) * segmentation.width + x] !=
+                kBackgroundPixel) {
+                box.x0 = std::min(box.x0, x);
+                box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x + 1);
+                box.y1 = std::max(box.y1, y + 1);
+            }
+    if (box.x1 < 0)
+        return std::nullopt;
+    return box;
+}
+
+// Whether a box is more than a few pixels away from filling the margin, centred.
+bool needsRefit(const PixelBox& box, int size, int margin) {
+    constexpr int kSlack = 8;
+    const int side = std::max(box.x1 - box.x0, box.y1 - box.y0);
+    return side < size - 2 * margin - 2 * kSlack || std::abs(box.x0 + box.x1 - size) > kSlack ||
+           std::abs(box.y0 + box.y1 - size) > kSlack;
+}
+
 int build(const std::map<std::string, std::string>& options) {
-    static const std::string kKnownOptions[] = {
-        "--input",          "--name",           "--out",
-        "--margin",         "--max-colors",     "--min-number-size",
-        "--seed",           "--dark-threshold", "--thick-dark-radius",
-        "--merge-distance", "--recolor"};
+    static const std::string kKnownOptions[] = {"--input",
+                                                "--name",
+                                                "--out",
+                                                "--margin",
+                                                "--max-colors",
+                                                "--min-number-size",
+                                                "--seed",
+                                                "--dark-threshold",
+                                                "--thick-dark-radius",
+                                                "--merge-distance",
+                                                "--min-color-distance",
+                                                "--max-shades-per-hue",
+                                                "--recolor"};
     for (const auto& [key, value] : options)
         if (std::find(std::begin(kKnownOptions), std::end(kKnownOptions), key) ==
             std::end(kKnownOptions)) {
@@ -113,14 +148,19 @@ int build(const std::map<std::string, std::string>& options) {
         !readInt(options, "--min-number-size", 1, 512, settings.minNumberSize) ||
         !readInt(options, "--seed", 0, 1 << 30, seed) ||
         !readInt(options, "--dark-threshold", 0, 255, settings.darkThreshold) ||
-        !readInt(options, "--thick-dark-radius", 1, 64, settings.thickDarkRadius))
+        !readInt(options, "--thick-dark-radius", 1, 64, settings.thickDarkRadius) ||
+        !readInt(options, "--max-shades-per-hue", 1, 255, settings.maxShadesPerHue))
         return 2;
     settings.seed = static_cast<std::uint32_t>(seed);
-    if (auto it = options.find("--merge-distance"); it != options.end()) {
+    for (auto [key, value] : {std::pair{"--merge-distance", &settings.mergeDistance},
+                              std::pair{"--min-color-distance", &settings.minColorDistance}}) {
+        auto it = options.find(key);
+        if (it == options.end())
+            continue;
         char* end = nullptr;
-        settings.mergeDistance = std::strtod(it->second.c_str(), &end);
-        if (end == it->second.c_str() || *end != '\0' || settings.mergeDistance < 0) {
-            std::fprintf(stderr, "picture-builder: --merge-distance wants a number >= 0\n");
+        *value = std::strtod(it->second.c_str(), &end);
+        if (end == it->second.c_str() || *end != '\0' || !(*value >= 0)) {
+            std::fprintf(stderr, "picture-builder: %s wants a number >= 0\n", key);
             return 2;
         }
     }
@@ -145,6 +185,19 @@ int build(const std::map<std::string, std::string>& options) {
         return 1;
     }
     Segmentation segmentation = segment(art.image, settings);
+    // What ends up as regions and lines is the art's true extent (faint shadows and pale
+    // shapes may or may not become part of it): when that is off-centre or short of the
+    // margin, the drawing is placed once more by it.
+    if (extension == ".svg") {
+        if (std::optional<PixelBox> box = extentOf(segmentation);
+            box && needsRefit(*box, kPictureSize, margin)) {
+            ImageResult again = rasteriseSvg(input, kPictureSize, margin, box);
+            if (again.ok()) {
+                art = std::move(again);
+                segmentation = segment(art.image, settings);
+            }
+        }
+    }
     AssembledPicture picture = assemblePicture(segmentation, settings.minNumberSize);
     if (!picture.error.empty()) {
         std::fprintf(stderr, "picture-builder: %s: %s\n", name.c_str(), picture.error.c_str());
@@ -170,6 +223,7 @@ int build(const std::map<std::string, std::string>& options) {
                << ",\"regions\":" << picture.regions
                << ",\"smallestNumberSize\":" << picture.smallestNumberSize
                << ",\"largestColorRegions\":" << picture.largestColorRegions
+               << ",\"nearBlackRegions\":" << picture.nearBlackRegions
                << ",\"recolored\":" << (segmentation.recolored ? "true" : "false")
                << ",\"seconds\":" << seconds << "}\n";
         if (!report)

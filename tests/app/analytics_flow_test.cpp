@@ -107,9 +107,11 @@ TEST_F(AnalyticsFlowTest, PlayingAPictureToTheEndTracksItsEventsInOrderWithTheir
     play("wait-seconds 6\n");  // some playing time to report
     screen.colorList->scrollIntoView(last->ColorIndex);
     app.engine().step(30);
-    play(tap(centreOf(screen.colorList->item(last->ColorIndex)->node())) + "wait-frames 20\n" +
-         tap(app.numberOf(*last)) + "wait-frames 60\n");
-    ASSERT_TRUE(screen.IsLevelComplete());
+    play(tap(centreOf(screen.colorList->item(last->ColorIndex)->node())) + "wait-frames 20\n");
+    // The picture is still and ready for a tap before the last number is aimed at.
+    ASSERT_TRUE(app.frameUntil([&] { return app.playing(); }));
+    play(tap(app.numberOf(*last)) + "wait-frames 20\n");
+    ASSERT_TRUE(app.frameUntil([&] { return screen.IsLevelComplete(); }, 300));
     app.engine().step(30);
 
     // The tracking events, in order, as the journal has them.

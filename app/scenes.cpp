@@ -18,8 +18,10 @@
 #include "game/game_manager.h"
 #include "game/global.h"
 #include "game/tesmar_playfab.h"
+#include "gameops/house_ad_network.h"
 #include "gameops/tesmar_app.h"
 #include "gameops/tesmar_game_ops_wrapper.h"
+#include "gameops/tesmar_sdk_controller.h"
 #include "menus/main/import_popup.h"
 #include "menus/main/main_screen.h"
 #include "menus/main/main_screen_layout.h"
@@ -38,7 +40,8 @@
 namespace huebook {
 
 void QuitOnBack::onFrame() {
-    if (engine().input().wasPressed(engine::Key::Back)) {
+    FullscreenAdPort* ad = PortSlot<FullscreenAdPort>::get();
+    if (engine().input().wasPressed(engine::Key::Back) && !(ad && ad->ownsBackKey())) {
         engine::log::info("[QuitOnBack] Back pressed; leaving");
         engine().requestQuit();
     }
@@ -59,6 +62,7 @@ void buildOperations(engine::Node& root) {
     root.addComponent<TesmarApp>();
     root.addComponent<TesmarPlayfab>();
     root.addComponent<TesmarGameOpsWrapper>();
+    root.addComponent<Tesmar::TesmarSDKController>();
 }
 
 // Starts the account client's launch once the operations object exists:
@@ -177,6 +181,14 @@ void buildMainScene(engine::Node& root) {
 
 void registerScenes(engine::Engine& engine) {
     forwardPlayReportsToAchievements();
+    // The ads come from our house network; the bootstrap reads its settings.
+    engine::Engine* running = &engine;
+    TesmarApp::SetAdManagerFactory([running](const AdManagerDesc& desc) {
+        TesmarApp* app = TesmarApp::Instance();
+        const HouseAdSettings settings =
+            app ? houseAdSettings(app->AppConfigs()) : HouseAdSettings{};
+        return makeHouseAdManager(*running, settings, desc);
+    });
     engine.resources().registerPrefab("Menu/TesmarApp", buildOperations);
     registerMenuPopupPrefabs(engine.resources());
     registerRewardPrefabs(engine.resources());

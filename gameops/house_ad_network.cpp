@@ -448,6 +448,8 @@ void HouseAdStage::refreshFullscreen() {
         const int left = static_cast<int>(std::ceil(std::max(0.0, s.rewardedSeconds - watched_)));
         countdown_->setText(earned_ ? std::string("Reward earned!")
                                     : engine::str("Reward in ", left, " s"));
+        if (earned_)
+            detail_->setText("Thanks for watching: close the ad to go on");
         action_->node().parent()->setActive(false);
         return;
     }

@@ -80,4 +80,19 @@ void SafeAreaAdjuster::adjustSafeArea() {
     area->setOffsets({area->offsetMin().x, bottom}, {area->offsetMax().x, -top});
 }
 
+void BannerClearance::onFirstFrame() {
+    if (engine::ui::UiRect* area = rect())
+        baseY_ = area->anchoredPosition().y;
+}
+
+void BannerClearance::onLateFrame() {
+    engine::ui::UiRect* area = rect();
+    if (!area)
+        return;
+    engine::ui::Canvas* canvas = area->canvas();
+    const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+    const float lift = scale > 0.0f ? SafeAreaAdjuster::bannerBand() / scale * 0.5f : 0.0f;
+    area->setAnchoredPosition({area->anchoredPosition().x, baseY_ + lift});
+}
+
 }  // namespace huebook

@@ -55,4 +55,15 @@ private:
     inline static float bannerBand_ = 0.0f;
 };
 
+// Lifts a centred panel (a popup's card) by half the banner's band, so it is
+// centred in the part of the screen above the banner.
+class BannerClearance : public UIComponent {
+protected:
+    void onFirstFrame() override;
+    void onLateFrame() override;
+
+private:
+    float baseY_ = 0.0f;
+};
+
 }  // namespace huebook

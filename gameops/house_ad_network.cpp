@@ -205,9 +205,24 @@ void HouseAdNetwork::show(const std::string& adUnitId, bool rewarded) {
 }
 
 void HouseAdNetwork::CreateBanner(const std::string&, const BannerPlacement& placement) {
+    bannerFilled_ = false;
     stage()->placeBanner(placement);
-    // The house banner is always in stock; it answers on the next frame.
+    // Answered on the next frame, with the same fill and failure rate as the other ads.
     bannerLoadPending_ = true;
+}
+
+void HouseAdNetwork::answerBanner() {
+    std::uniform_real_distribution<double> roll(0.0, 1.0);
+    const bool failed = roll(random_) < settings_.failureRate;
+    bannerFilled_ = !failed && roll(random_) < settings_.fill;
+    if (HouseAdStage* s = stage_.get())
+        s->refreshBanner();
+    if (!events_)
+        return;
+    if (bannerFilled_)
+        events_->OnBannerLoaded({kHouseAdNetworkName, 0.0});
+    else
+        events_->OnBannerLoadFailed(failed ? "network error" : "no fill");
 }
 
 void HouseAdNetwork::ShowBanner(const std::string&) {
@@ -220,6 +235,7 @@ void HouseAdNetwork::HideBanner(const std::string&) {
 
 void HouseAdNetwork::DestroyBanner(const std::string&) {
     bannerLoadPending_ = false;
+    bannerFilled_ = false;
     stage()->destroyBanner();
 }
 
@@ -302,7 +318,7 @@ void HouseAdStage::placeBanner(const BannerPlacement& placement) {
     }
     bannerText_->setText(headline());
     ++creative_;
-    bannerRoot_->setActive(false);
+    refreshBanner();
 }
 
 int HouseAdStage::defaultHeightDp() const {
@@ -312,12 +328,18 @@ int HouseAdStage::defaultHeightDp() const {
 }
 
 void HouseAdStage::setBannerVisible(bool visible) {
+    bannerWanted_ = visible;
+    refreshBanner();
+}
+
+void HouseAdStage::refreshBanner() {
     if (bannerRoot_)
-        bannerRoot_->setActive(visible);
+        bannerRoot_->setActive(bannerWanted_ && network && network->bannerFilled_);
 }
 
 void HouseAdStage::destroyBanner() {
-    setBannerVisible(false);
+    if (bannerRoot_)
+        bannerRoot_->setActive(false);
 }
 
 void HouseAdStage::buildFullscreen() {
@@ -514,8 +536,7 @@ void HouseAdStage::onFrame() {
     }
     if (n.bannerLoadPending_) {
         n.bannerLoadPending_ = false;
-        if (n.events_)
-            n.events_->OnBannerLoaded({kHouseAdNetworkName, 0.0});
+        n.answerBanner();
     }
     const double now = engine().clock().time();
     // Answered in order; an answer may queue a new load, answered on a later frame.

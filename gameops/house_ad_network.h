@@ -117,6 +117,7 @@ private:
     };
     void load(const std::string& adUnitId, bool rewarded);
     void answer(const PendingLoad& pending);
+    void answerBanner();
     void show(const std::string& adUnitId, bool rewarded);
     HouseAdStage* stage();
 
@@ -126,6 +127,8 @@ private:
     IAdNetworkEvents* events_ = nullptr;
     bool initializePending_ = false;
     bool bannerLoadPending_ = false;
+    // The banner found an ad; an empty one is never drawn.
+    bool bannerFilled_ = false;
     bool muted_ = false;
     std::vector<PendingLoad> pending_;
     std::set<std::string> ready_;
@@ -141,6 +144,8 @@ public:
     void placeBanner(const BannerPlacement& placement);
     void setBannerVisible(bool visible);
     void destroyBanner();
+    // Shows the banner when it is wanted and has an ad.
+    void refreshBanner();
     void showFullscreen(const std::string& adUnitId, bool rewarded);
     // Ends the full-screen ad as the player would with its close button.
     void closeFullscreen();
@@ -170,6 +175,7 @@ private:
     engine::ui::TextGraphic* countdown_ = nullptr;
     engine::ui::PushButton* close_ = nullptr;
     engine::ui::PushButton* action_ = nullptr;
+    bool bannerWanted_ = false;
     bool showing_ = false;
     bool rewarded_ = false;
     bool earned_ = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/node.h"
 #include "gameops/app_configs.h"
 #include "gameops/max_ad_manager.h"
 #include "ops_world.h"
@@ -63,6 +64,23 @@ TEST(HouseAdNetwork, FillDelayAndFailureRateMakeLoadsSucceedFailOrTimeOut) {
         world.seconds(6.0);
         EXPECT_EQ(answers, 1);
         EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST(HouseAdNetwork, TheBannerShowsOnlyWhenItFindsAnAd) {
+    for (double fill : {1.0, 0.0}) {
+        SCOPED_TRACE(fill);
+        HouseWorld world({.fill = fill});
+        world.max->RequestBanner();
+        world.seconds(1.0);
+        EXPECT_EQ(world.max->IsBannerAdActive(), fill > 0.0);
+        engine::Node* stage = nullptr;
+        for (auto* s : world.engine->findComponents<huebook::HouseAdStage>())
+            stage = &s->node();
+        ASSERT_TRUE(stage);
+        engine::Node* layer = stage->findChild("BannerLayer");
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(layer->isActiveInHierarchy(), fill > 0.0);
     }
 }
 

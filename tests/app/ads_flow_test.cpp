@@ -169,7 +169,7 @@ TEST_P(AdsFlowTest, FreePicturesBringAnInterstitialThatClosesOntoThePlayingPictu
     }
     for (auto* confirm : app.engine().findComponents<huebook::ConfirmExitPopup>())
         EXPECT_FALSE(confirm->node().isActiveInHierarchy()) << "the back key asked to quit";
-    play("wait-seconds 3\n");
+    play("wait-seconds 3\n" + shot("interstitial-closable"));
     ASSERT_TRUE(shown("Fullscreen/Safe/Close"));
     play(std::string("tap ") + kClosePath + "\nwait-frames 10\n");
     EXPECT_FALSE(adShowing());

@@ -18,9 +18,11 @@
 #include "game/game_manager.h"
 #include "game/global.h"
 #include "game/tesmar_playfab.h"
+#include "gameops/house_ad_network.h"
 #include "gameops/tesmar_app.h"
 #include "gameops/tesmar_game_ops_wrapper.h"
 #include "gameops/tracking_manager.h"
+#include "gameops/tesmar_sdk_controller.h"
 #include "menus/main/import_popup.h"
 #include "menus/main/main_screen.h"
 #include "menus/main/main_screen_layout.h"
@@ -39,7 +41,8 @@
 namespace huebook {
 
 void QuitOnBack::onFrame() {
-    if (engine().input().wasPressed(engine::Key::Back)) {
+    FullscreenAdPort* ad = PortSlot<FullscreenAdPort>::get();
+    if (engine().input().wasPressed(engine::Key::Back) && !(ad && ad->ownsBackKey())) {
         engine::log::info("[QuitOnBack] Back pressed; leaving");
         engine().requestQuit();
     }
@@ -62,6 +65,7 @@ void buildOperations(engine::Node& root) {
     root.addComponent<TesmarPlayfab>();
     root.addComponent<TrackingManager>();
     root.addComponent<TesmarGameOpsWrapper>();
+    root.addComponent<Tesmar::TesmarSDKController>();
 }
 
 // Starts the account client's launch once the operations object exists:
@@ -188,6 +192,14 @@ void buildMainScene(engine::Node& root) {
 
 void registerScenes(engine::Engine& engine) {
     forwardPlayReportsToAchievements();
+    // The ads come from our house network; the bootstrap reads its settings.
+    engine::Engine* running = &engine;
+    TesmarApp::SetAdManagerFactory([running](const AdManagerDesc& desc) {
+        TesmarApp* app = TesmarApp::Instance();
+        const HouseAdSettings settings =
+            app ? houseAdSettings(app->AppConfigs()) : HouseAdSettings{};
+        return makeHouseAdManager(*running, settings, desc);
+    });
     engine.resources().registerPrefab("Menu/TesmarApp", buildOperations);
     registerMenuPopupPrefabs(engine.resources());
     registerRewardPrefabs(engine.resources());

@@ -78,6 +78,9 @@ public:
     virtual void hidePaintButton() = 0;
     virtual void setBombHintNotification(bool on) = 0;
     virtual void setPaintHintNotification(bool on) = 0;
+    // Forgets the fingers the pan-and-zoom area tracks (the game left and came
+    // back, or an ad covered it); a play screen without that area has none.
+    virtual void ResetPanZoomPointers() {}
 };
 
 // Which tutorial runs, if any.
@@ -115,6 +118,9 @@ public:
     virtual void LogEventFirstFindColorUsed(const std::string& name) = 0;
     virtual void LogEventFindColorUsed(const std::string& name) = 0;
     virtual void LogEventPictureShared(const std::string& name) = 0;
+    // The ad facade's reports; a tracker that does not count them ignores them.
+    virtual void LogEventInterstitialShown() {}
+    virtual void LogEventFirstSessionStarted() {}
 };
 
 // Reports to tracking when a port is registered; nothing otherwise.
@@ -131,6 +137,25 @@ public:
     // True when an interstitial was shown.
     virtual bool ShowInterstitialAd() = 0;
     virtual void ForceShowInterstitial() = 0;
+};
+
+// The full-screen ad over the game, as the back key's other handlers ask it.
+class FullscreenAdPort {
+public:
+    virtual ~FullscreenAdPort() = default;
+    // True while an ad covers the screen, and in the frame one closed by the
+    // back key: that press was the ad's.
+    virtual bool ownsBackKey() const = 0;
+};
+
+// Rewarded ads as the popups offer them.
+class RewardedAdsPort {
+public:
+    virtual ~RewardedAdsPort() = default;
+    virtual bool IsRewardedAdsLoaded() = 0;
+    // callBack(true) only when the ad was watched to the end; a closed,
+    // failed or missing ad never calls it.
+    virtual void ShowRewardedAds(std::function<void(bool)> callBack) = 0;
 };
 
 // What the main menu remembers across the scene reload that leaves a picture:

@@ -15,7 +15,7 @@ LevelPick levelPick(LevelData& level, bool isPlaying) {
 LevelChoiceOffer levelChoiceOffer(bool needsUnlock, bool isCompleted, bool isPlaying) {
     using State = LevelChoiceOffer::State;
     if (needsUnlock)
-        return {.state = State::Locked, .unlockOffered = true};
+        return {.state = State::Locked, .unlockOffered = true, .rewardedUnlockOffered = true};
     if (isCompleted)
         return {.state = State::Finished, .restartOffered = true, .deleteOffered = true};
     if (isPlaying) {
@@ -42,6 +42,8 @@ LevelChoiceOutcome levelChoiceOutcome(std::string_view answer, LevelData& level,
             return {};
         return {.coinsSpent = level.coinsToUnlock, .unlock = true, .start = true};
     }
+    if (answer == level_choices::kUnlockByAd)
+        return {.unlock = true, .start = true};
     return {};
 }
 

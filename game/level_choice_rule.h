@@ -18,6 +18,8 @@ inline constexpr const char* kContinue = "continue";
 inline constexpr const char* kRestart = "restart";
 inline constexpr const char* kDelete = "delete";
 inline constexpr const char* kUnlock = "unlock";
+// Given only once a rewarded ad was watched to the end.
+inline constexpr const char* kUnlockByAd = "unlock_ad";
 }  // namespace level_choices
 
 // What picking a picture does before any answer.
@@ -41,6 +43,8 @@ struct LevelChoiceOffer {
     bool restartOffered = false;
     bool deleteOffered = false;
     bool unlockOffered = false;
+    // A rewarded ad unlocks it too.
+    bool rewardedUnlockOffered = false;
 };
 
 LevelChoiceOffer levelChoiceOffer(bool needsUnlock, bool isCompleted, bool isPlaying);
@@ -61,7 +65,8 @@ struct LevelChoiceOutcome {
 
 // The outcome of an answer for the level. An unlock spends the level's
 // coinsToUnlock through currencies and does nothing when that fails or there
-// are no currencies; an unknown answer does nothing.
+// are no currencies; an unlock by ad spends nothing (the ad was the price);
+// an unknown answer does nothing.
 LevelChoiceOutcome levelChoiceOutcome(std::string_view answer, LevelData& level,
                                       CurrencyManager* currencies);
 

@@ -105,6 +105,7 @@ void TesmarApp::Initialize() {
         .bannerAdUnitId = configString("MAX_android_banner_ad_id", "MAX"),
         .interstitialAdUnitId = configString("MAX_android_interstitial_ad_id", "MAX"),
         .host = this,
+        .clock = &engine().clock(),
         .showMediationDebugger = configBool("MAX_show_mediation_debugger", "MAX", false),
     };
     configBool("ios_hide_banner_ad_when_app_low_perf", "Ad", false);

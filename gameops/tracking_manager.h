@@ -65,7 +65,7 @@ public:
     // clears it before the manager goes.
     AnalyticsManager* analytics = nullptr;
 
-    void LogEventFirstSessionStarted();
+    void LogEventFirstSessionStarted() override;
     void LogEventFirstChoseNumber(const std::string& pictureID) override;
     void LogEventFirstColored(const std::string& pictureID) override;
     void LogEventFirstPaintUsed(const std::string& pictureID) override;
@@ -89,7 +89,7 @@ public:
     void LogEventIAPChose(const std::string& iapID);
     void LogEventIAPSuccessfullyPurchased(const std::string& iapID);
     void LogEventHighestIAPPurchased(float priceTier);
-    void LogEventInterstitialShown();
+    void LogEventInterstitialShown() override;
     void LogEventTutorialComplete();
     void LogEventFinishedGameCount() override;
 

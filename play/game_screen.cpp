@@ -526,6 +526,11 @@ void GameScreen::setBombHintNotification(bool on) {
         hintBombButton->ShowNotification(on);
 }
 
+void GameScreen::ResetPanZoomPointers() {
+    if (PictureScrollArea* area = pictureArea ? pictureArea->getPictureScrollArea() : nullptr)
+        area->ResetAllPointer();
+}
+
 void GameScreen::setPaintHintNotification(bool on) {
     if (hintPaintButton)
         hintPaintButton->ShowNotification(on);

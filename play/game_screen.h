@@ -221,6 +221,7 @@ public:
     void hidePaintButton() override;
     void setBombHintNotification(bool on) override;
     void setPaintHintNotification(bool on) override;
+    void ResetPanZoomPointers() override;
 
     // --- Read access.
     ColorList* getColorList() const { return colorList; }

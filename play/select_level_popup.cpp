@@ -127,6 +127,9 @@ void SelectLevelPopup::showButtons(bool needsUnlock) {
     if (actionsRow)
         actionsRow->setActive(offer.restartOffered || offer.deleteOffered);
     setNodeActive(unlockButton, offer.unlockOffered);
+    rewardedOffered_ = offer.rewardedUnlockOffered;
+    setNodeActive(watchAdButton, offer.rewardedUnlockOffered);
+    refreshWatchAd();
     if (unlockAmountText)
         unlockAmountText->setText(std::to_string(levelData_->coinsToUnlock));
     if (titleText)
@@ -139,6 +142,40 @@ void SelectLevelPopup::setActionsInteractable(bool interactable) {
         if (button)
             button->setInteractable(interactable);
     }
+    refreshWatchAd();
+}
+
+void SelectLevelPopup::onFrame() {
+    // An ad may finish loading while the popup is open.
+    if (open_ && rewardedOffered_)
+        refreshWatchAd();
+}
+
+void SelectLevelPopup::refreshWatchAd() {
+    if (!watchAdButton)
+        return;
+    RewardedAdsPort* ads = PortSlot<RewardedAdsPort>::get();
+    const bool ready = ads && ads->IsRewardedAdsLoaded();
+    watchAdButton->setInteractable(ready && !isLoading_);
+    if (watchAdText)
+        watchAdText->setText(ready ? kWatchAdLabel : kNoAdLabel);
+}
+
+void SelectLevelPopup::WatchAdToUnlock() {
+    RewardedAdsPort* ads = PortSlot<RewardedAdsPort>::get();
+    if (!open_ || isLoading_ || !ads || !ads->IsRewardedAdsLoaded()) {
+        refreshWatchAd();
+        return;
+    }
+    engine::Ref<SelectLevelPopup> self(this);
+    const std::uint64_t serial = showSerial_;
+    ads->ShowRewardedAds([self, serial](bool granted) {
+        SelectLevelPopup* popup = self.get();
+        // Granted for this show only; a popup closed meanwhile unlocks nothing.
+        if (!granted || !popup || !popup->open_ || popup->showSerial_ != serial)
+            return;
+        popup->HideWithAction(level_choices::kUnlockByAd);
+    });
 }
 
 // --- Loading and the preview ------------------------------------------------------
@@ -452,6 +489,13 @@ void buildSelectLevelPopup(Node& root) {
     popup.restartButton = &addPopupButton(actions, "Restart", PopupButtonStyle::Secondary);
     popup.deleteButton = &addPopupButton(actions, "Delete", PopupButtonStyle::Destructive);
     popup.unlockButton = &buildUnlockButton(buttons, popup);
+    popup.watchAdButton = &addPopupButton(buttons, SelectLevelPopup::kWatchAdLabel,
+                                          PopupButtonStyle::Secondary, "WatchAd");
+    popup.watchAdText = popup.watchAdButton->node().findChild("Label")
+                            ? popup.watchAdButton->node()
+                                  .findChild("Label")
+                                  ->getComponent<engine::ui::TextGraphic>()
+                            : nullptr;
 
     engine::Ref<SelectLevelPopup> self(&popup);
     auto answer = [self](const char* action) {
@@ -464,6 +508,10 @@ void buildSelectLevelPopup(Node& root) {
     popup.restartButton->onClick.add(answer(level_choices::kRestart));
     popup.deleteButton->onClick.add(answer(level_choices::kDelete));
     popup.unlockButton->onClick.add(answer(level_choices::kUnlock));
+    popup.watchAdButton->onClick.add([self] {
+        if (SelectLevelPopup* shown = self.get())
+            shown->WatchAdToUnlock();
+    });
     if (layout.close) {
         layout.close->onClick.add([self] {
             if (SelectLevelPopup* shown = self.get())

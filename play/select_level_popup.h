@@ -1,7 +1,8 @@
 #pragma once
 // The level preview popup: the picture the player picked, drawn with the
 // saved colouring, and the actions that fit its state (continue, restart,
-// delete, or unlock for a coin price). It answers the game manager through
+// delete, or unlock for a coin price or by watching a rewarded ad to the end).
+// It answers the game manager through
 // LevelPopupPort and is registered there while alive.
 //
 // The file loads through the LoadManager; while it loads a spinner covers
@@ -55,6 +56,9 @@ public:
     engine::ui::PushButton* deleteButton = nullptr;
     engine::ui::PushButton* restartButton = nullptr;
     engine::ui::PushButton* unlockButton = nullptr;
+    // Unlocks by a rewarded ad; says so plainly while no ad is ready.
+    engine::ui::PushButton* watchAdButton = nullptr;
+    engine::ui::TextGraphic* watchAdText = nullptr;
     // The row holding restart and delete.
     engine::Node* actionsRow = nullptr;
     engine::ui::TextGraphic* unlockAmountText = nullptr;
@@ -83,6 +87,11 @@ public:
 
     bool IsLoading() const { return isLoading_; }
     bool isOpen() const { return open_; }
+    // Shows the rewarded ad; watched to the end, the popup answers unlock_ad.
+    void WatchAdToUnlock();
+    // The watch-ad button's words for whether an ad is ready now.
+    static constexpr const char* kWatchAdLabel = "Watch an ad to unlock";
+    static constexpr const char* kNoAdLabel = "No ad available yet";
     const std::shared_ptr<LevelData>& levelData() const { return levelData_; }
 
     // The state stack popped this state (the back key): a cancelled close.
@@ -91,9 +100,11 @@ public:
 protected:
     void onCreate() override;
     void onDestroy() override;
+    void onFrame() override;
 
 private:
     void showButtons(bool needsUnlock);
+    void refreshWatchAd();
     void setActionsInteractable(bool interactable);
     void loadPicture();
     void OnLoadManagerFinished(const std::shared_ptr<LevelData>& level, bool success);
@@ -113,6 +124,7 @@ private:
     std::int32_t loadId_ = 0;
     bool isLoading_ = false;
     bool open_ = false;
+    bool rewardedOffered_ = false;
     std::uint64_t showSerial_ = 0;
     Popup::PopupClosed callback_;
     engine::RoutineHandle autoDrawCoroutine_;

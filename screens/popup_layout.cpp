@@ -10,6 +10,7 @@
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_layouts.h"
 #include "screens/ui_art.h"
+#include "screens/ui_component.h"
 
 namespace huebook {
 
@@ -138,6 +139,7 @@ PopupLayout buildPopupLayout(Node& root, const PopupLayoutDesc& desc) {
     auto& cardRect = card.addComponent<UiRect>();
     cardRect.setSizeDelta({desc.width, 2.0f * theme::kMargin});
     auto& cardLayout = card.addComponent<PopupCardLayout>();
+    card.addComponent<BannerClearance>();
     card.addComponent<engine::ui::FitToContent>(
         engine::ui::FitDesc{.horizontal = engine::ui::FitMode::Unconstrained,
                             .vertical = engine::ui::FitMode::Preferred});

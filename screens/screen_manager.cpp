@@ -65,8 +65,12 @@ void ScreenManager::onDestroy() {
 }
 
 void ScreenManager::onFrame() {
-    if (engine().input().wasPressed(engine::Key::Back))
-        handleBackKey();
+    if (!engine().input().wasPressed(engine::Key::Back))
+        return;
+    // A full-screen ad takes the back key for itself.
+    if (FullscreenAdPort* ad = PortSlot<FullscreenAdPort>::get(); ad && ad->ownsBackKey())
+        return;
+    handleBackKey();
 }
 
 // --- Registration ----------------------------------------------------------------

@@ -26,20 +26,44 @@ private:
 // Insets its rectangle vertically by the device's safe area, converted to
 // canvas units: the top edge moves down by the band at the top of the screen
 // (a notch) and the bottom edge up by the band at the bottom (a home bar).
-// Horizontal offsets stay. Applied when the component starts; call
-// adjustSafeArea again when the ad manager reports it has initialized.
+// Horizontal offsets stay. While a banner ad shows, the bottom edge also
+// stays above the banner's top. Applied when the component starts and again
+// on every live adjuster when the banner's band changes.
 class SafeAreaAdjuster : public UIComponent {
 public:
     // Kept for the layouts that set it; nothing reads it.
     bool adjustForBannerAd = false;
     // True applies no inset at all.
     bool _disableWithContain = false;
+    // False keeps only the banner's band (a popup centred over the whole screen).
+    bool keepClearOfNotch = true;
 
     // Sets the vertical offsets from the current device safe area.
     void adjustSafeArea();
 
+    // Screen pixels from the bottom up to the banner's top edge (0: no banner);
+    // every live adjuster applies it at once.
+    static void setBannerBand(float pixels);
+    static float bannerBand() { return bannerBand_; }
+
+protected:
+    void onCreate() override;
+    void onFirstFrame() override;
+    void onDestroy() override;
+
+private:
+    inline static float bannerBand_ = 0.0f;
+};
+
+// Lifts a centred panel (a popup's card) by half the banner's band, so it is
+// centred in the part of the screen above the banner.
+class BannerClearance : public UIComponent {
 protected:
     void onFirstFrame() override;
+    void onLateFrame() override;
+
+private:
+    float baseY_ = 0.0f;
 };
 
 }  // namespace huebook

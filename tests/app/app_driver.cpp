@@ -17,6 +17,8 @@
 #include "engine/ui/ui_rect.h"
 #include "framework/runner.h"
 #include "game/game_manager.h"
+#include "gameops/dummy_ad_manager.h"
+#include "gameops/tesmar_app.h"
 #include "model/level_data.h"
 #include "play/color_numbers.h"
 #include "play/game_screen.h"
@@ -60,6 +62,18 @@ bool AppDriver::start(const std::string& device, std::span<const char* const> ar
         before(*engine_);
     GameCore::Runner::InitRunner();
     huebook::registerScenes(*engine_);
+    if (!houseAds) {
+        huebook::TesmarApp::SetAdManagerFactory([](const huebook::AdManagerDesc& desc) {
+            auto ads = std::make_unique<huebook::DummyAdManager>(
+                desc.paddingBanner, desc.adaptiveBanner, desc.bannerAdUnitId,
+                desc.interstitialAdUnitId, desc.hideBannerWhilePaused);
+            // No network to wait for: it is ready at once, and what waits on it (the
+            // attribution service) starts as it would after a real network's start.
+            if (desc.onSdkInitialized)
+                desc.onSdkInitialized();
+            return ads;
+        });
+    }
     huebook::configureStartPicture(args);
     huebook::buildAppNode(*engine_);
     driver_ = &engine_->createNode("Driver");

@@ -57,6 +57,9 @@ public:
     static std::string shot(const std::string& stage);
 
     engine::Engine& engine() { return *engine_; }
+    // The game's house ads, as it ships; off (the default), the bootstrap gets
+    // an ad manager that never shows one, so the flows not about ads see none.
+    bool houseAds = false;
     const std::filesystem::path& folder() const { return folder_; }
     const std::string& whyNot() const { return whyNot_; }
 

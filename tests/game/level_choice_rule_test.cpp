@@ -61,6 +61,8 @@ struct OfferCase {
     bool needsUnlock, completed, playing;
     State state;
     bool continueOffered, restartOffered, deleteOffered, unlockOffered;
+    // The rewarded-ad unlock goes with the coin unlock.
+    bool rewardedUnlockOffered() const { return unlockOffered; }
 };
 void PrintTo(const OfferCase& c, std::ostream* os) {
     *os << c.what;
@@ -76,6 +78,7 @@ TEST_P(LevelOfferTest, PopupOffersTheChoicesOfThePicturesState) {
     EXPECT_EQ(offer.restartOffered, c.restartOffered);
     EXPECT_EQ(offer.deleteOffered, c.deleteOffered);
     EXPECT_EQ(offer.unlockOffered, c.unlockOffered);
+    EXPECT_EQ(offer.rewardedUnlockOffered, c.rewardedUnlockOffered());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,7 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
             level_choices::kUnlock, false, 300, {.coinsSpent = 250, .unlock = true, .start = true}},
         AnswerCase{
             level_choices::kUnlock, false, 250, {.coinsSpent = 250, .unlock = true, .start = true}},
-        AnswerCase{level_choices::kUnlock, false, 249, {}}, AnswerCase{"share", false, 300, {}}));
+        AnswerCase{level_choices::kUnlock, false, 249, {}},
+        AnswerCase{level_choices::kUnlockByAd, false, 0, {.unlock = true, .start = true}},
+        AnswerCase{level_choices::kUnlockByAd, true, 300, {.unlock = true, .start = true}},
+        AnswerCase{"share", false, 300, {}}));
 
 TEST(LevelChoiceRule, UnlockWithoutCurrenciesDoesNothing) {
     Picture picture;

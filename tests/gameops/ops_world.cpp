@@ -31,7 +31,10 @@ std::string CallLog::last(const std::string& prefix) const {
     return {};
 }
 
-FakeAdManager::FakeAdManager(CallLog& log, const huebook::AdManagerDesc& d) : desc(d), log_(log) {
+FakeAdManager::FakeAdManager(CallLog& log, const huebook::AdManagerDesc& d)
+    : DummyAdManager(false, false, d.bannerAdUnitId, d.interstitialAdUnitId, false),
+      desc(d),
+      log_(log) {
     log_.calls.push_back("Created " + d.bannerAdUnitId + " " + d.interstitialAdUnitId);
 }
 void FakeAdManager::SetBannerPlacement(const std::string& placement) {

@@ -13,6 +13,7 @@
 #include "engine/net/web_client.h"
 #include "gameops/ad_business_analytics.h"
 #include "gameops/ad_manager.h"
+#include "gameops/dummy_ad_manager.h"
 #include "gameops/tesmar_app.h"
 
 namespace opstest {
@@ -24,7 +25,7 @@ struct CallLog {
     std::string last(const std::string& prefix) const;
 };
 
-class FakeAdManager : public huebook::IAdManager {
+class FakeAdManager : public huebook::DummyAdManager {
 public:
     FakeAdManager(CallLog& log, const huebook::AdManagerDesc& desc);
     void SetBannerPlacement(const std::string& placement) override;

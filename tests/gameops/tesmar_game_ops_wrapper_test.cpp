@@ -58,7 +58,7 @@ TEST_F(TesmarGameOpsWrapperTest, OnceGoneThePortAnswersNothing) {
     EXPECT_EQ(PortSlot<NavigationMemoryPort>::get(), nullptr);
 }
 
-TEST_F(TesmarGameOpsWrapperTest, ItHoldsTheTrackerBesideItAndReportsTheFirstSessionOnce) {
+TEST_F(TesmarGameOpsWrapperTest, ItHoldsTheTrackerBesideItWhichReportsTheFirstSessionOnce) {
     TesmarGameOpsWrapper::Instance()->node().destroy();
     engine_.step();
     std::vector<analyticstest::Call> calls;
@@ -72,13 +72,14 @@ TEST_F(TesmarGameOpsWrapperTest, ItHoldsTheTrackerBesideItAndReportsTheFirstSess
     auto& wrapper = operations.addComponent<TesmarGameOpsWrapper>();
     EXPECT_EQ(wrapper.TrackingManagerInstance.get(), &tracking);
 
-    engine_.step(10, 0.25);
-    EXPECT_TRUE(calls.empty()) << "not before the start-up work";
-    engine_.step(4, 0.25);
+    // The start-up controller reports it, through the tracking port, at every start.
+    ASSERT_EQ(PortSlot<TrackingPort>::get(), &tracking);
+    PortSlot<TrackingPort>::get()->LogEventFirstSessionStarted();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].what + " " + calls[0].name, "fb:LogEvent First_Session_Started");
     engine_.reloadScene();
-    engine_.step(20, 0.25);
+    engine_.step(2);
+    PortSlot<TrackingPort>::get()->LogEventFirstSessionStarted();
     EXPECT_EQ(calls.size(), 1u) << "once per installation";
     tracking.analytics = nullptr;
 }

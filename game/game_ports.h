@@ -131,6 +131,8 @@ public:
     // True when an interstitial was shown.
     virtual bool ShowInterstitialAd() = 0;
     virtual void ForceShowInterstitial() = 0;
+    // Shows a rewarded ad; done(true) only when it was watched to the end.
+    virtual void ShowRewardedAd(const std::string& placement, std::function<void(bool)> done) = 0;
 };
 
 // What the main menu remembers across the scene reload that leaves a picture:

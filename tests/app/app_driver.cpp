@@ -1,5 +1,7 @@
 #include "app_driver.h"
 
+#include "purchases/iap_receiver.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -59,6 +61,9 @@ bool AppDriver::start(const std::string& device, std::span<const char* const> ar
     if (before)
         before(*engine_);
     GameCore::Runner::InitRunner();
+    // Each start is a new run of the game: a new receiver reads the test store's ledger.
+    huebook::IAPReceiver::Destroy();
+    huebook::useTestStore(folder_, storeMode);
     huebook::registerScenes(*engine_);
     huebook::configureStartPicture(args);
     huebook::buildAppNode(*engine_);
@@ -71,6 +76,7 @@ bool AppDriver::start(const std::string& device, std::span<const char* const> ar
 void AppDriver::stop() {
     web_.reset();
     engine_.reset();
+    huebook::IAPReceiver::Destroy();
     driver_ = nullptr;
 }
 

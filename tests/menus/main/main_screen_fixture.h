@@ -93,6 +93,9 @@ public:
     int forced = 0;
     bool ShowInterstitialAd() override { return false; }
     void ForceShowInterstitial() override { ++forced; }
+    void ShowRewardedAd(const std::string&, std::function<void(bool)> done) override {
+        done(false);
+    }
 };
 
 class MainScreenTest : public uitest::UiGlTest {

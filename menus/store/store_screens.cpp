@@ -75,24 +75,24 @@ void cardFace(Node& node, engine::gfx::Rgba8 colour) {
 engine::ui::TextGraphic& boosterSlot(Node& cell, const char* name, int slot,
                                      engine::ui::SpriteFrame (*icon)(), engine::gfx::Rgba8 tint) {
     Node& node = cell.createChild(name);
-    const float from = 0.02f + 0.21f * float(slot);
-    placeIn(node, {from, 0.1f}, {from + 0.21f, 0.9f});
+    const float from = 0.02f + 0.215f * float(slot);
+    placeIn(node, {from, 0.1f}, {from + 0.215f, 0.9f});
     Node& disc = node.createChild("Icon");
     auto& discRect = disc.addComponent<UiRect>();
     discRect.setAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
     discRect.setPivot({0.0f, 0.5f});
-    discRect.setSizeDelta({72, 72});
+    discRect.setSizeDelta({60, 60});
     auto& discArt = disc.addComponent<engine::ui::SpriteGraphic>(art::disc());
     discArt.setColor(tint);
     discArt.setRaycastTarget(false);
     Node& glyph = disc.createChild("Glyph");
-    glyph.addComponent<UiRect>().setSizeDelta({46, 46});
+    glyph.addComponent<UiRect>().setSizeDelta({38, 38});
     auto& glyphArt = glyph.addComponent<engine::ui::SpriteGraphic>(icon());
     glyphArt.setColor(theme::kOnAccent);
     glyphArt.setRaycastTarget(false);
     Node& amount = node.createChild("Amount");
-    placeIn(amount, {0, 0}, {1, 1}, {82, 0}, {0, 0});
-    return label(amount, "+0", theme::kTextBody, theme::kInk, true);
+    placeIn(amount, {0, 0}, {1, 1}, {68, 0}, {0, 0});
+    return label(amount, "+0", theme::kTextCaption + 4.0f, theme::kInk, true);
 }
 
 }  // namespace
@@ -237,7 +237,7 @@ void IAPPackageScroller::buildView(int kind, Node& view) {
     engine::ui::PushButton& price =
         addPopupButton(view, "$0.00", PopupButtonStyle::Primary, "Price");
     auto* rect = price.node().getComponent<UiRect>();
-    rect->setAnchors({0.68f, 0.5f}, {0.97f, 0.5f});
+    rect->setAnchors({0.69f, 0.5f}, {0.97f, 0.5f});
     rect->setSizeDelta({0, theme::kButtonHeight * 0.9f});
     item.PriceTxt = price.node().findComponentBelow<engine::ui::TextGraphic>();
     engine::Ref<IAPPackageItem> ref(&item);
@@ -292,6 +292,30 @@ void ShopScreen::Show() {
 void ShopScreen::OnButtonSettings() {
     if (PopupManager::Exists())
         PopupManager::Instance()->Show(popup_ids::kSettings);
+}
+
+void ShopScreen::OnButtonRestore() {
+    auto say = [](const std::string& message) {
+        if (ClaimRewardPopup* popup = ClaimRewardPopup::Instance())
+            popup->Show(0, 0, 0, message);
+    };
+    IAPService* service = storeService();
+    if (!online()) {
+        if (NoInternetPopup* popup = noInternetPopup())
+            popup->Show();
+        return;
+    }
+    if (!service) {
+        say(kNoRestore);
+        return;
+    }
+    service->OnRestorePurchaseComplete = [say](bool success) {
+        say(success ? kRestored : kNoRestore);
+    };
+    if (!service->OnRequestRestorePurchase()) {
+        service->OnRestorePurchaseComplete = {};
+        say(kNoRestore);
+    }
 }
 
 void NotEnoughCurrencyPopup::Show(const std::string& currencyId) {
@@ -413,6 +437,13 @@ Screen& buildShopScreen(Node& parent) {
     Node& title = bar.createChild("Title");
     placeIn(title, {0, 0}, {1, 1});
     label(title, "Shop", theme::kTextTitle, theme::kInk, true, engine::ui::TextAlign::MiddleCentre);
+    engine::ui::PushButton& restore =
+        addPopupButton(bar, "Restore", PopupButtonStyle::Secondary, "Restore");
+    auto* restoreRect = restore.node().getComponent<UiRect>();
+    restoreRect->setAnchors({1.0f, 0.5f}, {1.0f, 0.5f});
+    restoreRect->setPivot({1.0f, 0.5f});
+    restoreRect->setAnchoredPosition({-theme::kMargin, 0.0f});
+    restoreRect->setSizeDelta({250.0f, theme::kMinTouch});
 
     Node& area = root.createChild("Area");
     placeIn(area, {0, 0}, {1, 1}, {theme::kMargin, theme::kGap},
@@ -420,6 +451,10 @@ Screen& buildShopScreen(Node& parent) {
     IAPPackageScroller& scroller = buildList(area);
     shop.scroller = &scroller;
     engine::Ref<ShopScreen> ref(&shop);
+    restore.onClick.add([ref] {
+        if (ref)
+            ref->OnButtonRestore();
+    });
     screen.OnShow = [ref] {
         if (ref)
             ref->Show();

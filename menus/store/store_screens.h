@@ -12,9 +12,10 @@
 // it says so and gives nothing. Main thread only.
 //
 // Element paths for scripts:
-//   @MenuPopupStore/Card/Body/List/Cells/<i>/Price     a bundle's buy button
-//   @MenuPopupStore/Card/Body/List/Cells/<i>/Watch     the watch-an-ad button
-//   @MainScreen/Screen/Content/SubScreens/ShopScreen/List/Cells/<i>/Price
+//   @MenuPopupStore/Card/Body/Holder/List/cells/<i>/Price   a bundle's buy button
+//   @MenuPopupStore/Card/Body/Holder/List/cells/0/Watch     the watch-an-ad button
+//   @MainScreen/Screen/Content/SubScreens/ShopScreen/Area/List/cells/<i>/Price
+//   @MainScreen/Screen/Content/SubScreens/ShopScreen/Bar/Restore
 
 #include <functional>
 #include <string>
@@ -115,8 +116,13 @@ public:
     engine::Ref<IAPPackageScroller> scroller;
 
     static ShopScreen* Instance() { return instance_.get(); }
+    inline static const std::string kRestored = "Your purchases are restored";
+    inline static const std::string kNoRestore = "Restoring purchases is not available here";
+
     void Show();
     void OnButtonSettings();
+    // Asks the store for the one-time purchases again and says how it went.
+    void OnButtonRestore();
 
 protected:
     void onCreate() override { instance_ = this; }

@@ -8,7 +8,7 @@
 
 #include "app_driver.h"
 #include "engine/core/log_capture.h"
-include "engine/core/node.h"
+#include "engine/core/node.h"
 #include "engine/ui/text_graphic.h"
 #include "game/currency_manager.h"
 #include "game/popup_ids.h"

@@ -146,10 +146,7 @@ void buildStoreService(engine::Node& root, engine::Node& managers) {
     auto& store = managers.createChild("IAPService").addComponent<IAPService>();
     if (std::shared_ptr<Config> settings = GameConfig::Instance())
         store.watchAdsCoin = settings->WatchAdsCoin;
-    store.showRewardPopup = [](int finds, int bombs, int paints, const std::string& message) {
-        if (ClaimRewardPopup* popup = ClaimRewardPopup::Instance())
-            popup->Show(finds, bombs, paints, message);
-    };
+    showPurchasesInClaimPopup(store);
     store.onChose = [](const std::string& sku) {
         if (TesmarGameOpsWrapper* ops = TesmarGameOpsWrapper::Instance())
             if (TrackingManager* tracking = ops->TrackingManagerInstance.get())

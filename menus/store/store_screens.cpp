@@ -1,6 +1,7 @@
 #include "menus/store/store_screens.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -173,11 +174,23 @@ void IAPPackageAdsItem::OnWatchAdsPress() {
 
 // --- The list -------------------------------------------------------------------------------
 
+float IAPPackageScroller::listWidth() const {
+    const UiRect* rect = Scroller ? Scroller->node().getComponent<UiRect>() : nullptr;
+    return rect ? rect->rect().width : 0.0f;
+}
+
 void IAPPackageScroller::setUp(const std::vector<IAPPackage>& shown) {
     node().setActive(true);
     packages = shown;
-    const UiRect* rect = Scroller ? Scroller->node().getComponent<UiRect>() : nullptr;
-    size = (rect ? rect->rect().width : 0.0f) * HeightWidthRatio;
+    size = listWidth() * HeightWidthRatio;
+}
+
+void IAPPackageScroller::onFrame() {
+    const float laidOut = listWidth() * HeightWidthRatio;
+    if (Scroller && count > 0 && laidOut > 0.0f && std::abs(laidOut - size) > 0.5f) {
+        size = laidOut;
+        Scroller->reloadData();
+    }
 }
 
 void IAPPackageScroller::ShowPopupType(const std::vector<IAPPackage>& shown) {
@@ -354,6 +367,13 @@ IAPPackageScroller& buildList(Node& parent) {
 }
 
 }  // namespace
+
+void showPurchasesInClaimPopup(IAPService& service) {
+    service.showRewardPopup = [](int finds, int bombs, int paints, const std::string& message) {
+        if (ClaimRewardPopup* popup = ClaimRewardPopup::Instance())
+            popup->Show(finds, bombs, paints, message);
+    };
+}
 
 StorePopup& buildStorePopup(Node& root) {
     PopupLayout layout = buildPopupLayout(root, {.title = "Store", .closeButton = true});

@@ -88,8 +88,13 @@ public:
     void buildView(int kind, engine::Node& view) override;
     void showCell(engine::Node& view, int index) override;
 
+protected:
+    // A list shown before its popup was laid out resizes its cells once it is.
+    void onFrame() override;
+
 private:
     void setUp(const std::vector<IAPPackage>& shown);
+    float listWidth() const;
 };
 
 class StorePopup : public IStateOf<StorePopup, PopupState> {
@@ -147,6 +152,10 @@ public:
     void OnStore();
 };
 
+class IAPService;
+
+// The store service's grants show in the reward claim popup.
+void showPurchasesInClaimPopup(IAPService& service);
 // Builds the store popup (node "MenuPopupStore") and registers it for popup_ids::kStore.
 StorePopup& buildStorePopup(engine::Node& root);
 // Builds the not-enough-currency popup and registers it for popup_ids::kNotEnoughCurrency.

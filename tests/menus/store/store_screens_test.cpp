@@ -3,6 +3,8 @@
 // over the test store, whose dialog the test answers.
 #include "menus/store/store_screens.h"
 
+#include "menus/store/reward_ad_button.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/net/reachability.h"
 #include "engine/ui/pointer_router.h"
+#include "engine/ui/pressable.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "framework/save_manager.h"
@@ -247,6 +250,112 @@ TEST_F(StoreScreensTest, RunningShortOfABoosterOffersTheStoreAndOfCoinsSaysHowTo
     frames(5);
     EXPECT_EQ(notEnough->titleText->text(), "Not enough coins");
     EXPECT_FALSE(notEnough->storeButton->isActiveSelf());
+}
+
+// The ad manager's rewarded-ad state as a test sets it.
+class FakeAdStatus : public RewardedAdStatusPort {
+public:
+    bool enabled = true;
+    State state = State::Loaded;
+    GameCore::Event<> loaded;
+    bool rewardedAdsEnabled() override { return enabled; }
+    State rewardedAdState() override { return state; }
+    void subscribeRewardedAdLoaded(const GameCore::Action& listener) override {
+        loaded.add(listener);
+    }
+    void unsubscribeRewardedAdLoaded(const GameCore::Action& listener) override {
+        loaded.remove(listener);
+    }
+};
+
+struct ButtonCase {
+    RewardedAdStatusPort::State state;
+    bool onlyWhenLow;
+    int balance;
+    bool shown;
+};
+
+TEST_F(StoreScreensTest, TheRewardAdButtonShowsOnlyWhileAnAdIsLoadedAndTheCurrencyIsLow) {
+    using State = RewardedAdStatusPort::State;
+    const ButtonCase cases[] = {
+        {State::Loaded, true, 0, true},   {State::Loaded, true, 1, false},
+        {State::Loading, true, 0, false}, {State::Shown, false, 0, false},
+        {State::Loaded, false, 9, true},  {State::Loaded, true, -2, true},
+    };
+    FakeAdStatus status;
+    PortSlot<RewardedAdStatusPort>::set(&status);
+    for (const ButtonCase& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << int(c.state) << " " << c.onlyWhenLow << " " << c.balance);
+        CurrencyManager& currencies = *CurrencyManager::Instance();
+        currencies.Give(currency::kFinds, c.balance - finds());
+        status.state = c.state;
+        engine::Node& node = engine->sceneRoot().createChild("FreeFind");
+        node.addComponent<engine::ui::UiRect>();
+        engine::Node& container = node.createChild("Container");
+        auto& button = node.addComponent<RewardAdButton>();
+        button.currencyId = currency::kFinds;
+        button.showOnlyWhenCurrencyIsLow = c.onlyWhenLow;
+        button.currencyShowTheshold = 0;
+        button.uiContainer = &container;
+        frames(2);
+        EXPECT_EQ(container.isActiveSelf(), c.shown);
+        node.destroy();
+        frames(1);
+    }
+    PortSlot<RewardedAdStatusPort>::clear(&status);
+}
+
+TEST_F(StoreScreensTest, TheRewardAdButtonFollowsTheBalanceAndTheLoadedAdAndOpensTheStore) {
+    FakeAdStatus status;
+    status.state = RewardedAdStatusPort::State::Loading;
+    PortSlot<RewardedAdStatusPort>::set(&status);
+    engine::Node& node = engine->sceneRoot().createChild("FreeFind");
+    node.addComponent<engine::ui::UiRect>();
+    auto& pressed = node.addComponent<engine::ui::PushButton>();
+    engine::Node& container = node.createChild("Container");
+    auto& button = node.addComponent<RewardAdButton>();
+    button.currencyId = currency::kFinds;
+    button.showOnlyWhenCurrencyIsLow = true;
+    button.uiContainer = &container;
+    frames(2);
+    EXPECT_FALSE(container.isActiveSelf());
+    status.state = RewardedAdStatusPort::State::Loaded;
+    status.loaded.invoke("[FakeAdStatus]");
+    EXPECT_TRUE(container.isActiveSelf()) << "the loaded ad shows it";
+    CurrencyManager::Instance()->Give(currency::kFinds, 1);
+    EXPECT_FALSE(container.isActiveSelf()) << "a balance above the threshold hides it";
+    CurrencyManager::Instance()->Give(currency::kFinds, -1);
+    EXPECT_TRUE(container.isActiveSelf());
+    pressed.onClick.emit();
+    frames(3);
+    EXPECT_EQ(states->CurrentState(), popup);
+    EXPECT_EQ(popup->scroller->cellCount(), 6);
+    node.destroy();
+    frames(1);
+    PortSlot<RewardedAdStatusPort>::clear(&status);
+}
+
+TEST_F(StoreScreensTest, WithoutRewardedAdsTheRewardAdButtonStaysHiddenAndUnbound) {
+    FakeAdStatus status;
+    status.enabled = false;
+    PortSlot<RewardedAdStatusPort>::set(&status);
+    engine::Node& node = engine->sceneRoot().createChild("FreeFind");
+    node.addComponent<engine::ui::UiRect>();
+    auto& pressed = node.addComponent<engine::ui::PushButton>();
+    engine::Node& container = node.createChild("Container");
+    auto& button = node.addComponent<RewardAdButton>();
+    button.currencyId = currency::kFinds;
+    button.uiContainer = &container;
+    frames(2);
+    status.loaded.invoke("[FakeAdStatus]");
+    EXPECT_FALSE(container.isActiveSelf());
+    pressed.onClick.emit();
+    frames(2);
+    EXPECT_EQ(states->CurrentState(), menu) << "not bound";
+    node.destroy();
+    frames(1);
+    PortSlot<RewardedAdStatusPort>::clear(&status);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app_driver.h"
@@ -17,6 +19,7 @@
 #include "engine/ui/list/cell_list.h"
 #include "engine/ui/ui_rect.h"
 #include "game/currency_manager.h"
+#include "gameops/analytics/event_journal.h"
 #include "menus/main/gallery_promotion_scroller.h"
 #include "menus/main/library_screen.h"
 #include "menus/main/main_screen.h"
@@ -51,6 +54,10 @@ protected:
     }
     static std::string tapNode(const engine::Node& node) {
         return apptest::AppDriver::tap(apptest::AppDriver::centreOf(*node.getComponent<UiRect>()));
+    }
+    std::string journalText() const {
+        std::ifstream in(EventJournal::fileIn(app.folder()));
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     int amount(const char* id) { return CurrencyManager::Instance()->GetAmount(id); }
     IState* current() { return StateMachine::Instance()->CurrentState(); }

@@ -48,6 +48,12 @@ void TestStoreDialog::onExit() {
         answer(false);
 }
 
+void TestStoreDialog::onDestroy() {
+    if (std::function<void(bool)> answer = std::exchange(answer_, {}))
+        answer(false);
+    PopupState::onDestroy();
+}
+
 TestStoreDialog& buildTestStoreDialog(engine::Node& root, TestStore& store,
                                       std::function<std::string(const std::string&)> names) {
     // Over every popup of the game, as the platform's own dialog would be.

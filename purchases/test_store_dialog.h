@@ -34,6 +34,10 @@ public:
     void OnCancel();
     void onExit() override;
 
+protected:
+    // A dialog that goes with its scene answers "cancel", so the store is not left waiting.
+    void onDestroy() override;
+
 private:
     std::function<void(bool)> answer_;
 };

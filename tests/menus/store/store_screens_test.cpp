@@ -26,6 +26,7 @@
 #include "purchases/iap_receiver.h"
 #include "purchases/iap_service.h"
 #include "purchases/test_store.h"
+#include "purchases/test_store_dialog.h"
 #include "screens/popup_manager.h"
 #include "screens/screen.h"
 #include "screens/state_machine.h"
@@ -186,6 +187,27 @@ TEST_F(StoreScreensTest, APackageTapBuysThroughTheStoresDialogAndOfflineSaysSoIn
     EXPECT_EQ(dialogFor, "tesmar.studio.art.games.boosterbundle01");
     EXPECT_EQ(finds(), 10);
     EXPECT_EQ(states->CurrentState(), ClaimRewardPopup::Instance());
+}
+
+TEST_F(StoreScreensTest, AStoreDialogGoneWithItsSceneLeavesTheStoreFreeForTheNextPurchase) {
+    auto* store = dynamic_cast<TestStore*>(IAPReceiver::Instance()->store());
+    TestStoreDialog& dialog =
+        buildTestStoreDialog(engine->sceneRoot().createChild("TestStoreDialog"), *store, {});
+    frames(1);
+    IAPService::Instance()->RequestPurchaseIAPPackage("tesmar.studio.art.games.boosterbundle01");
+    frames(3);
+    ASSERT_EQ(states->CurrentState(), &dialog);
+    dialog.node().destroy();
+    frames(2);
+    EXPECT_EQ(finds(), 0);
+
+    store->setConfirmDialog([this](const StoreProduct& product, std::function<void(bool)> answer) {
+        dialogFor = product.id;
+        answer(true);
+    });
+    IAPService::Instance()->RequestPurchaseIAPPackage("tesmar.studio.art.games.boosterbundle01");
+    EXPECT_EQ(dialogFor, "tesmar.studio.art.games.boosterbundle01") << "the store was not stuck";
+    EXPECT_EQ(finds(), 10);
 }
 
 struct AdCase {

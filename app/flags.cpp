@@ -18,6 +18,8 @@ constexpr FlagInfo kFlags[] = {
     {"--assets-dir", "PATH", "the assets folder (default the shipped one)"},
     {engine::kDeviceFlag, "NAME", "the phone to pretend to be: phone, tablet, notch or WxH"},
     {engine::kOfflineFlag, "", "act as if there were no network"},
+    {kTestStoreFlag, "MODE",
+     "the test store answers purchases: normal, fail, cancel, defer or duplicate"},
     {"--scene", "NAME", "open another scene first: main, showcase or picture"},
     {"--script", "FILE", "play an automation script (- reads standard input); exit 0, 1 or 2"},
     {"--quit-after-frames", "N", "quit by itself after N frames"},

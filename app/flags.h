@@ -19,6 +19,8 @@ inline constexpr std::string_view kVerboseFlag = "--verbose";
 // Exit status for arguments the app does not accept.
 inline constexpr int kBadArguments = 2;
 
+inline constexpr std::string_view kTestStoreFlag = "--test-store";
+
 struct FlagInfo {
     std::string_view name;
     std::string_view value;  // the value's placeholder; empty for a switch

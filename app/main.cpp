@@ -118,6 +118,16 @@ int main(int argc, char** argv) {
     }
 
     engine::applyReachabilityFlags(args);
+    // How the test store answers: the flag, else HUEBOOK_TEST_STORE, else normally.
+    std::string storeMode(engine::findFlagValue(args, huebook::kTestStoreFlag));
+    if (const char* variable = std::getenv("HUEBOOK_TEST_STORE"); storeMode.empty() && variable)
+        storeMode = variable;
+    std::optional<huebook::TestStoreMode> mode = huebook::parseTestStoreMode(storeMode);
+    if (!storeMode.empty() && !mode)
+        engine::log::warning("[TestStore] Unknown mode \"" + storeMode +
+                             "\" (normal, fail, cancel, defer, duplicate); purchases go normally");
+    huebook::useTestStore(engine::resolveDataFolder(args),
+                          mode.value_or(huebook::TestStoreMode::Normal));
     engine::DeviceProfile profile = engine::deviceProfileFromArgs(args);
 
     std::string whyNot;

@@ -23,16 +23,25 @@
 #include "gameops/tesmar_game_ops_wrapper.h"
 #include "gameops/tracking_manager.h"
 #include "gameops/tesmar_sdk_controller.h"
+#include "menus/main/daily_screen.h"
 #include "menus/main/import_popup.h"
+#include "menus/main/library_screen.h"
 #include "menus/main/main_screen.h"
 #include "menus/main/main_screen_layout.h"
+#include "menus/main/my_works_screen.h"
 #include "menus/popups/popups_prefabs.h"
+#include "menus/rewards/claim_reward_popup.h"
 #include "menus/rewards/rewards_prefabs.h"
+#include "menus/store/store_screens.h"
 #include "model/load_manager.h"
 #include "play/game_screen.h"
 #include "play/game_screen_layout.h"
 #include "play/picture_area.h"
 #include "play/select_level_popup.h"
+#include "purchases/iap_receiver.h"
+#include "purchases/iap_service.h"
+#include "purchases/test_store.h"
+#include "purchases/test_store_dialog.h"
 #include "screens/popup_manager.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
@@ -84,11 +93,15 @@ private:
     inline static engine::Ref<TesmarPlayfab> startedClient_;
 };
 
-// The services the session starts once the catalogue is in. The store has
-// nothing to start yet; the achievements start their run.
+// The services the session starts once the catalogue is in: the store
+// service (which binds the receiver and starts the platform store once) and
+// the achievements' run.
 class SessionServices : public engine::Component, public SessionServicesPort {
 public:
-    void initStore() override {}
+    void initStore() override {
+        if (IAPService::Exists())
+            IAPService::Instance()->Init();
+    }
     void initAchievements() override {
         if (AchievementManager::Exists())
             AchievementManager::Instance()->Init();
@@ -131,6 +144,46 @@ void forwardPlayReportsToAchievements() {
     });
 }
 
+// The scene's store service: grants show the claim popup, choices and
+// purchases go to tracking and the business analytics.
+void buildStoreService(engine::Node& root, engine::Node& managers) {
+    auto& store = managers.createChild("IAPService").addComponent<IAPService>();
+    if (std::shared_ptr<Config> settings = GameConfig::Instance())
+        store.watchAdsCoin = settings->WatchAdsCoin;
+    showPurchasesInClaimPopup(store);
+    store.onChose = [](const std::string& sku) {
+        if (TesmarGameOpsWrapper* ops = TesmarGameOpsWrapper::Instance())
+            if (TrackingManager* tracking = ops->TrackingManagerInstance.get())
+                tracking->LogEventIAPChose(sku);
+    };
+    store.onPurchased = [](const IAPPackage& package, const StoreProduct* product,
+                           const StorePurchase& purchase) {
+        if (TesmarGameOpsWrapper* ops = TesmarGameOpsWrapper::Instance()) {
+            if (TrackingManager* tracking = ops->TrackingManagerInstance.get()) {
+                tracking->LogEventIAPSuccessfullyPurchased(package.SKU);
+                tracking->LogEventHighestIAPPurchased(package.USDPrice);
+            }
+        }
+        TesmarApp* app = TesmarApp::Instance();
+        if (AnalyticsManager* analytics = app ? app->AnalyticsManager() : nullptr) {
+            analytics->LogBussinessEvent(
+                package.Name, purchase.productId, product ? product->localizedPrice : 0.0,
+                product ? product->isoCurrencyCode : std::string(), purchase.receipt,
+                purchase.transactionId, "IAPService", "");
+        }
+    };
+    // The receiver outlives the scene; its test store shows this scene's dialog.
+    IAPReceiver& receiver = IAPReceiver::Create();
+    if (auto* testStore = dynamic_cast<TestStore*>(receiver.store())) {
+        engine::Ref<IAPService> service(&store);
+        buildTestStoreDialog(
+            root.createChild("TestStoreDialog"), *testStore, [service](const std::string& sku) {
+                const IAPPackage* package = service ? service->findPackage(sku) : nullptr;
+                return package ? package->Name : sku;
+            });
+    }
+}
+
 void buildMainScene(engine::Node& root) {
     engine::Node& managers = root.createChild("Managers");
     managers.createChild("SaveManager").addComponent<GameCore::SaveManager>().saveInterval =
@@ -148,6 +201,7 @@ void buildMainScene(engine::Node& root) {
     game.premiumUnlockCoins = config::kPremiumUnlockCoins;
     managers.createChild("AchievementManager").addComponent<AchievementManager>();
     managers.createChild("SessionServices").addComponent<SessionServices>();
+    buildStoreService(root, managers);
     managers.createChild("Global").addComponent<Global>();
     managers.createChild("StartOperations").addComponent<StartOperations>();
     managers.createChild("StateMachine").addComponent<StateMachine>();
@@ -156,7 +210,10 @@ void buildMainScene(engine::Node& root) {
 
     // The menu under everything, the play screen over it, then the popups the
     // game manager instantiates on its first frame (their canvases draw on top).
-    MainScreen& menu = buildMainScreen(root);
+    MainScreen& menu = buildMainScreen(root, {.library = buildLibraryScreen,
+                                              .daily = buildDailyScreen,
+                                              .myWorks = buildMyWorksScreen,
+                                              .shop = buildShopScreen});
     engine::Ref<MainScreen> menuRef(&menu);
     if (Screen* menuPanel = menu.screen.get()) {
         screens.registerHome(menu, *menuPanel, [menuRef] {
@@ -168,6 +225,8 @@ void buildMainScene(engine::Node& root) {
     buildPermissionsPopup(root.createChild("PermissionsPopup"));
     buildImportPopup(root.createChild("ImportPopup"));
     buildUnavailablePopups(root);
+    buildStorePopup(root.createChild("MenuPopupStore"));
+    buildNotEnoughCurrencyPopup(root.createChild("MenuPopupNotEnoughCurrency"));
     buildNoticePopups(root);
     buildSaveFailedPopup(root.createChild("MenuPopupSaveFailed"));
     connectMenuPopups(screens);
@@ -189,6 +248,18 @@ void buildMainScene(engine::Node& root) {
 }
 
 }  // namespace
+
+void useTestStore(const std::filesystem::path& dataFolder, TestStoreMode mode) {
+    IAPReceiver::SetStoreFactory([dataFolder, mode] {
+        TestStore::Options options{.mode = mode};
+        if (!dataFolder.empty())
+            options.ledgerFile = dataFolder / TestStore::kLedgerFileName;
+        // The sandbox store is set up with the catalogue's prices, as a store console would be.
+        for (const IAPPackage& package : buildCatalogue(0))
+            options.usdPrices[package.SKU] = package.USDPrice;
+        return std::make_unique<TestStore>(std::move(options));
+    });
+}
 
 void registerScenes(engine::Engine& engine) {
     forwardPlayReportsToAchievements();

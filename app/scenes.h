@@ -1,9 +1,11 @@
 #pragma once
 // The scenes the game is made of, registered with the engine at start-up.
 
+#include <filesystem>
 #include <string_view>
 
 #include "engine/core/component.h"
+#include "purchases/test_store.h"
 
 namespace engine {
 class Engine;
@@ -23,6 +25,10 @@ inline constexpr std::string_view kStartScene = kFirstScene;
 // --- end picture scene ---
 
 void registerScenes(engine::Engine& engine);
+
+// The platform store of this run: the test store with its ledger in the data
+// folder (none: in memory only), answering purchases as mode says.
+void useTestStore(const std::filesystem::path& dataFolder, TestStoreMode mode);
 
 // The registered scene a --scene value names, letters compared regardless of
 // case; empty when there is none.

@@ -137,6 +137,8 @@ public:
     // True when an interstitial was shown.
     virtual bool ShowInterstitialAd() = 0;
     virtual void ForceShowInterstitial() = 0;
+    // Shows a rewarded ad; done(true) only when it was watched to the end.
+    virtual void ShowRewardedAd(const std::string& placement, std::function<void(bool)> done) = 0;
 };
 
 // The full-screen ad over the game, as the back key's other handlers ask it.
@@ -207,6 +209,19 @@ public:
     virtual ~SessionServicesPort() = default;
     virtual void initStore() = 0;
     virtual void initAchievements() = 0;
+};
+
+// The rewarded ads' readiness as the ad manager reports it, for the buttons
+// that show only while an ad can be watched. While none is registered they stay hidden.
+class RewardedAdStatusPort {
+public:
+    enum class State { None = 0, Loading = 1, Loaded = 2, Showing = 3, Shown = 4, Wait = 5 };
+    virtual ~RewardedAdStatusPort() = default;
+    virtual bool rewardedAdsEnabled() = 0;
+    virtual State rewardedAdState() = 0;
+    // listener runs each time a rewarded ad has loaded; a listener unsubscribes before it goes.
+    virtual void subscribeRewardedAdLoaded(const GameCore::Action& listener) = 0;
+    virtual void unsubscribeRewardedAdLoaded(const GameCore::Action& listener) = 0;
 };
 
 }  // namespace huebook

@@ -163,6 +163,18 @@ void TesmarGameOpsWrapper::ShowRewardedAds(std::function<void(bool)> callBack) {
         true);
 }
 
+void TesmarGameOpsWrapper::ShowRewardedAd(const std::string&, std::function<void(bool)> done) {
+    if (!IsRewardedAdsLoaded()) {
+        if (done)
+            done(false);
+        return;
+    }
+    ShowRewardedAds([done](bool watched) {
+        if (done)
+            done(watched);
+    });
+}
+
 bool TesmarGameOpsWrapper::IsRewardedAdsLoaded() {
     IAdManager* ads = adManager();
     return ads && ads->IsRewardedAdLoaded(rewardedAdId);

@@ -59,6 +59,9 @@ public:
     void ForceShowInterstitial() override;
     bool ShowInterstitialAd() override { return ShowInterstitial(); }
     void ShowRewardedAds(std::function<void(bool)> callBack) override;
+    // The store's form: done(false) at once when no rewarded ad is ready, done(true) when one
+    // was watched to the end.
+    void ShowRewardedAd(const std::string& placement, std::function<void(bool)> done) override;
     bool IsRewardedAdsLoaded() override;
     void RequestBanner();
     void ShowBanner();

@@ -9,6 +9,7 @@
 #include "engine/core/node.h"
 #include "engine/core/text.h"
 #include "engine/gfx/texture.h"
+#include "engine/net/reachability.h"
 #include "engine/ui/list/cell_list.h"
 #include "engine/ui/pressable.h"
 #include "engine/ui/sprite_graphic.h"
@@ -20,6 +21,7 @@
 #include "menus/main/library_layout.h"
 #include "menus/main/main_screen.h"
 #include "menus/main/month_names.h"
+#include "menus/popups/no_internet_popup.h"
 #include "model/level_data.h"
 #include "screens/popup_manager.h"
 #include "screens/ui_art.h"
@@ -191,6 +193,15 @@ void GalleryPromotionStarterOffer::endOffer() {
 void GalleryPromotionStarterOffer::OnClick() {
     StoreServicePort* store = PortSlot<StoreServicePort>::get();
     if (store && store->hasPackage(kProductId)) {
+        // A purchase needs the store's servers: offline it says so and starts nothing.
+        if (engine::networkReachability() == engine::Reachability::NotReachable) {
+            if (NoInternetPopup* popup = NoInternetPopup::Instance())
+                popup->Show();
+            else
+                engine::log::warning(
+                    "[GalleryPromotionStarterOffer] Offline, and no popup to say so");
+            return;
+        }
         store->RequestPurchaseIAPPackage(kProductId);
         return;
     }

@@ -91,6 +91,16 @@ Bitmap myWorksIcon() {
     });
 }
 
+// A shopping bag: a rounded body under a handle.
+Bitmap shopIcon() {
+    return paintIcon([](float x, float y) {
+        float body = boxDistance(x, y, 64, 50, 44, 34, 10);
+        float handle = std::abs(circleDistance(x, y, 64, 88, 22)) - 6;
+        handle = std::max(handle, 80 - y);
+        return std::min(body, handle);
+    });
+}
+
 engine::ui::SpriteFrame icon(const std::string& name, Bitmap (*make)()) {
     return {.texture = art::cachedTexture("main." + name, make, engine::gfx::Mipmaps::Yes)};
 }
@@ -122,13 +132,14 @@ engine::ui::SpriteGraphic& shape(Node& node, engine::ui::SpriteFrame frame,
     return graphic;
 }
 
-// One navigation button in column index of three: the icon grows upwards
+// One navigation button in column index of columns: the icon grows upwards
 // and the label downwards, so the selected pair never overlaps.
-MainScreenSubNavButton& navButton(Node& row, int index, const std::string& objectName,
+MainScreenSubNavButton& navButton(Node& row, int index, int columns, const std::string& objectName,
                                   const std::string& label, engine::ui::SpriteFrame art) {
     Node& node = row.createChild(objectName);
     auto& rect = node.addComponent<UiRect>();
-    rect.setAnchors({float(index) / 3.0f, 0.0f}, {float(index + 1) / 3.0f, 1.0f});
+    const float width = 1.0f / float(columns);
+    rect.setAnchors({float(index) * width, 0.0f}, {float(index + 1) * width, 1.0f});
     rect.setOffsets({0, 0}, {0, 0});
     // An invisible face the whole column wide, so a tap anywhere on it counts.
     node.addComponent<engine::ui::SpriteGraphic>().setColor({0, 0, 0, 0});
@@ -232,12 +243,16 @@ MainScreen& buildMainScreen(Node& parent, const MainScreenParts& parts) {
         {&parts.library, "Library", "Library", [] { return icon("library", libraryIcon); }},
         {&parts.daily, "Daily", "Daily", [] { return icon("daily", dailyIcon); }},
         {&parts.myWorks, "MyWorks", "My Works", [] { return icon("myWorks", myWorksIcon); }},
+        {&parts.shop, "Shop", "Shop", [] { return icon("shop", shopIcon); }},
     };
     engine::Ref<MainScreen> self(&main);
+    const int columns = parts.shop ? 4 : 3;
     int column = 0;
     for (const Entry& entry : entries) {
+        if (entry.build == &parts.shop && !parts.shop)
+            continue;
         MainScreenSubNavButton& button =
-            navButton(row, column++, entry.objectName, entry.label, entry.art());
+            navButton(row, column++, columns, entry.objectName, entry.label, entry.art());
         if (!*entry.build)
             continue;
         Screen& sub = (*entry.build)(area);

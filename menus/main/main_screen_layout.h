@@ -8,7 +8,7 @@
 // area, so the sub-screens' own safe-area insets are switched off. Element
 // paths for scripts:
 //   @MainScreen/Screen/Content/SubScreens/LibraryScreen, .../DailyScreen, .../MyWorksScreen
-//   @MainScreen/Screen/Navigation/Row/Library, .../Daily, .../MyWorks  (Icon, Label)
+//   @MainScreen/Screen/Navigation/Row/Library, .../Daily, .../MyWorks, .../Shop  (Icon, Label)
 //   @MainScreen/Screen/Navigation/Row/Daily/Icon/Badge
 //   @MainScreen/MenuWait/Card/Spinner
 // Needs the GL context (the art). Main thread only.
@@ -30,6 +30,8 @@ struct MainScreenParts {
     SubScreenBuilder library;
     SubScreenBuilder daily;
     SubScreenBuilder myWorks;
+    // The shop, a fourth column when given (it lives with the store's screens).
+    SubScreenBuilder shop;
 };
 
 // Builds the main menu under parent (a node "MainScreen") and returns its state.

@@ -168,13 +168,10 @@ void buildSaveFailedPopup(Node& root) {
 
 std::span<const UnavailableNotice> unavailableNotices() {
     static constexpr UnavailableNotice kNotices[] = {
-        {popup_ids::kStore, "MenuPopupStore", "Store", "The store is not available yet."},
         {popup_ids::kCloudSave, "MenuPopupCloudSave", "Cloud save",
          "Cloud save is not available yet."},
         {popup_ids::kCloudLoadPrompt, "MenuPopupCloudLoadPrompt", "Cloud save",
          "Loading your progress from the cloud is not available yet."},
-        {popup_ids::kNotEnoughCurrency, "MenuPopupNotEnoughCurrency", "Not enough coins",
-         "You need more coins for this. Getting more coins is not available yet."},
     };
     return kNotices;
 }

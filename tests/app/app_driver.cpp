@@ -1,5 +1,7 @@
 #include "app_driver.h"
 
+#include "purchases/iap_receiver.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -61,6 +63,9 @@ bool AppDriver::start(const std::string& device, std::span<const char* const> ar
     if (before)
         before(*engine_);
     GameCore::Runner::InitRunner();
+    // Each start is a new run of the game: a new receiver reads the test store's ledger.
+    huebook::IAPReceiver::Destroy();
+    huebook::useTestStore(folder_, storeMode);
     huebook::registerScenes(*engine_);
     if (!houseAds) {
         huebook::TesmarApp::SetAdManagerFactory([](const huebook::AdManagerDesc& desc) {
@@ -85,6 +90,7 @@ bool AppDriver::start(const std::string& device, std::span<const char* const> ar
 void AppDriver::stop() {
     web_.reset();
     engine_.reset();
+    huebook::IAPReceiver::Destroy();
     driver_ = nullptr;
 }
 

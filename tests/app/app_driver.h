@@ -15,6 +15,7 @@
 #include "engine/net/web_client.h"
 #include "engine/platform/window.h"
 #include "engine/ui/ui_geometry.h"
+#include "purchases/test_store.h"
 
 namespace engine::ui {
 class UiRect;
@@ -55,6 +56,9 @@ public:
     static engine::ui::Vec2 centreOf(const engine::ui::UiRect& rect);
     // A screenshot line named after the stage when screenshots are asked for, else nothing.
     static std::string shot(const std::string& stage);
+
+    // How the test store of the next start answers purchases.
+    huebook::TestStoreMode storeMode = huebook::TestStoreMode::Normal;
 
     engine::Engine& engine() { return *engine_; }
     // The game's house ads, as it ships; off (the default), the bootstrap gets

@@ -19,6 +19,7 @@
 #include "menus/main/library_screen.h"
 #include "menus/popups/save_failed_popup.h"
 #include "menus/popups/unavailable_popup.h"
+#include "menus/store/store_screens.h"
 #include "screens/popup_manager.h"
 #include "screens/popup_state.h"
 #include "screens/screen_manager.h"
@@ -90,9 +91,10 @@ TEST_F(PopupRegistryTest, TooFewCoinsToSpendSaysSoInsteadOfDoingNothing) {
     huebook::CurrencyManager& currencies = *huebook::CurrencyManager::Instance();
     const int coins = currencies.GetAmount(huebook::currency::kCoins);
     EXPECT_FALSE(currencies.TrySpend(huebook::currency::kCoins, coins + 1));
-    auto* shown = dynamic_cast<huebook::UnavailablePopup*>(pushedOver(before));
+    auto* shown = dynamic_cast<huebook::NotEnoughCurrencyPopup*>(pushedOver(before));
     ASSERT_NE(shown, nullptr) << "the spend failed without a word";
-    EXPECT_EQ(shown->popupId, huebook::popup_ids::kNotEnoughCurrency);
+    EXPECT_EQ(shown->titleText->text(), "Not enough coins");
+    EXPECT_FALSE(shown->storeButton->isActiveSelf()) << "the store sells no coins";
     EXPECT_EQ(currencies.GetAmount(huebook::currency::kCoins), coins);
 }
 

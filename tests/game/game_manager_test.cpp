@@ -42,6 +42,9 @@ struct FakeScreens : ScreensPort, AdsPort {
         return interstitialReady;
     }
     void ForceShowInterstitial() override {}
+    void ShowRewardedAd(const std::string&, std::function<void(bool)> done) override {
+        done(false);
+    }
 };
 
 class GameManagerTest : public ::testing::Test {

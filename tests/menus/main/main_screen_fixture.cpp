@@ -137,13 +137,14 @@ void MainScreenTest::initializeMenu(bool realSubScreens) {
 }
 
 bool MainScreenTest::stepUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 100; ++i) {
+    // Downloads and loads run on worker threads: on a busy machine many quick
+    // frames can pass before one transfer has, so each frame leaves the workers
+    // a moment, for up to ten seconds of real time, as settle() does.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (done())
             return true;
         frames(1);
-        // Downloads run on the web client's worker thread: on a busy machine a
-        // hundred quick frames can pass before one transfer has, so each frame
-        // leaves the worker a moment.
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return done();

@@ -93,6 +93,9 @@ public:
     int forced = 0;
     bool ShowInterstitialAd() override { return false; }
     void ForceShowInterstitial() override { ++forced; }
+    void ShowRewardedAd(const std::string&, std::function<void(bool)> done) override {
+        done(false);
+    }
 };
 
 class MainScreenTest : public uitest::UiGlTest {
@@ -105,8 +108,8 @@ protected:
     // Builds the menu and runs its Initialize, as the screen manager does.
     void initializeMenu(bool realSubScreens = false);
     void frames(int n) { engine->step(n, kFrameSeconds); }
-    // Steps until done holds, at most 100 frames (and a second of waits between
-    // them, for work on other threads); false when it never did.
+    // Steps until done holds, leaving work on other threads a moment between
+    // frames, for up to ten seconds; false when it never did.
     bool stepUntil(const std::function<bool()>& done);
     // Steps until the web client has delivered every request and a few frames
     // more (for the account service's answers on later frames), however long

@@ -9,6 +9,7 @@
 #include "engine/core/log_capture.h"
 #include "engine/core/node.h"
 #include "engine/core/preferences.h"
+#include "engine/net/reachability.h"
 #include "engine/ui/list/cell_list.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
@@ -16,6 +17,7 @@
 #include "game/popup_ids.h"
 #include "library_fixture.h"
 #include "menus/main/library_screen.h"
+#include "menus/popups/no_internet_popup.h"
 #include "screens/popup_manager.h"
 
 namespace librarytest {
@@ -240,6 +242,24 @@ TEST_F(PromotionTest, TheStarterOfferBuysThroughTheStoreOnlyWhenTheStoreHasIt) {
     EXPECT_EQ(store.bought.size(), 1u);
     EXPECT_EQ(storeOpened, 2) << "no store yet: the store popup says what it can";
     huebook::PopupManager::unregisterState(huebook::popup_ids::kStore);
+}
+
+TEST_F(PromotionTest, TheStarterOfferBuysNothingOffline) {
+    FakeStore store;
+    store.has = true;
+    PortSlot<StoreServicePort>::set(&store);
+    use(promotions(3600));
+    auto* offer = carousel->list->node().findComponentBelow<GalleryPromotionStarterOffer>();
+    ASSERT_NE(offer, nullptr);
+    engine::setForcedOffline(true);
+    offer->OnClick();
+    engine::setForcedOffline(false);
+    EXPECT_TRUE(store.bought.empty());
+    EXPECT_EQ(StateMachine::Instance()->CurrentState(), NoInternetPopup::Instance())
+        << "it says so";
+    offer->OnClick();
+    EXPECT_EQ(store.bought.size(), 1u);
+    PortSlot<StoreServicePort>::clear(&store);
 }
 
 TEST_F(PromotionTest, AStoryBannerOpensItsCategoryInTheLibrary) {

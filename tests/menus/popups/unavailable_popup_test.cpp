@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(UnavailablePopupTest, EachIdNotBuiltYetOpensAPopupThatSaysSoAndOkClosesIt) {
-    ASSERT_EQ(unavailableNotices().size(), 4u);
+    ASSERT_EQ(unavailableNotices().size(), 2u);
     for (const UnavailableNotice& notice : unavailableNotices()) {
         SCOPED_TRACE(notice.popupId);
         engine::log::Capture log;
@@ -58,7 +58,7 @@ TEST_F(UnavailablePopupTest, EachIdNotBuiltYetOpensAPopupThatSaysSoAndOkClosesIt
 }
 
 TEST_F(UnavailablePopupTest, TheBackKeyClosesItLikeAnyPopup) {
-    PopupManager::Instance()->Show(popup_ids::kStore);
+    PopupManager::Instance()->Show(popup_ids::kCloudSave);
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(states->Count(), 2u);
     states->PopState();

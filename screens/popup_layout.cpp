@@ -205,6 +205,37 @@ PopupLayout buildPopupLayout(Node& root, const PopupLayoutDesc& desc) {
     return layout;
 }
 
+namespace {
+
+// Dims a button's label while the button cannot be pressed; the pill's own
+// tint alone leaves a pale button looking much like an enabled one.
+class DisabledLabelDim : public engine::Component {
+public:
+    DisabledLabelDim(engine::ui::PushButton& button, engine::ui::TextGraphic& label,
+                     engine::gfx::Rgba8 ink)
+        : button_(&button), label_(&label), ink_(ink) {}
+
+protected:
+    void onLateFrame() override {
+        engine::ui::PushButton* button = button_.get();
+        engine::ui::TextGraphic* label = label_.get();
+        if (!button || !label)
+            return;
+        engine::gfx::Rgba8 colour = ink_;
+        if (!button->isInteractable())
+            colour.a = static_cast<std::uint8_t>(colour.a * kDisabledLabelAlpha / 255);
+        if (label->color() != colour)
+            label->setColor(colour);
+    }
+
+private:
+    engine::Ref<engine::ui::PushButton> button_;
+    engine::Ref<engine::ui::TextGraphic> label_;
+    engine::gfx::Rgba8 ink_;
+};
+
+}  // namespace
+
 engine::ui::PushButton& addPopupButton(Node& parent, const std::string& text,
                                        PopupButtonStyle style, const std::string& name) {
     engine::gfx::Rgba8 fill = theme::kAccent;
@@ -224,7 +255,8 @@ engine::ui::PushButton& addPopupButton(Node& parent, const std::string& text,
     auto& button = node.addComponent<engine::ui::PushButton>(pressLook());
     Node& caption = node.createChild("Label");
     stretched(caption, {theme::kPadding, 0.0f}, {-theme::kPadding, 0.0f});
-    label(caption, text, theme::kTextButton, ink, true);
+    engine::ui::TextGraphic& captionText = label(caption, text, theme::kTextButton, ink, true);
+    node.addComponent<DisabledLabelDim>(button, captionText, ink);
     return button;
 }
 

@@ -13,6 +13,7 @@
 //       Buttons         the buttons, each named after its label ("Card/Buttons/Yes")
 // Needs the GL context (the art textures). Main thread only.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/ui/ui_rect.h"
@@ -58,6 +59,9 @@ PopupLayout buildPopupLayout(engine::Node& root, const PopupLayoutDesc& desc);
 
 // A pill button of theme::kButtonHeight with a bold label, added to a popup's
 // Buttons (or any stack); the node is named name, or the label when empty.
+// While the button is not interactable its pill fades and its label dims
+// (kDisabledLabelAlpha), so it reads as unavailable.
+inline constexpr std::uint8_t kDisabledLabelAlpha = 90;
 engine::ui::PushButton& addPopupButton(engine::Node& parent, const std::string& text,
                                        PopupButtonStyle style, const std::string& name = {});
 

@@ -150,6 +150,9 @@ void ScreenManager::handleBackKey() {
     StateMachine* machine = StateMachine::Instance();
     if (leaving_ || !machine)
         return;
+    // A field typing into only gives up the keyboard; the next back goes on as usual.
+    if (engine().keyboard().takeBack())
+        return;
     IState* current = machine->CurrentState();
     if (current && current == game_.state.get()) {
         Back();

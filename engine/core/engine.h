@@ -25,6 +25,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/input.h"
+#include "engine/core/keyboard.h"
 #include "engine/core/node.h"
 #include "engine/core/preferences.h"
 #include "engine/core/resources.h"
@@ -63,6 +64,7 @@ public:
     Resources& resources() { return resources_; }
     Preferences& preferences() { return preferences_; }
     Input& input() { return input_; }
+    Keyboard& keyboard() { return keyboard_; }
     const std::filesystem::path& dataFolder() const { return dataFolder_; }
     const ScreenSize& screen() const { return screen_; }
     void setScreen(ScreenSize screen) { screen_ = screen; }
@@ -165,6 +167,7 @@ private:
     Resources resources_;
     Preferences preferences_;
     Input input_;
+    Keyboard keyboard_;
     std::filesystem::path dataFolder_;
     int targetFrameRate_;
     ScreenSize screen_;

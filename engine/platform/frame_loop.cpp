@@ -106,6 +106,27 @@ void pointerEvent(const SDL_Event& event, Window& window, Input& input, PointerF
     }
 }
 
+// A phone shows its on-screen keyboard only while text input runs, so it runs
+// while a field has the keyboard; a desktop keeps it running throughout, as
+// letter and number shortcuts come as typed text.
+void followKeyboard(Engine& engine, Window& window) {
+    const bool onScreenKeyboard = SDL_HasScreenKeyboardSupport() == SDL_TRUE;
+    if (onScreenKeyboard)
+        SDL_StopTextInput();
+    engine.keyboard().setListener([&window, onScreenKeyboard](bool taken, const ScreenArea& area) {
+        if (!taken) {
+            if (onScreenKeyboard)
+                SDL_StopTextInput();
+            return;
+        }
+        const AreaRect shown = window.screenMapping().toWindow(area);
+        SDL_Rect rect{int(shown.x), int(shown.y), int(shown.width + 0.5f),
+                      int(shown.height + 0.5f)};
+        SDL_SetTextInputRect(&rect);
+        SDL_StartTextInput();
+    });
+}
+
 }  // namespace
 
 bool pumpEvents(Engine& engine, Window& window, PointerFeed& feed) {
@@ -174,6 +195,7 @@ int runFrameLoop(Engine& engine, Window& window) {
     auto last = Clock::now();
     engine.setScreen(window.screen());
     PointerFeed feed(window.screenMapping());
+    followKeyboard(engine, window);
     while (pumpEvents(engine, window, feed)) {
         auto now = Clock::now();
         double delta = std::chrono::duration<double>(now - last).count();
@@ -192,6 +214,7 @@ int runFrameLoop(Engine& engine, Window& window) {
         }
     }
     engine.shutdown();
+    engine.keyboard().setListener({});
     return 0;
 }
 

@@ -50,6 +50,17 @@ ScreenPoint ScreenMapping::toScreen(float windowX, float windowY) const {
     };
 }
 
+AreaRect ScreenMapping::toWindow(ScreenArea area) const {
+    const float scaleX = shown_.width / float(screen_.width);
+    const float scaleY = shown_.height / float(screen_.height);
+    return {
+        .x = shown_.x + area.x * scaleX,
+        .y = shown_.y + (float(screen_.height) - area.y - area.height) * scaleY,
+        .width = area.width * scaleX,
+        .height = area.height * scaleY,
+    };
+}
+
 bool ScreenMapping::isOnScreen(ScreenPoint point) const {
     return point.x >= 0.0f && point.y >= 0.0f && point.x <= float(screen_.width) &&
            point.y <= float(screen_.height);

@@ -52,6 +52,8 @@ public:
     ScreenMapping(Extent window, ScreenSize screen);
 
     ScreenPoint toScreen(float windowX, float windowY) const;
+    // The window rectangle (top-left corner, y down) an area of the screen shows in.
+    AreaRect toWindow(ScreenArea area) const;
     // Whether a point lies on the screen (edges included), not in a bar.
     bool isOnScreen(ScreenPoint point) const;
     // The nearest point on the screen.

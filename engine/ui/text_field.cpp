@@ -1,5 +1,6 @@
 #include "engine/ui/text_field.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -87,6 +88,7 @@ void TextField::focus() {
         return;
     focused_ = true;
     focusedAt_ = engine().clock().time();
+    engine().keyboard().take(this, screenArea(), [this] { blur(); });
     show();
     onFocusChanged.emit(true);
 }
@@ -95,8 +97,23 @@ void TextField::blur() {
     if (!focused_)
         return;
     focused_ = false;
+    engine().keyboard().giveUp(this);
     show();
     onFocusChanged.emit(false);
+}
+
+// The field's rectangle on the screen, for the on-screen keyboard to keep clear of.
+engine::ScreenArea TextField::screenArea() const {
+    const auto* rect = node().getComponent<UiRect>();
+    if (!rect)
+        return {};
+    const Placement placement = rect->placement();
+    const Vec2 a = placement.toScreen.apply(placement.rect.min());
+    const Vec2 b = placement.toScreen.apply(placement.rect.max());
+    return {.x = std::min(a.x, b.x),
+            .y = std::min(a.y, b.y),
+            .width = std::abs(b.x - a.x),
+            .height = std::abs(b.y - a.y)};
 }
 
 void TextField::onPointerPress(const PointerEvent&) {

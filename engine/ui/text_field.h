@@ -2,16 +2,19 @@
 // A one-line text the player types into, such as a search box.
 //
 // A tap on it takes the keyboard focus; a press anywhere else, Enter, or the
-// field being hidden gives it up. While it has the focus, each frame's typed
-// text is added (control characters left out, at most maxLength characters)
-// and Backspace takes away the last character; the caret graphic shows at the
-// end of the text, blinking, so the player sees where typing goes. The text
-// graphic shows the text, the placeholder graphic shows while it is empty.
+// field being hidden gives it up. The engine's Keyboard knows which field has
+// it, so that a phone shows its keyboard and the back key can take it back.
+// While it has the focus, each frame's typed text is added (control characters
+// left out, at most maxLength characters) and Backspace takes away the last
+// character; the caret graphic shows at the end of the text, blinking, so the
+// player sees where typing goes. The text graphic shows the text, the
+// placeholder graphic shows while it is empty.
 // Main thread only.
 
 #include <cstddef>
 #include <string>
 
+#include "engine/core/keyboard.h"
 #include "engine/core/object.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/pressable.h"
@@ -59,6 +62,7 @@ protected:
 private:
     void show();
     void placeCaret();
+    engine::ScreenArea screenArea() const;
 
     TextFieldDesc desc_;
     std::string text_;

@@ -1,25 +1,29 @@
 #include "menus/main/daily_mission_scroller.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/text.h"
 #include "engine/ui/list/cell_list.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
-#include "screens/ui_theme.h"
 #include "menus/main/gallery_picture_item.h"
 #include "menus/main/month_names.h"
+#include "screens/ui_theme.h"
 
 namespace huebook {
 
 using engine::Node;
 using engine::ui::UiRect;
 
-std::vector<DailyMissionRow> buildDailyMissionRows(const std::vector<JsonDailyData>& records) {
+std::vector<DailyMissionRow> buildDailyMissionRows(const std::vector<JsonDailyData>& records,
+                                                   int columns) {
     std::vector<DailyMissionRow> rows;
+    columns = std::max(columns, 1);
     const int count = static_cast<int>(records.size());
     std::optional<int> headerMonth;  // none until the first header
     int i = 0;
@@ -29,13 +33,15 @@ std::vector<DailyMissionRow> buildDailyMissionRows(const std::vector<JsonDailyDa
             rows.push_back({.isSeperator = true, .month = month});
             headerMonth = month;
         }
-        if (i + 1 < count && records[static_cast<std::size_t>(i + 1)].month == month) {
-            rows.push_back({.have2Picture = true, .Picture1 = i, .Picture2 = i + 1});
-            i += 2;
-        } else {
-            rows.push_back({.Picture1 = i});
-            i += 1;
-        }
+        int taken = 1;
+        while (taken < columns && i + taken < count &&
+               records[static_cast<std::size_t>(i + taken)].month == month)
+            ++taken;
+        rows.push_back({.have2Picture = taken >= 2,
+                        .Picture1 = i,
+                        .Picture2 = taken >= 2 ? i + 1 : 0,
+                        .pictureCount = taken});
+        i += taken;
     }
     return rows;
 }
@@ -72,8 +78,10 @@ void DailyMissionScroller::Show(std::vector<JsonDailyData> levelDatas, CategoryI
     CategoryIndex = categoryIndex;
     categoryID_ = categoryID;
     _levelDatas = std::move(levelDatas);
-    _dailyMissionRow = buildDailyMissionRows(_levelDatas);
-    cellSize_ = kPictureRowSize;
+    const engine::ScreenSize screen = engine().screen();
+    columns_ = GalleryScroller::columnsFor(screen);
+    _dailyMissionRow = buildDailyMissionRows(_levelDatas, columns_);
+    cellSize_ = GalleryScroller::cellSizeFor(screen);
     totalSpacing_ = kTotalSpacing;
     numberOfCell_ = static_cast<int>(_dailyMissionRow.size());
     if (!EnhancedScroller) {
@@ -148,11 +156,14 @@ void DailyMissionScroller::showCell(Node& view, int index) {
     auto* pictures = view.getComponent<GalleryPictureRow>();
     if (!pictures)
         return;
+    pictures->SetColumns(columns_);
     pictures->SetSize(totalSpacing_);
-    const JsonDailyData* first = recordAt(row->Picture1);
-    const JsonDailyData* second = row->have2Picture ? recordAt(row->Picture2) : nullptr;
-    pictures->SetData(first, first ? first->jsonLevelData : nullptr, row->Picture1, second,
-                      second ? second->jsonLevelData : nullptr, second ? row->Picture2 : -1);
+    for (int column = 0; column < columns_; ++column) {
+        const int at = row->Picture1 + column;
+        const JsonDailyData* record = column < row->pictureCount ? recordAt(at) : nullptr;
+        pictures->SetEntry(column, record, record ? record->jsonLevelData : nullptr,
+                           record ? at : -1);
+    }
 }
 
 DailyMissionScroller& buildDailyMissionList(Node& parent) {

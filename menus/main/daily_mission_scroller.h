@@ -1,15 +1,17 @@
 #pragma once
 // The list of daily pictures under the daily screen's large card: the
 // delegate of a vertical cell list whose rows are either a month header
-// ("March") or a gallery row of two pictures of that month, newest first.
+// ("March") or a gallery row of pictures of that month, newest first.
 //
 // Rows follow the records in the order given: a header starts whenever the
-// month number changes (the year is not compared), and two records share a
-// row only when they fall in the same month, so a month with an odd count
-// ends on a row with one empty slot. Picture rows are the gallery's rows at
-// the gallery's reference sizes (486 high, 108 of horizontal spacing, 32.4
-// between rows); a header is a quarter of a picture row. Every Show rebuilds
-// the rows and reopens the list at the top one frame later. Main thread only.
+// month number changes (the year is not compared), and records share a row
+// only when they fall in the same month, so a month can end on a row with
+// empty slots. A row holds as many pictures as the gallery has columns on
+// this screen (GalleryScroller::columnsFor: two on a phone, three on a
+// tablet, four wider), with the gallery's square cards and gaps (486 high on
+// a phone, 108 of horizontal spacing, 32.4 between rows); a header is a
+// quarter of a picture row. Every Show rebuilds the rows and reopens the list
+// at the top one frame later. Main thread only.
 
 #include <vector>
 
@@ -29,19 +31,23 @@ class TextGraphic;
 
 namespace huebook {
 
-// One row of the daily list: a month header, or one or two pictures given as
-// indices into the records shown.
+// One row of the daily list: a month header, or pictureCount pictures given
+// as consecutive indices into the records shown, from Picture1 (Picture2 is
+// the second when there is one).
 struct DailyMissionRow {
     bool isSeperator = false;
     int month = 0;  // header rows: 1..12
     bool have2Picture = false;
     int Picture1 = 0;
-    int Picture2 = 0;  // 0 when the row holds one picture
+    int Picture2 = 0;      // 0 when the row holds one picture
+    int pictureCount = 0;  // 0 for a header
     bool operator==(const DailyMissionRow&) const = default;
 };
 
-// Builds the rows for records in display order (see the file comment).
-std::vector<DailyMissionRow> buildDailyMissionRows(const std::vector<JsonDailyData>& records);
+// Builds the rows for records in display order, columns pictures at most to a
+// row (see the file comment).
+std::vector<DailyMissionRow> buildDailyMissionRows(const std::vector<JsonDailyData>& records,
+                                                   int columns = 2);
 
 // A month header row: the month's name, large and calm.
 class DailyMissionScrollerSeperator : public engine::Component {
@@ -81,6 +87,7 @@ public:
     float cellSize() const { return cellSize_; }
     float totalSpacing() const { return totalSpacing_; }
     int numberOfCell() const { return numberOfCell_; }
+    int columns() const { return columns_; }
     CategoryID categoryID() const { return categoryID_; }
     int categoryIndex() const { return CategoryIndex; }
 
@@ -102,6 +109,7 @@ private:
     float cellSize_ = kPictureRowSize;
     float totalSpacing_ = kTotalSpacing;
     int numberOfCell_ = 0;
+    int columns_ = CellPerRow;
     engine::RoutineHandle scrollRoutine_{};
 };
 

@@ -3,7 +3,8 @@
 // large on a card at the top (its thumbnail, the month and the two-digit day,
 // a "Play" pill, or "Finished today!" and "See it" once the player finished
 // it), and under it every daily picture dated today or earlier,
-// newest first, two to a row with a header at each month. Any of them opens
+// newest first, as many to a row as the library's gallery has columns, with a
+// header at each month. Any of them opens
 // through the main screen like a library picture. Before the first daily
 // picture is due, a friendly "coming soon" panel takes the list's place.
 //

@@ -104,6 +104,12 @@ void GalleryPromotionItem::OnClick() {
 void GalleryPromotionDaily::SetData(const JsonDailyData& daily, int index) {
     (void)index;
     data_ = daily;
+    if (textCaption) {
+        const engine::CalendarDate today = engine::calendarDate(engine().clock().localNow());
+        const bool isToday =
+            daily.day == today.day && daily.month == today.month && daily.year == today.year;
+        textCaption->setText(isToday ? kCaptionToday : kCaptionLatest);
+    }
     if (textMonth)
         textMonth->setText(monthName(daily.month));
     if (textDay)
@@ -481,8 +487,8 @@ void buildDailyBanner(Node& view) {
     Node& caption = body.createChild("Caption");
     caption.addComponent<UiRect>().setAnchors({0.0f, 0.5f}, {0.5f, 1.0f});
     caption.getComponent<UiRect>()->setOffsets({56.0f, 0.0f}, {0.0f, -40.0f});
-    addLabel(caption, "Today's picture", theme::kTextBody, theme::kMuted, true,
-             engine::ui::TextAlign::UpperLeft);
+    item.textCaption = &addLabel(caption, GalleryPromotionDaily::kCaptionToday, theme::kTextBody,
+                                 theme::kMuted, true, engine::ui::TextAlign::UpperLeft);
     Node& day = body.createChild("Day");
     day.addComponent<UiRect>().setAnchors({0.0f, 0.3f}, {0.5f, 0.82f});
     day.getComponent<UiRect>()->setOffsets({56.0f, 0.0f}, {0.0f, 0.0f});

@@ -6,7 +6,7 @@
 // every 5 s; a touch stops that until the next 10 s of quiet.
 //
 // Banners: a story banner opens its category in the library (through
-// StoryBannerSignal), the daily banner opens today's picture, and the starter
+// StoryBannerSignal), the daily banner opens the latest daily picture, and the starter
 // offer banner counts down the offer's 24 hours and buys it on a tap. When
 // the offer is bought or runs out (StarterOfferPurchasedSignal) its banner
 // leaves the carousel on the next frame. Main thread only.
@@ -53,10 +53,15 @@ private:
     std::string _categoryName = "default";
 };
 
-// Today's daily picture: month, two-digit day and thumbnail; a tap opens it.
+// The latest daily picture: month, two-digit day and thumbnail; a tap opens
+// it. The caption calls it today's only when it is dated today (local date).
 class GalleryPromotionDaily : public engine::Component {
 public:
+    static constexpr const char* kCaptionToday = "Today's picture";
+    static constexpr const char* kCaptionLatest = "Latest picture";
+
     // Set by the build.
+    engine::ui::TextGraphic* textCaption = nullptr;
     engine::ui::TextGraphic* textMonth = nullptr;
     engine::ui::TextGraphic* textDay = nullptr;
     engine::ui::TextureGraphic* pictureDaily = nullptr;

@@ -25,6 +25,13 @@ float referenceWidth(engine::ScreenSize screen) {
     return static_cast<float>(screen.width) / scale;
 }
 
+// The gaps of the phone's two columns, kept on every screen.
+float phoneSpacing() {
+    return GalleryScroller::kReferenceWidth - static_cast<float>(GalleryScroller::CellPerRow) *
+                                                  GalleryScroller::CellWidthPercentage *
+                                                  GalleryScroller::kReferenceWidth;
+}
+
 }  // namespace
 
 void GalleryScroller::Show(std::vector<JsonLevelDataRef> levelDatas, CategoryID categoryID,
@@ -35,13 +42,8 @@ void GalleryScroller::Show(std::vector<JsonLevelDataRef> levelDatas, CategoryID 
 
     const auto& screen = engine().screen();
     columns_ = columnsFor(screen);
-    totalSpacing_ =
-        kReferenceWidth - static_cast<float>(CellPerRow) * CellWidthPercentage * kReferenceWidth;
-    // Square cards, the phone's gaps: the width left after the side padding
-    // and the gaps, shared out.
-    const float width = referenceWidth(screen);
-    const auto columns = static_cast<float>(columns_);
-    cellSize_ = (width - 0.7f * totalSpacing_ - (columns - 1.0f) * 0.3f * totalSpacing_) / columns;
+    totalSpacing_ = phoneSpacing();
+    cellSize_ = cellSizeFor(screen);
     numberOfPicture_ = static_cast<int>(_levelDatas.size());
     numberOfCell_ = (numberOfPicture_ + columns_ - 1) / columns_;
 
@@ -85,6 +87,14 @@ int GalleryScroller::columnsFor(engine::ScreenSize screen) {
     if (width < kThreeColumnsWidth)
         return 2;
     return width < kFourColumnsWidth ? 3 : 4;
+}
+
+float GalleryScroller::cellSizeFor(engine::ScreenSize screen) {
+    // Square cards, the phone's gaps: the width left after the side padding
+    // and the gaps, shared out.
+    const float spacing = phoneSpacing();
+    const auto columns = static_cast<float>(columnsFor(screen));
+    return (referenceWidth(screen) - 0.7f * spacing - (columns - 1.0f) * 0.3f * spacing) / columns;
 }
 
 void GalleryScroller::Hide() {

@@ -36,6 +36,8 @@ public:
     static constexpr float kThreeColumnsWidth = 1300.0f;
     static constexpr float kFourColumnsWidth = 1700.0f;
     static int columnsFor(engine::ScreenSize screen);
+    // The square card's side (and the row's height) with those columns.
+    static float cellSizeFor(engine::ScreenSize screen);
 
     // Set by the build: the list this gallery feeds.
     engine::ui::CellList* list = nullptr;

@@ -15,6 +15,7 @@
 #include "app_driver.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
+#include "engine/ui/pressable.h"
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "game/game_manager.h"
@@ -24,6 +25,7 @@
 #include "model/my_pictures.h"
 #include "play/color_list.h"
 #include "play/game_screen.h"
+#include "screens/popup_layout.h"
 
 namespace {
 
@@ -162,6 +164,18 @@ TEST_F(ImportFlowTest, TheBrowserListsFoldersThenImagesAndOpensWhatIsTapped) {
     for (const fs::path& entry : popup()->entries())
         listed.push_back(entry.filename().string());
     EXPECT_EQ(listed, (std::vector<std::string>{"holiday", "a.JPG", "b.svg", "c.png"}));
+    play("wait-frames 2\n");
+    // One page: Previous and Next cannot be used and say so; Up can.
+    const auto labelAlpha = [](engine::ui::PushButton* button) {
+        return button->node()
+            .findChild("Label")
+            ->getComponent<engine::ui::TextGraphic>()
+            ->color()
+            .a;
+    };
+    EXPECT_EQ(labelAlpha(popup()->previousButton.get()), huebook::kDisabledLabelAlpha);
+    EXPECT_EQ(labelAlpha(popup()->nextButton.get()), huebook::kDisabledLabelAlpha);
+    EXPECT_EQ(labelAlpha(popup()->upButton.get()), 255);
     play("wait-frames 10\n" + shot("browser") +
          "tap @ImportPopup/Card/Body/Browse/Entries/Entry0\nwait-frames 10\n");
     EXPECT_EQ(popup()->folder(), root / "holiday");

@@ -27,6 +27,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/list/cell_list.h"
 #include "engine/ui/pressable.h"
 #include "engine/ui/sprite_graphic.h"
 #include "engine/ui/text_graphic.h"
@@ -35,6 +36,7 @@
 #include "game/game_manager.h"
 #include "menus/main/daily_screen.h"
 #include "menus/main/gallery_picture_item.h"
+#include "menus/main/gallery_promotion_scroller.h"
 #include "menus/main/gallery_scroller.h"
 #include "menus/main/library_screen.h"
 #include "menus/main/main_screen.h"
@@ -347,6 +349,32 @@ TEST_F(MenuFlowTest, TheBackKeyGivesUpAPictureWhoseDownloadHangsInsteadOfOfferin
     // Back again now offers to leave, as on the menu.
     play("key back\nwait-frames 10\n");
     EXPECT_NE(dynamic_cast<huebook::ConfirmExitPopup*>(states.CurrentState()), nullptr);
+}
+
+TEST_F(MenuFlowTest, OnADayWithoutADailyPictureTheCarouselOffersTheLatestWithoutCallingItTodays) {
+    // No daily picture ships for 27 December; the 26th's is the latest.
+    app.stop();
+    const char* args[] = {"huebook"};
+    ASSERT_TRUE(app.start("phone", args, [](engine::Engine& engine) {
+        using namespace std::chrono;
+        engine.clock().setLocalOffset(seconds{0});
+        engine.clock().setUtcNow(sys_days{year{2026} / December / 27} + hours{12});
+    }));
+    ASSERT_TRUE(frameUntil([&] { return onMenu(); })) << "the menu never opened";
+    play("wait-seconds 2\ntap @MenuPopupDailyReward/Card/Buttons/Claim\nwait-frames 40\n");
+    auto* carousel = huebook::LibraryScreen::Instance()->galleryPromotionScroller;
+    ASSERT_TRUE(carousel && carousel->list);
+    const auto& promotions = carousel->promotionMgr()->Promotions();
+    const auto daily = std::find(promotions.begin(), promotions.end(), huebook::PromotionID::Daily);
+    ASSERT_NE(daily, promotions.end());
+    carousel->list->scrollToIndex(static_cast<int>(daily - promotions.begin()),
+                                  engine::ui::Motion::Instant);
+    play("wait-frames 5\n" + shot("carousel-latest-daily"));
+    auto* card = app.engine().findComponent<huebook::GalleryPromotionDaily>();
+    ASSERT_TRUE(card && card->textCaption);
+    EXPECT_EQ(card->textCaption->text(), huebook::GalleryPromotionDaily::kCaptionLatest);
+    EXPECT_EQ(card->textDay->text(), "26");
+    EXPECT_EQ(card->textMonth->text(), "December");
 }
 
 }  // namespace

@@ -95,4 +95,20 @@ TEST_F(PopupLayoutTest, ButtonsAnswerTapsAndTheScrimSwallowsTheRest) {
     EXPECT_EQ(screenTaps, 0);
 }
 
+TEST_F(PopupLayoutTest, AButtonThatCannotBePressedDimsItsLabelAndBrightensItAgain) {
+    for (engine::ui::PushButton* button : {yes, no}) {
+        auto* label = button->node().findChild("Label")->getComponent<engine::ui::TextGraphic>();
+        ASSERT_NE(label, nullptr);
+        const engine::gfx::Rgba8 ink = label->color();
+        EXPECT_EQ(ink.a, 255) << button->node().name();
+        button->setInteractable(false);
+        engine->step(1, 0.1);
+        EXPECT_EQ(label->color().a, kDisabledLabelAlpha) << button->node().name();
+        EXPECT_EQ(label->color().r, ink.r) << "the same ink, fainter";
+        button->setInteractable(true);
+        engine->step(1, 0.1);
+        EXPECT_EQ(label->color(), ink) << button->node().name();
+    }
+}
+
 }  // namespace

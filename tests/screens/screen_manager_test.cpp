@@ -14,6 +14,7 @@
 #include "engine/core/node.h"
 #include "engine/ui/opacity_group.h"
 #include "engine/ui/pressable.h"
+#include "engine/ui/text_field.h"
 #include "engine/ui/ui_rect.h"
 #include "framework/save_manager.h"
 #include "game/currency_manager.h"
@@ -154,6 +155,19 @@ TEST_F(ScreenManagerTest, BackKeyOnTheMenuOpensTheExitPopupAndASecondPressCloses
     EXPECT_EQ(states().CurrentState(), MenuState::Instance());
     EXPECT_EQ(states().Count(), 1u);
     EXPECT_EQ(builds_, 1);
+}
+
+TEST_F(ScreenManagerTest, BackKeyWhileAFieldHasTheKeyboardOnlyTakesItBackThenAsksToLeave) {
+    auto& field = engine_->sceneRoot().createChild("Search").addComponent<engine::ui::TextField>();
+    field.setText("sun");
+    field.focus();
+    pressBack();
+    EXPECT_FALSE(field.isFocused());
+    EXPECT_FALSE(engine_->keyboard().isTaken());
+    EXPECT_EQ(field.text(), "sun") << "the back key clears nothing";
+    EXPECT_EQ(states().CurrentState(), MenuState::Instance()) << "no offer to leave yet";
+    pressBack();
+    EXPECT_EQ(states().CurrentState(), ExitState::Instance());
 }
 
 TEST_F(ScreenManagerTest, BackKeyOnTheMenuGoesToTheHomeScreenFirstWhenItWantsIt) {

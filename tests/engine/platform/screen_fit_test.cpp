@@ -108,4 +108,29 @@ TEST(ScreenMapping, WindowPointsBecomeScreenPixelsWithYUpFromTheBottom) {
     }
 }
 
+TEST(ScreenMapping, AScreenAreaBecomesTheWindowRectangleItShowsIn) {
+    struct Case {
+        Extent window;
+        engine::ScreenArea area;
+        engine::AreaRect expected;
+    };
+    const std::vector<Case> cases = {
+        // Half-size window: half the size, measured from the top.
+        {{540, 960}, {100, 100, 400, 80}, {50, 870, 200, 40}},
+        // Bars left and right: the screen starts 60 points in.
+        {{660, 960}, {0, 1840, 1080, 80}, {60, 0, 540, 40}},
+    };
+    for (const Case& c : cases) {
+        const engine::ScreenMapping mapping(c.window, {1080, 1920});
+        const engine::AreaRect shown = mapping.toWindow(c.area);
+        EXPECT_FLOAT_EQ(shown.x, c.expected.x) << c.window.width;
+        EXPECT_FLOAT_EQ(shown.y, c.expected.y) << c.window.width;
+        EXPECT_FLOAT_EQ(shown.width, c.expected.width) << c.window.width;
+        EXPECT_FLOAT_EQ(shown.height, c.expected.height) << c.window.width;
+        const engine::ScreenPoint corner = mapping.toScreen(shown.x, shown.y + shown.height);
+        EXPECT_NEAR(corner.x, c.area.x, 0.01f) << "the lower-left corner maps back";
+        EXPECT_NEAR(corner.y, c.area.y, 0.01f) << "the lower-left corner maps back";
+    }
+}
+
 }  // namespace

@@ -145,6 +145,55 @@ TEST(TextField, HidingTheFieldGivesUpTheFocus) {
     EXPECT_FALSE(s.field->isFocused());
 }
 
+TEST(TextField, WhileFocusedItHoldsTheEnginesKeyboardOverItsScreenRectangle) {
+    Scene s;
+    std::vector<engine::ScreenArea> shown;
+    s.engine.keyboard().setListener([&](bool taken, const engine::ScreenArea& area) {
+        if (taken)
+            shown.push_back(area);
+    });
+    EXPECT_FALSE(s.engine.keyboard().isTaken());
+    s.tap(300, 140);
+    EXPECT_TRUE(s.engine.keyboard().isOwnedBy(s.field));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FLOAT_EQ(shown[0].x, 100.0f);
+    EXPECT_FLOAT_EQ(shown[0].y, 100.0f);
+    EXPECT_FLOAT_EQ(shown[0].width, 400.0f);
+    EXPECT_FLOAT_EQ(shown[0].height, 80.0f);
+
+    struct Case {
+        const char* what;
+        void (*giveUp)(Scene&);
+    };
+    const Case cases[] = {
+        {"Enter", [](Scene& scene) { scene.press(Key::Enter); }},
+        {"a press elsewhere", [](Scene& scene) { scene.tap(700, 140); }},
+        {"hiding",
+         [](Scene& scene) {
+             scene.field->node().setActive(false);
+             scene.frame();
+         }},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        scene.tap(300, 140);
+        c.giveUp(scene);
+        EXPECT_FALSE(scene.engine.keyboard().isTaken()) << c.what;
+    }
+}
+
+TEST(TextField, TakingTheKeyboardBackEndsTheTypingAndKeepsTheText) {
+    Scene s;
+    s.tap(300, 140);
+    s.type("sun");
+    EXPECT_TRUE(s.engine.keyboard().takeBack());
+    EXPECT_FALSE(s.field->isFocused());
+    EXPECT_FALSE(s.caret->isEnabled());
+    s.type("flower");
+    EXPECT_EQ(s.field->text(), "sun");
+    EXPECT_EQ(s.focusChanges, (std::vector<bool>{true, false}));
+}
+
 TEST(TextField, TypedTextLosesControlCharactersAndBrokenBytesAndStopsAtTheLimit) {
     struct Case {
         const char* typed;

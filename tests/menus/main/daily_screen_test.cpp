@@ -51,10 +51,13 @@ DailyMissionRow header(int month) {
     return {.isSeperator = true, .month = month};
 }
 DailyMissionRow two(int first) {
-    return {.have2Picture = true, .Picture1 = first, .Picture2 = first + 1};
+    return {.have2Picture = true, .Picture1 = first, .Picture2 = first + 1, .pictureCount = 2};
 }
 DailyMissionRow one(int first) {
-    return {.Picture1 = first};
+    return {.Picture1 = first, .pictureCount = 1};
+}
+DailyMissionRow several(int first, int count) {
+    return {.have2Picture = true, .Picture1 = first, .Picture2 = first + 1, .pictureCount = count};
 }
 
 TEST(DailyMissionRows, MonthsGetAHeaderAndPairUpOnlyWithinTheMonth) {
@@ -80,6 +83,21 @@ TEST(DailyMissionRows, MonthsGetAHeaderAndPairUpOnlyWithinTheMonth) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(huebook::buildDailyMissionRows(c.records), c.rows) << c.what;
+}
+
+TEST(DailyMissionRows, WiderRowsTakeUpToTheirColumnsStillOnlyWithinTheMonth) {
+    const std::vector<JsonDailyData> records = {record(5, 3), record(4, 3), record(3, 3),
+                                                record(2, 3), record(1, 3), record(28, 2)};
+    struct Case {
+        int columns;
+        std::vector<DailyMissionRow> rows;
+    };
+    const Case cases[] = {
+        {3, {header(3), several(0, 3), two(3), header(2), one(5)}},
+        {4, {header(3), several(0, 4), one(4), header(2), one(5)}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(huebook::buildDailyMissionRows(records, c.columns), c.rows) << c.columns;
 }
 
 // --- The screen ------------------------------------------------------------------------
@@ -162,6 +180,39 @@ TEST_F(DailyScreenTest, TodaysPictureLeadsAndTheListRunsNewestFirstWithMonthHead
     ASSERT_NE(single, nullptr);
     EXPECT_EQ(single->Item1->dailyText(), "01");
     EXPECT_TRUE(single->Item2->isEmpty()) << "March ends on a row with one picture";
+}
+
+TEST_F(DailyScreenTest, TheListHasTheGallerysColumnsOnEachScreen) {
+    setToday(2027, 3, 5);  // 4, 3, 2, 1 March and 28 February listed
+    struct Case {
+        const char* what;
+        int width, height;
+        std::vector<DailyMissionRow> rows;
+    };
+    const Case cases[] = {
+        {"phone", 1080, 1920, {header(3), two(0), two(2), header(2), one(4)}},
+        {"tablet", 1536, 2048, {header(3), several(0, 3), one(3), header(2), one(4)}},
+        {"landscape", 1920, 1080, {header(3), several(0, 4), header(2), one(4)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine->setScreen({c.width, c.height});
+        frames(1);
+        show();
+        const int columns = huebook::GalleryScroller::columnsFor({c.width, c.height});
+        EXPECT_EQ(list().columns(), columns);
+        EXPECT_EQ(list().rows(), c.rows);
+        EXPECT_FLOAT_EQ(list().cellSize(1),
+                        huebook::GalleryScroller::cellSizeFor({c.width, c.height}));
+        auto* first =
+            list().EnhancedScroller->viewOf(1)
+                ? list().EnhancedScroller->viewOf(1)->getComponent<huebook::GalleryPictureRow>()
+                : nullptr;
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->columns(), columns);
+        EXPECT_FALSE(first->items[static_cast<std::size_t>(columns - 1)]->isEmpty())
+            << "the row's last card is filled";
+    }
 }
 
 TEST_F(DailyScreenTest, PlayOpensTodaysPictureThroughTheMainScreen) {

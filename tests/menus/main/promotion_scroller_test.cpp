@@ -306,5 +306,23 @@ TEST_F(PromotionTest, AFreshInstallShowsTheOfferThenTheDailyPictureWithItsDate) 
     EXPECT_TRUE(daily->data().jsonLevelData->levelData) << "a LevelData is attached";
 }
 
+TEST_F(PromotionTest, TheDailyBannerCallsItsPictureTodaysOnlyOnItsDay) {
+    carousel->list->scrollToIndex(1, engine::ui::Motion::Instant);
+    frames(1, kQuarter);
+    engine::Node* view = carousel->list->viewOf(1);
+    ASSERT_NE(view, nullptr);
+    auto* daily = view->getComponent<GalleryPromotionDaily>();
+    ASSERT_NE(daily, nullptr);
+    ASSERT_NE(daily->textCaption, nullptr);
+    EXPECT_EQ(daily->textCaption->text(), GalleryPromotionDaily::kCaptionLatest)
+        << "the picture of 5 June on the 15th";
+    EXPECT_EQ(daily->textDay->text(), "05");
+
+    engine->clock().setUtcNow(std::chrono::sys_days{std::chrono::year{2024} / 6 / 5} +
+                              std::chrono::hours{12});
+    daily->SetData(daily->data(), 1);
+    EXPECT_EQ(daily->textCaption->text(), GalleryPromotionDaily::kCaptionToday);
+}
+
 }  // namespace
 }  // namespace librarytest

@@ -32,8 +32,8 @@ void PictureImage::Setup(PictureData* data, bool isPreview, std::string_view pic
     // and making them anew would cost the open a picture-sized allocation each.
     Shared& s = shared();
     if (!data) {
-        for (auto* target : {s.maskTexture.get(), s.coloredTexture.get(),
-                             s.maskedColorTexture.get(), s.maskedLineTexture.get()}) {
+        for (auto* target :
+             {s.maskTexture.get(), s.maskedColorTexture.get(), s.maskedLineTexture.get()}) {
             if (target)
                 target->release();
         }

@@ -12,6 +12,7 @@
 #include "engine/gfx/shader.h"
 #include "engine/ui/sprite_graphic.h"
 #include "game/accessibility_options.h"
+#include "play/color_numbers.h"
 #include "play/colour_patterns.h"
 #include "play/picture_image_shared.h"
 
@@ -63,6 +64,8 @@ std::span<const Rgba8> PictureImage::lookupColors() {
 }
 
 void PictureImage::releaseSharedSet() {
+    // The index image is the numbers' weight image: it goes with the rest.
+    ColorNumbersManager::releaseSharedSet();
     RenderCounts counts = shared().counts;
     const std::uint64_t version = shared().lookupVersion;
     shared() = Shared{};
@@ -80,9 +83,8 @@ std::size_t PictureImage::gpuBytes() {
     for (const auto* texture :
          {s.sourceTexture.get(), s.lookupTexture.get(), s.smoothLineTex.get()})
         bytes += texture ? std::size_t{4} * texture->width() * texture->height() : 0;
-    for (const auto* target :
-         {s.maskTexture.get(), s.coloredTexture.get(), s.maskedColorTexture.get(),
-          s.maskedLineTexture.get(), s.thumbnailTexture.get()})
+    for (const auto* target : {s.maskTexture.get(), s.maskedColorTexture.get(),
+                               s.maskedLineTexture.get(), s.thumbnailTexture.get()})
         bytes +=
             target && target->isCreated() ? std::size_t{4} * target->width() * target->height() : 0;
     return bytes;
@@ -118,8 +120,6 @@ bool PictureImage::Initialize(std::int32_t width, std::int32_t height) {
     s.lookupColors.assign(static_cast<std::size_t>(MaxLookupSize) * MaxLookupSize, Rgba8{});
     s.lookupColors[0] = ColorBlack;
     using engine::gfx::Filter;
-    s.sourceTexture =
-        engine::gfx::Texture::create({.width = width, .height = height, .filter = Filter::Point});
     s.lookupTexture = engine::gfx::Texture::create(
         {.width = MaxLookupSize, .height = MaxLookupSize, .filter = Filter::Point});
 
@@ -128,9 +128,7 @@ bool PictureImage::Initialize(std::int32_t width, std::int32_t height) {
     s.maskTexture = RenderTarget::create(upscaled);
     s.maskedColorTexture = RenderTarget::create(upscaled);
     s.maskedLineTexture = RenderTarget::create(upscaled);
-    s.coloredTexture = RenderTarget::create({.width = width, .height = height});
-    if (!s.sourceTexture || !s.lookupTexture || !s.maskTexture || !s.maskedColorTexture ||
-        !s.maskedLineTexture || !s.coloredTexture) {
+    if (!s.lookupTexture || !s.maskTexture || !s.maskedColorTexture || !s.maskedLineTexture) {
         engine::log::error("[PictureImage] cannot make the render state for a " +
                            std::to_string(width) + " x " + std::to_string(height) +
                            " picture at factor " + std::to_string(f));
@@ -174,44 +172,34 @@ void PictureImage::LoadPicture(PictureData& data, const std::function<void()>& l
             return;
 
         const auto indexStart = std::chrono::steady_clock::now();
-        // The index image lives only until its upload: playing keeps no CPU copy of it.
-        std::vector<Rgba8> sourceColors(static_cast<std::size_t>(s.width) * s.height, ColorBlack);
-        const std::int64_t pixelCount = static_cast<std::int64_t>(sourceColors.size());
+        // The index image is the numbers' weight image: one fill and one upload serve both
+        // (the index shaders read only its red and green).
         bool clipped = false;
-        for (std::size_t i = 0; i < data.ColorDatas.size(); ++i) {
-            const ColorData& colorData = data.ColorDatas[i];
-            for (std::size_t j = 0; j < colorData.Regions.size(); ++j) {
-                const Rgba8 pixel =
-                    sourcePixel(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j));
-                for (const Range& range : colorData.Regions[j].Ranges) {
-                    std::int64_t start = std::max<std::int64_t>(range.Start, 0);
-                    std::int64_t end = std::min<std::int64_t>(range.End, pixelCount);
-                    clipped = clipped || start != range.Start || end != range.End;
-                    for (std::int64_t p = start; p < end; ++p)
-                        sourceColors[static_cast<std::size_t>(p)] = pixel;
-                }
-                s.lookupColors[GetLookupIndex(static_cast<std::int32_t>(j),
-                                              static_cast<std::int32_t>(i))] =
-                    coloredEntry(colorData.Color);
-            }
+        s.sourceTexture = ColorNumbersManager::buildWeightImage(data, clipped);
+        if (!s.sourceTexture) {
+            engine::log::error("[PictureImage] the index image cannot be made; nothing is drawn");
+            return;
         }
         if (clipped)
             engine::log::warning("[PictureImage] runs outside the picture were cut off");
+        for (std::size_t i = 0; i < data.ColorDatas.size(); ++i) {
+            const ColorData& colorData = data.ColorDatas[i];
+            for (std::size_t j = 0; j < colorData.Regions.size(); ++j)
+                s.lookupColors[GetLookupIndex(static_cast<std::int32_t>(j),
+                                              static_cast<std::int32_t>(i))] =
+                    coloredEntry(colorData.Color);
+        }
         s.lookupRows = std::min(static_cast<int>(data.ColorDatas.size()) + 1, MaxLookupSize);
-        s.sourceTexture->upload(sourceColors);
-        ++s.counts.uploads;
         uploadLookup();
         s.setupSteps.indexTextureMs = millisecondsSince(indexStart);
 
         const auto layersStart = std::chrono::steady_clock::now();
         Material m(sh.maskUpscaleShader);
         countedBlit(*s.sourceTexture, *s.maskTexture, m);
-        m.setShader(sh.colorLookupShader);
-        m.setTexture("_LookupTex", s.lookupTexture);
-        countedBlit(*s.sourceTexture, *s.coloredTexture, m);
-        // The colour layer never reads the table: drawn here, once per picture, in
-        // preview and full mode alike. Its source is the picture-sized colour image.
-        countedBlit(*s.coloredTexture, *s.maskedColorTexture, *s.colorMaskMaterial);
+        // The colour layer never reads the table after this: drawn here, once per picture,
+        // in preview and full mode alike, from the index image and the table while it still
+        // holds every region's colour (the upload below comes after it, in order).
+        countedBlit(*s.sourceTexture, *s.maskedColorTexture, *s.colorMaskMaterial);
         if (colorImage) {
             colorImage->setTexture(s.maskedColorTexture);
             colorImage->setEnabled(true);
@@ -230,7 +218,6 @@ void PictureImage::LoadPicture(PictureData& data, const std::function<void()>& l
             lineImage->setEnabled(true);
         }
         masksStale_ = false;
-        s.coloredTexture->release();
         s.setupSteps.layersMs += millisecondsSince(lineLayerStart);
         // Nothing to unload or collect here: the temporary material goes with this scope.
     } catch (const std::exception& e) {

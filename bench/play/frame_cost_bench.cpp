@@ -384,18 +384,23 @@ void printMemory() {
         }
         stage.frame(true);
         const std::size_t renderer = huebook::PictureImage::gpuBytes();
-        const std::size_t numbers = bytesOf(huebook::ColorNumbersManager::weightTexture.get()) +
-                                    bytesOf(huebook::ColorNumbersManager::maskTexture.get());
-        // Before the layers shared their sources, two more upscaled targets (the colour
-        // image and the outline image, one layer-sized target each) were held as well.
+        // The weight image is the renderer's index image, counted with it; the mask is the
+        // numbers' own.
+        const std::size_t numbers = bytesOf(huebook::ColorNumbersManager::maskTexture.get());
+        // Before, the numbers kept a weight image of their own (picture size) and the colour
+        // layer was drawn through a picture-sized colour image made at every open; and
+        // before that, the layers kept two upscaled sources (a layer's size each) as well.
+        const std::size_t pictureSized = bytesOf(huebook::ColorNumbersManager::weightTexture.get());
         const std::size_t layer = bytesOf(
             stage.image().colorImage ? stage.image().colorImage->mainTexture().get() : nullptr);
         std::printf(
-            "  %-28s GPU %7.1f MiB (layers, index and table %.1f, numbers %.1f); "
-            "with the two layer sources kept apart as before: %.1f MiB\n",
+            "  %-28s GPU %7.1f MiB (layers, index and table %.1f, numbers mask %.1f); "
+            "with a weight image and a colour image of their own as before: %.1f MiB; "
+            "with the two layer sources kept apart as well: %.1f MiB\n",
             picture.name.c_str(), huebook::bench::mebibytes(renderer + numbers),
             huebook::bench::mebibytes(renderer), huebook::bench::mebibytes(numbers),
-            huebook::bench::mebibytes(renderer + numbers + 2 * layer));
+            huebook::bench::mebibytes(renderer + numbers + 2 * pictureSized),
+            huebook::bench::mebibytes(renderer + numbers + 2 * pictureSized + 2 * layer));
         if (p + 1 == pictures().size())
             std::printf("  %-28s peak resident %.1f MiB while played\n", picture.name.c_str(),
                         huebook::bench::mebibytes(huebook::bench::peakResidentBytes()));

@@ -1,18 +1,28 @@
 #version 300 es
-// The colour layer: the full-colour picture (source: the coloured image at
-// picture size, each texel standing for a block of f x f layer pixels) with
-// smooth region edges. It never reads the table, so it shows every
-// region in its final colour whatever the entries say; the line layer on top
-// hides what is not coloured yet. Opaque everywhere.
+// The colour layer: the full-colour picture (source: the index image at
+// picture size, each texel standing for a block of f x f layer pixels, its
+// colour the region's table entry) with smooth region edges. It is drawn once
+// per picture while the table holds every region's final colour, so it shows
+// every region coloured; the line layer on top hides what is not coloured yet.
+// Opaque everywhere.
 precision highp float;
 
 uniform highp sampler2D _MainTex;
 uniform highp sampler2D _WeightTex;
+uniform highp sampler2D _LookupTex;
 uniform float _UpscaleFactor;
 out vec4 fragColor;
 
 ivec2 regionOf(vec4 weight) {
     return ivec2(floor(weight.rg * 255.0 + 0.5));
+}
+
+// The colour of an index texel: its region's entry (red picks the row, green the
+// column); a highlighted entry (alpha 0) is uncoloured, white.
+vec3 colourAt(ivec2 texel) {
+    ivec2 index = regionOf(texelFetch(_MainTex, texel, 0));
+    vec4 entry = texelFetch(_LookupTex, ivec2(index.y, index.x), 0);
+    return entry.a < 0.5 ? vec3(1.0) : entry.rgb;
 }
 
 void main() {
@@ -27,7 +37,7 @@ void main() {
     int f = max(1, int(_UpscaleFactor + 0.5));
     vec3 colour = vec3(0.0);
     if (weight.a > 0.5) {
-        colour = texelFetch(_MainTex, pixel / f, 0).rgb;
+        colour = colourAt(pixel / f);
     } else {
         // The pixel lies on outline next to its region: take the colour from the
         // middle of a neighbouring source texel of that region.
@@ -37,7 +47,7 @@ void main() {
             ivec2 middle = clamp(texel * f + f / 2, ivec2(0), last);
             vec4 there = texelFetch(_WeightTex, middle, 0);
             if (regionOf(there) == own && there.a > 0.5) {
-                colour = texelFetch(_MainTex, middle / f, 0).rgb;
+                colour = colourAt(middle / f);
                 break;
             }
         }

@@ -92,7 +92,8 @@ public:
     void ClearColors();
     // ClearColors, hides both layers and forgets the selection.
     void Clear();
-    // The per-frame update: applies queued colourings and a new selection.
+    // Brings the layers up to date at once: draws the colour layer if it is still to be
+    // drawn, then applies queued colourings and a new selection (each frame does this).
     void UpdateColors();
     // The current picture as a new texture (512 x 512 thumbnail, else 2048 x 2048),
     // outlines black, uncoloured regions white, with the line image laid over it.
@@ -164,6 +165,9 @@ private:
     // lineImageReady finishes the line image; called before the line layer is drawn.
     void LoadPicture(PictureData& data, const std::function<void()>& lineImageReady);
     void UpdateMask();
+    // Draws the colour layer when it is still to be drawn for the picture set up last.
+    void drawColourLayer();
+    void updateColors();
     void DisableUpScaleIfNeeded();
     void writeEntry(std::int32_t lookupIndex, engine::gfx::Rgba8 colour);
     void setSelectedAlpha(std::int32_t colorIndex, std::uint8_t alpha);
@@ -173,6 +177,11 @@ private:
     std::int32_t selectedColorIndex_ = -1;
     // Entries changed outside the queue (a new picture, ClearColors): redraw next update.
     bool masksStale_ = false;
+    // The colour layer of a new picture with nothing coloured lies under an opaque line
+    // layer: it is drawn on the frame after the set-up's (or before anything is coloured),
+    // so the set-up frame carries one picture-sized blit less.
+    bool colourLayerPending_ = false;
+    std::uint64_t setupFrame_ = 0;
     bool alreadySetup_ = false;
     bool waitingForReleaseTextures_ = false;
 };

@@ -80,8 +80,8 @@ std::uint64_t PictureImage::lookupVersion() {
 std::size_t PictureImage::gpuBytes() {
     const Shared& s = shared();
     std::size_t bytes = 0;
-    for (const auto* texture :
-         {s.sourceTexture.get(), s.lookupTexture.get(), s.smoothLineTex.get()})
+    for (const auto* texture : {s.sourceTexture.get(), s.lookupTexture.get(),
+                                s.rowColourTexture.get(), s.smoothLineTex.get()})
         bytes += texture ? std::size_t{4} * texture->width() * texture->height() : 0;
     for (const auto* target : {s.maskTexture.get(), s.maskedColorTexture.get(),
                                s.maskedLineTexture.get(), s.thumbnailTexture.get()})
@@ -122,13 +122,16 @@ bool PictureImage::Initialize(std::int32_t width, std::int32_t height) {
     using engine::gfx::Filter;
     s.lookupTexture = engine::gfx::Texture::create(
         {.width = MaxLookupSize, .height = MaxLookupSize, .filter = Filter::Point});
+    s.rowColourTexture = engine::gfx::Texture::create(
+        {.width = MaxLookupSize, .height = 1, .filter = Filter::Point});
 
     const int f = std::max(1, upscaleFactor);
     engine::gfx::RenderTargetDesc upscaled{.width = width * f, .height = height * f};
     s.maskTexture = RenderTarget::create(upscaled);
     s.maskedColorTexture = RenderTarget::create(upscaled);
     s.maskedLineTexture = RenderTarget::create(upscaled);
-    if (!s.lookupTexture || !s.maskTexture || !s.maskedColorTexture || !s.maskedLineTexture) {
+    if (!s.lookupTexture || !s.rowColourTexture || !s.maskTexture || !s.maskedColorTexture ||
+        !s.maskedLineTexture) {
         engine::log::error("[PictureImage] cannot make the render state for a " +
                            std::to_string(width) + " x " + std::to_string(height) +
                            " picture at factor " + std::to_string(f));
@@ -146,6 +149,7 @@ bool PictureImage::Initialize(std::int32_t width, std::int32_t height) {
         material->setTexture("_LookupTex", s.lookupTexture);
         material->setFloat("_UpscaleFactor", static_cast<float>(f));
     }
+    s.colorMaskMaterial->setTexture("_RowColourTex", s.rowColourTexture);
     s.initialized = true;
     engine::log::info("[PictureImage] Initialize");
     return true;
@@ -182,33 +186,40 @@ void PictureImage::LoadPicture(PictureData& data, const std::function<void()>& l
         }
         if (clipped)
             engine::log::warning("[PictureImage] runs outside the picture were cut off");
+        // Row r of the table belongs to colour r - 1 (the index image's red, which wraps);
+        // row 0 is outline.
+        std::vector<Rgba8> rowColours(static_cast<std::size_t>(MaxLookupSize), Rgba8{});
+        bool anyColoured = false;
         for (std::size_t i = 0; i < data.ColorDatas.size(); ++i) {
-            const ColorData& colorData = data.ColorDatas[i];
-            for (std::size_t j = 0; j < colorData.Regions.size(); ++j)
-                s.lookupColors[GetLookupIndex(static_cast<std::int32_t>(j),
-                                              static_cast<std::int32_t>(i))] =
-                    coloredEntry(colorData.Color);
+            const std::size_t row = (i + 1) % static_cast<std::size_t>(MaxLookupSize);
+            if (row != 0)
+                rowColours[row] = coloredEntry(data.ColorDatas[i].Color);
+            for (const Region& region : data.ColorDatas[i].Regions)
+                anyColoured = anyColoured || region.IsColored;
         }
+        s.rowColourTexture->upload(rowColours);
+        ++s.counts.uploads;
+        // Every region starts uncoloured; the line layer shows that from the first frame,
+        // not the last picture's.
         s.lookupRows = std::min(static_cast<int>(data.ColorDatas.size()) + 1, MaxLookupSize);
+        s.lookupColors[0] = ColorBlack;
+        std::fill(s.lookupColors.begin() + 1, s.lookupColors.end(), ColorWhite);
         uploadLookup();
         s.setupSteps.indexTextureMs = millisecondsSince(indexStart);
 
         const auto layersStart = std::chrono::steady_clock::now();
         Material m(sh.maskUpscaleShader);
         countedBlit(*s.sourceTexture, *s.maskTexture, m);
-        // The colour layer never reads the table after this: drawn here, once per picture,
-        // in preview and full mode alike, from the index image and the table while it still
-        // holds every region's colour (the upload below comes after it, in order).
-        countedBlit(*s.sourceTexture, *s.maskedColorTexture, *s.colorMaskMaterial);
+        // The colour layer never reads the table: drawn once per picture, in preview and
+        // full mode alike. Under a line layer with nothing coloured it cannot be seen, so
+        // then it waits for the next frame.
+        colourLayerPending_ = true;
+        if (!upscale || anyColoured || !lineImage)
+            drawColourLayer();
         if (colorImage) {
             colorImage->setTexture(s.maskedColorTexture);
             colorImage->setEnabled(true);
         }
-
-        // Every region starts uncoloured; the line layer shows that from the first frame,
-        // not the last picture's.
-        std::fill(s.lookupColors.begin() + 1, s.lookupColors.end(), ColorWhite);
-        uploadLookup();
         s.setupSteps.layersMs = millisecondsSince(layersStart);
         lineImageReady();
         const auto lineLayerStart = std::chrono::steady_clock::now();
@@ -223,6 +234,14 @@ void PictureImage::LoadPicture(PictureData& data, const std::function<void()>& l
     } catch (const std::exception& e) {
         engine::log::error(std::string("[PictureImage] LoadPicture failed: ") + e.what());
     }
+}
+
+void PictureImage::drawColourLayer() {
+    Shared& s = shared();
+    if (!colourLayerPending_ || !s.initialized || !s.sourceTexture)
+        return;
+    colourLayerPending_ = false;
+    countedBlit(*s.sourceTexture, *s.maskedColorTexture, *s.colorMaskMaterial);
 }
 
 void PictureImage::UpdateMask() {

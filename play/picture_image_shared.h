@@ -20,6 +20,9 @@ struct PictureImage::Shared {
     // The index image, shared with the numbers as their weight image.
     std::shared_ptr<engine::gfx::Texture> sourceTexture;
     std::shared_ptr<engine::gfx::Texture> lookupTexture;
+    // Each table row's colour (a colour's regions all share one row): the colour layer's
+    // source besides the index image, so the layer can be drawn after the table went white.
+    std::shared_ptr<engine::gfx::Texture> rowColourTexture;
     std::shared_ptr<engine::gfx::RenderTarget> maskTexture;
     std::shared_ptr<engine::gfx::RenderTarget> maskedColorTexture;
     std::shared_ptr<engine::gfx::RenderTarget> maskedLineTexture;

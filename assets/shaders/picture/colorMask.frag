@@ -1,15 +1,14 @@
 #version 300 es
 // The colour layer: the full-colour picture (source: the index image at
 // picture size, each texel standing for a block of f x f layer pixels, its
-// colour the region's table entry) with smooth region edges. It is drawn once
-// per picture while the table holds every region's final colour, so it shows
-// every region coloured; the line layer on top hides what is not coloured yet.
-// Opaque everywhere.
+// colour that of its table row, _RowColourTex) with smooth region edges. It
+// never reads the table, so it shows every region coloured; the line layer on
+// top hides what is not coloured yet. Opaque everywhere.
 precision highp float;
 
 uniform highp sampler2D _MainTex;
 uniform highp sampler2D _WeightTex;
-uniform highp sampler2D _LookupTex;
+uniform highp sampler2D _RowColourTex;
 uniform float _UpscaleFactor;
 out vec4 fragColor;
 
@@ -17,11 +16,11 @@ ivec2 regionOf(vec4 weight) {
     return ivec2(floor(weight.rg * 255.0 + 0.5));
 }
 
-// The colour of an index texel: its region's entry (red picks the row, green the
-// column); a highlighted entry (alpha 0) is uncoloured, white.
+// The colour of an index texel: its row's (red picks the row); an entry of
+// alpha 0 (no colour) is white.
 vec3 colourAt(ivec2 texel) {
     ivec2 index = regionOf(texelFetch(_MainTex, texel, 0));
-    vec4 entry = texelFetch(_LookupTex, ivec2(index.y, index.x), 0);
+    vec4 entry = texelFetch(_RowColourTex, ivec2(index.x, 0), 0);
     return entry.a < 0.5 ? vec3(1.0) : entry.rgb;
 }
 

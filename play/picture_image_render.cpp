@@ -238,10 +238,10 @@ void PictureImage::LoadPicture(PictureData& data, const std::function<void()>& l
 
 void PictureImage::drawColourLayer() {
     Shared& s = shared();
-    if (!colourLayerPending_ || !s.initialized || !s.sourceTexture)
+    if (!colourLayerPending_ || !s.initialized)
         return;
     colourLayerPending_ = false;
-    countedBlit(*s.sourceTexture, *s.maskedColorTexture, *s.colorMaskMaterial);
+    countedBlit(*s.maskTexture, *s.maskedColorTexture, *s.colorMaskMaterial);
 }
 
 void PictureImage::UpdateMask() {

@@ -427,6 +427,9 @@ struct OpenFrame {
     std::string what;
     double wallMs = 0.0;
     double cpuMs = 0.0;
+    // Picture-sized blits and texture uploads of the picture view in it (any machine's).
+    int blits = 0;
+    int uploads = 0;
 };
 
 struct OpenRun {
@@ -489,9 +492,12 @@ OpenRun openOnce(Stage& stage, const BenchPicture& picture) {
     const auto frame = [&](const std::string& what, auto&& work) {
         const auto start = Clock::now();
         const double cpu = threadCpuMs();
+        huebook::PictureImage::renderCounts() = {};
         work();
         stage.frame(true);
-        run.frames.push_back({what, msSince(start), threadCpuMs() - cpu});
+        const huebook::PictureImage::RenderCounts counts = huebook::PictureImage::renderCounts();
+        run.frames.push_back(
+            {what, msSince(start), threadCpuMs() - cpu, counts.blits, counts.uploads});
     };
     frame("tap: load requested",
           [&] { huebook::GameManager::Instance()->StartLevel(level, false); });
@@ -570,8 +576,9 @@ bool printOpen() {
         double worstCpu = 0.0;
         double worstWall = 0.0;
         for (const OpenFrame& f : best.frames) {
-            std::printf("    frame: %-29s %8.2f ms main-thread CPU, %8.2f ms wall\n",
-                        f.what.c_str(), f.cpuMs, f.wallMs);
+            std::printf(
+                "    frame: %-29s %8.2f ms main-thread CPU, %8.2f ms wall, %d blits, %d uploads\n",
+                f.what.c_str(), f.cpuMs, f.wallMs, f.blits, f.uploads);
             worstCpu = std::max(worstCpu, f.cpuMs);
             worstWall = std::max(worstWall, f.wallMs);
         }

@@ -1,14 +1,17 @@
 #pragma once
 // Draws one picture and its colouring state on the GPU.
 //
-// The picture becomes an index texture once (each pixel names its region) and a
-// 256 x 256 lookup table holds every region's display colour, so colouring any
-// number of regions, or highlighting the selected colour, costs one upload of the
-// table's rows in use and one blit on the next frame. Two layers show the result:
-// the colour layer (the whole picture in full colour, smooth region edges; it
-// never reads the table, so it is drawn once per picture) and, over it, the line
-// layer (outlines on white over uncoloured regions, a highlight over those of the
-// selected colour, transparent over coloured ones).
+// The picture becomes an index texture once (each pixel names its region; it is
+// the numbers' weight image too, see ColorNumbersManager) and a 256 x 256 lookup
+// table holds every region's display colour, so colouring any number of regions,
+// or highlighting the selected colour, costs one upload of the table's rows in
+// use and one blit on the next frame. Two layers show the result: the colour
+// layer (the whole picture in full colour, smooth region edges, from the weights
+// and one colour per table row; it never reads the table, so it is drawn once
+// per picture, on the frame after the set-up when nothing is coloured yet and it
+// lies hidden) and, over it, the line layer (outlines on white over uncoloured
+// regions, a highlight over those of the selected colour, transparent over
+// coloured ones).
 //
 // Every texture, render target and material is shared by all instances of the
 // process and made on the first picture loaded, at that picture's size and the
@@ -116,7 +119,8 @@ public:
     static std::span<const engine::gfx::Rgba8> lookupColors();
     // Raised after every frame's update in full mode.
     static GameCore::Event<> OnUpdated;
-    // Frees every shared texture, target and material; the next picture makes them again.
+    // Frees every shared texture, target and material (the numbers' weight image and mask
+    // too: the index image is theirs); the next picture makes them again.
     static void releaseSharedSet();
 
     // GPU work done by the picture view since the last reset, for tests and profiling:

@@ -128,7 +128,9 @@ public:
     static constexpr GridSize gridSize{2, 2};
 
     // Shared by every instance: the weight image (CPU copy and texture, one
-    // pixel per picture pixel) and the mask it is blitted into.
+    // pixel per picture pixel) and the mask it is blitted into. The renderer's
+    // index image is the same texture (its shaders read only red and green), so
+    // opening a picture fills and uploads one picture-sized image, not two.
     static bool initialized;
     static std::vector<engine::gfx::Rgba8> weightColors;
     static std::shared_ptr<engine::gfx::Texture> weightTexture;
@@ -169,8 +171,15 @@ public:
     // Main-thread milliseconds the last SetupMask took (weight image and its upload), for
     // profiling the opening of a picture.
     static double lastSetupMaskMs();
-    // Builds the weight image of a picture and shows the mask; false on failure.
+    // Builds the weight image of a picture and shows the mask; false on failure. The
+    // image PictureImage made for this picture just before is taken as it is.
     bool SetupMask(const PictureData& pictureData);
+    // Fills the weight image of a picture and uploads it (made again for another size),
+    // the sizes bounded as the texts made last bound them; the renderer calls it for its
+    // index image, and the next SetupMask of the same picture and bounds takes it. Null
+    // when it cannot be made (logged); clipped tells whether runs reached past the picture.
+    static std::shared_ptr<engine::gfx::Texture> buildWeightImage(const PictureData& pictureData,
+                                                                  bool& clipped);
 
     // The weight pixel of region index of colour colorIndex: red (colorIndex + 1)
     // mod 256, green index mod 256, blue the number size (numberSize x 0.8 within
@@ -186,6 +195,9 @@ protected:
     void onDisable() override;
 
 private:
+    static bool makeWeightImage(const PictureData& pictureData, float minNumberSize,
+                                float maxNumberSize, bool& clipped);
+
     GameCore::Action updateMaskAction_{[this] { UpdateMask(); }};
     bool reportedNoShader_ = false;
     // What the mask was last drawn from; a new picture or material draws it again.

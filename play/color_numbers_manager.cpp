@@ -71,7 +71,22 @@ Rgba8 ColorNumbersManager::weightPixel(std::int32_t colorIndex, std::int32_t ind
             static_cast<std::uint8_t>(index & 0xFF), static_cast<std::uint8_t>(stored), 255};
 }
 
+namespace {
+// The number-size bounds of the texts made last, which the renderer's fill uses too.
+float boundsMin = 3.0f;
+float boundsMax = 100.0f;
+// The picture and bounds the weight image holds, when the renderer filled it for a picture
+// that is being set up and no SetupMask has taken it yet.
+struct FreshWeightImage {
+    const PictureData* picture = nullptr;
+    float minNumberSize = 0.0f;
+    float maxNumberSize = 0.0f;
+};
+FreshWeightImage freshWeightImage;
+}  // namespace
+
 void ColorNumbersManager::releaseSharedSet() {
+    freshWeightImage = {};
     initialized = false;
     weightColors = {};
     weightTexture.reset();
@@ -96,6 +111,8 @@ void ColorNumbersManager::CreateTexts(const std::string& font, Rgba8 color, floa
     }
     this->minNumberSize = minNumberSize;
     this->maxNumberSize = maxNumberSize;
+    boundsMin = minNumberSize;
+    boundsMax = maxNumberSize;
     const engine::ui::TextStyle style{.typeface = font,
                                       .size = kTextFontSize,
                                       .align = engine::ui::TextAlign::MiddleCentre,
@@ -242,8 +259,18 @@ void ColorNumbersManager::UpdateMask() {
     drawnMinSizeToShow_ = minSizeToShow_;
 }
 
-bool ColorNumbersManager::SetupMask(const PictureData& pictureData) {
-    const auto start = std::chrono::steady_clock::now();
+std::shared_ptr<engine::gfx::Texture> ColorNumbersManager::buildWeightImage(
+    const PictureData& pictureData, bool& clipped) {
+    freshWeightImage = {};
+    if (!makeWeightImage(pictureData, boundsMin, boundsMax, clipped))
+        return nullptr;
+    freshWeightImage = {&pictureData, boundsMin, boundsMax};
+    return weightTexture;
+}
+
+bool ColorNumbersManager::makeWeightImage(const PictureData& pictureData, float minNumberSize,
+                                          float maxNumberSize, bool& clipped) {
+    clipped = false;
     const std::int32_t width = pictureData.Width;
     const std::int32_t height = pictureData.Height;
     if (width <= 0 || height <= 0) {
@@ -270,7 +297,6 @@ bool ColorNumbersManager::SetupMask(const PictureData& pictureData) {
                                std::to_string(width) + " x " + std::to_string(height) +
                                " picture; no numbers shown");
             releaseSharedSet();
-            setTexture(nullptr);
             return false;
         }
         initialized = true;
@@ -278,7 +304,6 @@ bool ColorNumbersManager::SetupMask(const PictureData& pictureData) {
 
     std::fill(weightColors.begin(), weightColors.end(), Rgba8{0, 0, 0, 0});
     const auto pixelCount = static_cast<std::int64_t>(weightColors.size());
-    bool clipped = false;
     for (std::size_t i = 0; i < pictureData.ColorDatas.size(); ++i) {
         const auto& regions = pictureData.ColorDatas[i].Regions;
         for (std::size_t j = 0; j < regions.size(); ++j) {
@@ -289,15 +314,34 @@ bool ColorNumbersManager::SetupMask(const PictureData& pictureData) {
                 const std::int64_t start = std::max<std::int64_t>(range.Start, 0);
                 const std::int64_t end = std::min<std::int64_t>(range.End, pixelCount);
                 clipped = clipped || start != range.Start || end != range.End;
-                for (std::int64_t p = start; p < end; ++p)
-                    weightColors[static_cast<std::size_t>(p)] = pixel;
+                if (start < end)
+                    std::fill(weightColors.begin() + start, weightColors.begin() + end, pixel);
             }
         }
     }
-    if (clipped)
-        engine::log::warning("[ColorNumbersManager] runs outside the picture were cut off");
     weightTexture->upload(weightColors);
     ++PictureImage::renderCounts().uploads;
+    return true;
+}
+
+bool ColorNumbersManager::SetupMask(const PictureData& pictureData) {
+    const auto start = std::chrono::steady_clock::now();
+    const FreshWeightImage fresh = freshWeightImage;
+    freshWeightImage = {};
+    // The renderer has just filled it for this picture with these bounds: nothing to redo.
+    const bool taken =
+        initialized && fresh.picture == &pictureData && fresh.minNumberSize == minNumberSize &&
+        fresh.maxNumberSize == maxNumberSize && weightTexture->width() == pictureData.Width &&
+        weightTexture->height() == pictureData.Height;
+    if (!taken) {
+        bool clipped = false;
+        if (!makeWeightImage(pictureData, minNumberSize, maxNumberSize, clipped)) {
+            setTexture(nullptr);
+            return false;
+        }
+        if (clipped)
+            engine::log::warning("[ColorNumbersManager] runs outside the picture were cut off");
+    }
     maskStale_ = true;
     setTexture(maskTexture);
     setupMaskMs =

@@ -32,8 +32,8 @@ void PictureImage::Setup(PictureData* data, bool isPreview, std::string_view pic
     // and making them anew would cost the open a picture-sized allocation each.
     Shared& s = shared();
     if (!data) {
-        for (auto* target : {s.maskTexture.get(), s.coloredTexture.get(),
-                             s.maskedColorTexture.get(), s.maskedLineTexture.get()}) {
+        for (auto* target :
+             {s.maskTexture.get(), s.maskedColorTexture.get(), s.maskedLineTexture.get()}) {
             if (target)
                 target->release();
         }
@@ -90,6 +90,8 @@ void PictureImage::Setup(PictureData* data, bool isPreview, std::string_view pic
     selectedColorIndex_ = -1;
     pendingSelectedColorIndex = -1;
     pendingColoredRegions_.clear();
+    colourLayerPending_ = false;
+    setupFrame_ = engine().clock().frameCount();
     if (data)
         LoadPicture(*data, finishLineImage);
     finishLineImage();
@@ -169,6 +171,11 @@ void PictureImage::Clear() {
 }
 
 void PictureImage::UpdateColors() {
+    drawColourLayer();
+    updateColors();
+}
+
+void PictureImage::updateColors() {
     if (pendingColoredRegions_.empty() && pendingSelectedColorIndex < 0 && !masksStale_)
         return;
     for (Region* region : pendingColoredRegions_) {
@@ -199,7 +206,10 @@ void PictureImage::UpdateColors() {
 void PictureImage::onFrame() {
     if (!alreadySetup_ || waitingForReleaseTextures_)
         return;
-    UpdateColors();
+    // A colouring makes the line layer transparent over the colour layer: it must be there.
+    if (engine().clock().frameCount() != setupFrame_ || !pendingColoredRegions_.empty())
+        drawColourLayer();
+    updateColors();
     if (upscale)
         OnUpdated.invoke("PictureImage");
 }

@@ -1,14 +1,17 @@
 #pragma once
 // Draws one picture and its colouring state on the GPU.
 //
-// The picture becomes an index texture once (each pixel names its region) and a
-// 256 x 256 lookup table holds every region's display colour, so colouring any
-// number of regions, or highlighting the selected colour, costs one upload of the
-// table's rows in use and one blit on the next frame. Two layers show the result:
-// the colour layer (the whole picture in full colour, smooth region edges; it
-// never reads the table, so it is drawn once per picture) and, over it, the line
-// layer (outlines on white over uncoloured regions, a highlight over those of the
-// selected colour, transparent over coloured ones).
+// The picture becomes an index texture once (each pixel names its region; it is
+// the numbers' weight image too, see ColorNumbersManager) and a 256 x 256 lookup
+// table holds every region's display colour, so colouring any number of regions,
+// or highlighting the selected colour, costs one upload of the table's rows in
+// use and one blit on the next frame. Two layers show the result: the colour
+// layer (the whole picture in full colour, smooth region edges, from the weights
+// and one colour per table row; it never reads the table, so it is drawn once
+// per picture, on the frame after the set-up when nothing is coloured yet and it
+// lies hidden) and, over it, the line layer (outlines on white over uncoloured
+// regions, a highlight over those of the selected colour, transparent over
+// coloured ones).
 //
 // Every texture, render target and material is shared by all instances of the
 // process and made on the first picture loaded, at that picture's size and the
@@ -92,7 +95,8 @@ public:
     void ClearColors();
     // ClearColors, hides both layers and forgets the selection.
     void Clear();
-    // The per-frame update: applies queued colourings and a new selection.
+    // Brings the layers up to date at once: draws the colour layer if it is still to be
+    // drawn, then applies queued colourings and a new selection (each frame does this).
     void UpdateColors();
     // The current picture as a new texture (512 x 512 thumbnail, else 2048 x 2048),
     // outlines black, uncoloured regions white, with the line image laid over it.
@@ -115,7 +119,8 @@ public:
     static std::span<const engine::gfx::Rgba8> lookupColors();
     // Raised after every frame's update in full mode.
     static GameCore::Event<> OnUpdated;
-    // Frees every shared texture, target and material; the next picture makes them again.
+    // Frees every shared texture, target and material (the numbers' weight image and mask
+    // too: the index image is theirs); the next picture makes them again.
     static void releaseSharedSet();
 
     // GPU work done by the picture view since the last reset, for tests and profiling:
@@ -164,6 +169,9 @@ private:
     // lineImageReady finishes the line image; called before the line layer is drawn.
     void LoadPicture(PictureData& data, const std::function<void()>& lineImageReady);
     void UpdateMask();
+    // Draws the colour layer when it is still to be drawn for the picture set up last.
+    void drawColourLayer();
+    void updateColors();
     void DisableUpScaleIfNeeded();
     void writeEntry(std::int32_t lookupIndex, engine::gfx::Rgba8 colour);
     void setSelectedAlpha(std::int32_t colorIndex, std::uint8_t alpha);
@@ -173,6 +181,11 @@ private:
     std::int32_t selectedColorIndex_ = -1;
     // Entries changed outside the queue (a new picture, ClearColors): redraw next update.
     bool masksStale_ = false;
+    // The colour layer of a new picture with nothing coloured lies under an opaque line
+    // layer: it is drawn on the frame after the set-up's (or before anything is coloured),
+    // so the set-up frame carries one picture-sized blit less.
+    bool colourLayerPending_ = false;
+    std::uint64_t setupFrame_ = 0;
     bool alreadySetup_ = false;
     bool waitingForReleaseTextures_ = false;
 };

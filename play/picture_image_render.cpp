@@ -12,6 +12,7 @@
 #include "engine/gfx/shader.h"
 #include "engine/ui/sprite_graphic.h"
 #include "game/accessibility_options.h"
+#include "play/color_numbers.h"
 #include "play/colour_patterns.h"
 #include "play/picture_image_shared.h"
 
@@ -63,6 +64,8 @@ std::span<const Rgba8> PictureImage::lookupColors() {
 }
 
 void PictureImage::releaseSharedSet() {
+    // The index image is the numbers' weight image: it goes with the rest.
+    ColorNumbersManager::releaseSharedSet();
     RenderCounts counts = shared().counts;
     const std::uint64_t version = shared().lookupVersion;
     shared() = Shared{};
@@ -77,12 +80,11 @@ std::uint64_t PictureImage::lookupVersion() {
 std::size_t PictureImage::gpuBytes() {
     const Shared& s = shared();
     std::size_t bytes = 0;
-    for (const auto* texture :
-         {s.sourceTexture.get(), s.lookupTexture.get(), s.smoothLineTex.get()})
+    for (const auto* texture : {s.sourceTexture.get(), s.lookupTexture.get(),
+                                s.rowColourTexture.get(), s.smoothLineTex.get()})
         bytes += texture ? std::size_t{4} * texture->width() * texture->height() : 0;
-    for (const auto* target :
-         {s.maskTexture.get(), s.coloredTexture.get(), s.maskedColorTexture.get(),
-          s.maskedLineTexture.get(), s.thumbnailTexture.get()})
+    for (const auto* target : {s.maskTexture.get(), s.maskedColorTexture.get(),
+                               s.maskedLineTexture.get(), s.thumbnailTexture.get()})
         bytes +=
             target && target->isCreated() ? std::size_t{4} * target->width() * target->height() : 0;
     return bytes;
@@ -118,19 +120,18 @@ bool PictureImage::Initialize(std::int32_t width, std::int32_t height) {
     s.lookupColors.assign(static_cast<std::size_t>(MaxLookupSize) * MaxLookupSize, Rgba8{});
     s.lookupColors[0] = ColorBlack;
     using engine::gfx::Filter;
-    s.sourceTexture =
-        engine::gfx::Texture::create({.width = width, .height = height, .filter = Filter::Point});
     s.lookupTexture = engine::gfx::Texture::create(
         {.width = MaxLookupSize, .height = MaxLookupSize, .filter = Filter::Point});
+    s.rowColourTexture = engine::gfx::Texture::create(
+        {.width = MaxLookupSize, .height = 1, .filter = Filter::Point});
 
     const int f = std::max(1, upscaleFactor);
     engine::gfx::RenderTargetDesc upscaled{.width = width * f, .height = height * f};
     s.maskTexture = RenderTarget::create(upscaled);
     s.maskedColorTexture = RenderTarget::create(upscaled);
     s.maskedLineTexture = RenderTarget::create(upscaled);
-    s.coloredTexture = RenderTarget::create({.width = width, .height = height});
-    if (!s.sourceTexture || !s.lookupTexture || !s.maskTexture || !s.maskedColorTexture ||
-        !s.maskedLineTexture || !s.coloredTexture) {
+    if (!s.lookupTexture || !s.rowColourTexture || !s.maskTexture || !s.maskedColorTexture ||
+        !s.maskedLineTexture) {
         engine::log::error("[PictureImage] cannot make the render state for a " +
                            std::to_string(width) + " x " + std::to_string(height) +
                            " picture at factor " + std::to_string(f));
@@ -148,6 +149,7 @@ bool PictureImage::Initialize(std::int32_t width, std::int32_t height) {
         material->setTexture("_LookupTex", s.lookupTexture);
         material->setFloat("_UpscaleFactor", static_cast<float>(f));
     }
+    s.colorMaskMaterial->setTexture("_RowColourTex", s.rowColourTexture);
     s.initialized = true;
     engine::log::info("[PictureImage] Initialize");
     return true;
@@ -174,53 +176,50 @@ void PictureImage::LoadPicture(PictureData& data, const std::function<void()>& l
             return;
 
         const auto indexStart = std::chrono::steady_clock::now();
-        // The index image lives only until its upload: playing keeps no CPU copy of it.
-        std::vector<Rgba8> sourceColors(static_cast<std::size_t>(s.width) * s.height, ColorBlack);
-        const std::int64_t pixelCount = static_cast<std::int64_t>(sourceColors.size());
+        // The index image is the numbers' weight image: one fill and one upload serve both
+        // (the index shaders read only its red and green).
         bool clipped = false;
-        for (std::size_t i = 0; i < data.ColorDatas.size(); ++i) {
-            const ColorData& colorData = data.ColorDatas[i];
-            for (std::size_t j = 0; j < colorData.Regions.size(); ++j) {
-                const Rgba8 pixel =
-                    sourcePixel(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j));
-                for (const Range& range : colorData.Regions[j].Ranges) {
-                    std::int64_t start = std::max<std::int64_t>(range.Start, 0);
-                    std::int64_t end = std::min<std::int64_t>(range.End, pixelCount);
-                    clipped = clipped || start != range.Start || end != range.End;
-                    for (std::int64_t p = start; p < end; ++p)
-                        sourceColors[static_cast<std::size_t>(p)] = pixel;
-                }
-                s.lookupColors[GetLookupIndex(static_cast<std::int32_t>(j),
-                                              static_cast<std::int32_t>(i))] =
-                    coloredEntry(colorData.Color);
-            }
+        s.sourceTexture = ColorNumbersManager::buildWeightImage(data, clipped);
+        if (!s.sourceTexture) {
+            engine::log::error("[PictureImage] the index image cannot be made; nothing is drawn");
+            return;
         }
         if (clipped)
             engine::log::warning("[PictureImage] runs outside the picture were cut off");
-        s.lookupRows = std::min(static_cast<int>(data.ColorDatas.size()) + 1, MaxLookupSize);
-        s.sourceTexture->upload(sourceColors);
+        // Row r of the table belongs to colour r - 1 (the index image's red, which wraps);
+        // row 0 is outline.
+        std::vector<Rgba8> rowColours(static_cast<std::size_t>(MaxLookupSize), Rgba8{});
+        bool anyColoured = false;
+        for (std::size_t i = 0; i < data.ColorDatas.size(); ++i) {
+            const std::size_t row = (i + 1) % static_cast<std::size_t>(MaxLookupSize);
+            if (row != 0)
+                rowColours[row] = coloredEntry(data.ColorDatas[i].Color);
+            for (const Region& region : data.ColorDatas[i].Regions)
+                anyColoured = anyColoured || region.IsColored;
+        }
+        s.rowColourTexture->upload(rowColours);
         ++s.counts.uploads;
+        // Every region starts uncoloured; the line layer shows that from the first frame,
+        // not the last picture's.
+        s.lookupRows = std::min(static_cast<int>(data.ColorDatas.size()) + 1, MaxLookupSize);
+        s.lookupColors[0] = ColorBlack;
+        std::fill(s.lookupColors.begin() + 1, s.lookupColors.end(), ColorWhite);
         uploadLookup();
         s.setupSteps.indexTextureMs = millisecondsSince(indexStart);
 
         const auto layersStart = std::chrono::steady_clock::now();
         Material m(sh.maskUpscaleShader);
         countedBlit(*s.sourceTexture, *s.maskTexture, m);
-        m.setShader(sh.colorLookupShader);
-        m.setTexture("_LookupTex", s.lookupTexture);
-        countedBlit(*s.sourceTexture, *s.coloredTexture, m);
-        // The colour layer never reads the table: drawn here, once per picture, in
-        // preview and full mode alike. Its source is the picture-sized colour image.
-        countedBlit(*s.coloredTexture, *s.maskedColorTexture, *s.colorMaskMaterial);
+        // The colour layer never reads the table: drawn once per picture, in preview and
+        // full mode alike. Under a line layer with nothing coloured it cannot be seen, so
+        // then it waits for the next frame.
+        colourLayerPending_ = true;
+        if (!upscale || anyColoured || !lineImage)
+            drawColourLayer();
         if (colorImage) {
             colorImage->setTexture(s.maskedColorTexture);
             colorImage->setEnabled(true);
         }
-
-        // Every region starts uncoloured; the line layer shows that from the first frame,
-        // not the last picture's.
-        std::fill(s.lookupColors.begin() + 1, s.lookupColors.end(), ColorWhite);
-        uploadLookup();
         s.setupSteps.layersMs = millisecondsSince(layersStart);
         lineImageReady();
         const auto lineLayerStart = std::chrono::steady_clock::now();
@@ -230,12 +229,19 @@ void PictureImage::LoadPicture(PictureData& data, const std::function<void()>& l
             lineImage->setEnabled(true);
         }
         masksStale_ = false;
-        s.coloredTexture->release();
         s.setupSteps.layersMs += millisecondsSince(lineLayerStart);
         // Nothing to unload or collect here: the temporary material goes with this scope.
     } catch (const std::exception& e) {
         engine::log::error(std::string("[PictureImage] LoadPicture failed: ") + e.what());
     }
+}
+
+void PictureImage::drawColourLayer() {
+    Shared& s = shared();
+    if (!colourLayerPending_ || !s.initialized)
+        return;
+    colourLayerPending_ = false;
+    countedBlit(*s.maskTexture, *s.maskedColorTexture, *s.colorMaskMaterial);
 }
 
 void PictureImage::UpdateMask() {

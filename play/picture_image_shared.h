@@ -17,11 +17,13 @@ struct PictureImage::Shared {
     int height = 0;
     int factor = 1;
     std::vector<engine::gfx::Rgba8> lookupColors;
+    // The index image, shared with the numbers as their weight image.
     std::shared_ptr<engine::gfx::Texture> sourceTexture;
     std::shared_ptr<engine::gfx::Texture> lookupTexture;
+    // Each table row's colour (a colour's regions all share one row): the colour layer's
+    // source besides the index image, so the layer can be drawn after the table went white.
+    std::shared_ptr<engine::gfx::Texture> rowColourTexture;
     std::shared_ptr<engine::gfx::RenderTarget> maskTexture;
-    // The colours at picture size, only while the colour layer is drawn from it.
-    std::shared_ptr<engine::gfx::RenderTarget> coloredTexture;
     std::shared_ptr<engine::gfx::RenderTarget> maskedColorTexture;
     std::shared_ptr<engine::gfx::RenderTarget> maskedLineTexture;
     std::shared_ptr<engine::gfx::RenderTarget> thumbnailTexture;

@@ -384,18 +384,23 @@ void printMemory() {
         }
         stage.frame(true);
         const std::size_t renderer = huebook::PictureImage::gpuBytes();
-        const std::size_t numbers = bytesOf(huebook::ColorNumbersManager::weightTexture.get()) +
-                                    bytesOf(huebook::ColorNumbersManager::maskTexture.get());
-        // Before the layers shared their sources, two more upscaled targets (the colour
-        // image and the outline image, one layer-sized target each) were held as well.
+        // The weight image is the renderer's index image, counted with it; the mask is the
+        // numbers' own.
+        const std::size_t numbers = bytesOf(huebook::ColorNumbersManager::maskTexture.get());
+        // Before, the numbers kept a weight image of their own (picture size; the colour
+        // layer's picture-sized colour image lived only during the open); and before that,
+        // the layers kept two upscaled sources (a layer's size each) as well.
+        const std::size_t weights = bytesOf(huebook::ColorNumbersManager::weightTexture.get());
         const std::size_t layer = bytesOf(
             stage.image().colorImage ? stage.image().colorImage->mainTexture().get() : nullptr);
         std::printf(
-            "  %-28s GPU %7.1f MiB (layers, index and table %.1f, numbers %.1f); "
-            "with the two layer sources kept apart as before: %.1f MiB\n",
+            "  %-28s GPU %7.1f MiB (layers, index and table %.1f, numbers mask %.1f); "
+            "with a weight image of the numbers' own as before: %.1f MiB; "
+            "with the two layer sources kept apart as well: %.1f MiB\n",
             picture.name.c_str(), huebook::bench::mebibytes(renderer + numbers),
             huebook::bench::mebibytes(renderer), huebook::bench::mebibytes(numbers),
-            huebook::bench::mebibytes(renderer + numbers + 2 * layer));
+            huebook::bench::mebibytes(renderer + numbers + weights),
+            huebook::bench::mebibytes(renderer + numbers + weights + 2 * layer));
         if (p + 1 == pictures().size())
             std::printf("  %-28s peak resident %.1f MiB while played\n", picture.name.c_str(),
                         huebook::bench::mebibytes(huebook::bench::peakResidentBytes()));
@@ -422,6 +427,9 @@ struct OpenFrame {
     std::string what;
     double wallMs = 0.0;
     double cpuMs = 0.0;
+    // Picture-sized blits and texture uploads of the picture view in it (any machine's).
+    int blits = 0;
+    int uploads = 0;
 };
 
 struct OpenRun {
@@ -484,9 +492,12 @@ OpenRun openOnce(Stage& stage, const BenchPicture& picture) {
     const auto frame = [&](const std::string& what, auto&& work) {
         const auto start = Clock::now();
         const double cpu = threadCpuMs();
+        huebook::PictureImage::renderCounts() = {};
         work();
         stage.frame(true);
-        run.frames.push_back({what, msSince(start), threadCpuMs() - cpu});
+        const huebook::PictureImage::RenderCounts counts = huebook::PictureImage::renderCounts();
+        run.frames.push_back(
+            {what, msSince(start), threadCpuMs() - cpu, counts.blits, counts.uploads});
     };
     frame("tap: load requested",
           [&] { huebook::GameManager::Instance()->StartLevel(level, false); });
@@ -499,13 +510,20 @@ OpenRun openOnce(Stage& stage, const BenchPicture& picture) {
         if (level->LevelFileData())
             run.frames.push_back({"load arrives", msSince(start), threadCpuMs() - cpu});
     }
-    frame("picture set up", [&] { stage.area().Setup(0); });
+    // The load arrives during a frame, as in the game: the play view sets the picture up in it.
+    int setUpHook = 0;
+    frame("picture set up", [&] {
+        setUpHook = stage.engine().addFrameHook([&] {
+            stage.engine().removeFrameHook(setUpHook);
+            stage.area().Setup(0);
+        });
+    });
     const huebook::PictureImage::SetupSteps setup = huebook::PictureImage::lastSetupSteps();
     run.steps["line image decode (worker; main waits)"] = setup.lineImageMs;
     run.steps["index texture (main)"] = setup.indexTextureMs;
     run.steps["layers (main)"] = setup.layersMs;
     run.steps["numbers mask (main)"] = huebook::ColorNumbersManager::lastSetupMaskMs();
-    frame("first frame: numbers geometry, draw", [] {});
+    frame("next frame: colour layer, draw", [] {});
     run.totalMs = msSince(tap);
     return run;
 }
@@ -556,10 +574,13 @@ bool printOpen() {
         for (const auto& [step, ms] : best.steps)
             std::printf("    %-36s %8.2f ms\n", step.c_str(), ms);
         double worstCpu = 0.0;
+        double worstWall = 0.0;
         for (const OpenFrame& f : best.frames) {
-            std::printf("    frame: %-29s %8.2f ms main-thread CPU, %8.2f ms wall\n",
-                        f.what.c_str(), f.cpuMs, f.wallMs);
+            std::printf(
+                "    frame: %-29s %8.2f ms main-thread CPU, %8.2f ms wall, %d blits, %d uploads\n",
+                f.what.c_str(), f.cpuMs, f.wallMs, f.blits, f.uploads);
             worstCpu = std::max(worstCpu, f.cpuMs);
+            worstWall = std::max(worstWall, f.wallMs);
         }
         const bool totalMet = best.totalMs <= 2.0 * best.limitMs;
         const bool framesMet = worstCpu <= 16.0;
@@ -567,10 +588,13 @@ bool printOpen() {
         std::printf(
             "    %-36s %8.2f ms, limit %.2f ms (gunzip + plain decode + PNG decode): "
             "%.2fx (goal <= 2x) %s\n",
-            "total, tap to first frame", best.totalMs, best.limitMs, best.totalMs / best.limitMs,
-            totalMet ? "ok" : "MISSED");
+            "total, tap to first frame and next", best.totalMs, best.limitMs,
+            best.totalMs / best.limitMs, totalMet ? "ok" : "MISSED");
         std::printf("    %-36s %8.2f ms (goal <= 16 ms) %s\n", "longest main-thread frame",
                     worstCpu, framesMet ? "ok" : "MISSED");
+        // The main thread waits this long for the (here software) GPU in its longest frame.
+        std::printf("    %-36s %8.2f ms wall (GPU waited for)\n", "longest frame of the open",
+                    worstWall);
     }
     return allMet;
 }

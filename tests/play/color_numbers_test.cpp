@@ -381,6 +381,36 @@ TEST_F(ColorNumbersTest, WeightImageNamesEachPixelsRegionAndNumberSize) {
         EXPECT_EQ(weights.at(x, y), (Rgba8{0, 0, 0, 0})) << x << ", " << y;
 }
 
+TEST_F(ColorNumbersTest,
+       OpeningAPictureUploadsOneImageForTheLayersAndTheNumbersUnlessTheirSizesDiffer) {
+    struct Case {
+        const char* what;
+        float minNumberSize;  // the numbers' bound when the renderer has filled the image
+        // Every upload of the open: the index image, the table and its row colours (both
+        // small), and a weight image of the numbers' own when their bounds differ.
+        int uploads;
+        std::uint8_t sizeOfD;  // region D's label is 2
+    };
+    for (const Case& c : {Case{"the bounds the texts were made with", 3, 3, 3},
+                          Case{"a bound changed since", 5, 4, 5}}) {
+        SCOPED_TRACE(c.what);
+        pic().AllRegions[3]->NumberSize = 2;
+        showNumbers();
+        manager->minNumberSize = c.minNumberSize;
+        auto& counts = huebook::PictureImage::renderCounts();
+        counts = {};
+        image->Setup(&pic(), false, "none");
+        auto material = std::make_shared<engine::gfx::Material>(shader);
+        material->setTexture("_LookupTex", huebook::PictureImage::LookupTexture());
+        manager->Setup(level.get(), material);
+        EXPECT_EQ(counts.uploads, c.uploads);
+        EXPECT_EQ(counts.lookupUploads, 1);
+        const engine::gfx::Bitmap weights = ColorNumbersManager::weightTexture->readPixels();
+        EXPECT_EQ(weights.at(kD.x0, kD.y0), (Rgba8{3, 0, c.sizeOfD, 255}));
+        manager->minNumberSize = 3;
+    }
+}
+
 TEST_F(ColorNumbersTest, SetupWithoutAPictureLogsAndHidesTheNumbers) {
     showNumbers();
     engine::log::Capture log;

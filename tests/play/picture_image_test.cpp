@@ -239,6 +239,48 @@ TEST_F(PictureImageTest, AnyNumberOfColouringsInOneFrameCostOneUploadAndOneBlit)
         "C");
 }
 
+// Opening a picture in a frame, as the game does when its load arrives: the colour layer
+// (hidden under an opaque line layer while nothing is coloured) waits for the next frame.
+TEST_F(PictureImageTest, ANewPicturesColourLayerIsDrawnTheFrameAfterItsSetUpUnlessItShows) {
+    struct Case {
+        const char* what;
+        bool preview;
+        int colouredBefore;       // a region already coloured when the picture opens; -1: none
+        bool colourInSetUpFrame;  // a colouring queued in the set-up frame
+        int setUpFrameBlits;
+        int nextFrameBlits;
+    };
+    for (const Case& c : {Case{"nothing coloured", false, -1, false, 2, 1},
+                          Case{"a region coloured before", false, 0, false, 3, 0},
+                          Case{"a colouring in the set-up frame", false, -1, true, 4, 0},
+                          Case{"preview", true, -1, false, 3, 0}}) {
+        SCOPED_TRACE(c.what);
+        huebook::PictureData fresh = testPicture();
+        if (c.colouredBefore >= 0)
+            fresh.AllRegions[static_cast<std::size_t>(c.colouredBefore)]->IsColored = true;
+        const int hook = engine->addFrameHook([&] {
+            PictureImage::renderCounts() = {};
+            image->Setup(&fresh, c.preview, "none");
+            if (c.colourInSetUpFrame)
+                image->ColorRegion(*fresh.AllRegions[3]);
+        });
+        engine->step(1);
+        engine->removeFrameHook(hook);
+        EXPECT_EQ(PictureImage::renderCounts().blits, c.setUpFrameBlits);
+        PictureImage::renderCounts() = {};
+        engine->step(1);
+        EXPECT_EQ(PictureImage::renderCounts().blits, c.nextFrameBlits);
+        engine->step(1);
+        // Whenever it was drawn, the colour layer carries the finished picture.
+        const engine::gfx::Bitmap colour = image->colorImage->mainTexture()->readPixels();
+        EXPECT_EQ(at(colour, 10, 10), opaque(kRed));
+        EXPECT_EQ(at(colour, 30, 50), opaque(kBlue));
+        if (c.colourInSetUpFrame)
+            expectInside(
+                shown(), kD, [](Rgba8 pixel) { return pixel == opaque(kBlue); }, "coloured D");
+    }
+}
+
 TEST_F(PictureImageTest, PreviewDrawsTheColourLayerOnceAndTheLineLayerUncoversColouring) {
     image->Setup(&picture, true, "none");
     image->UpdateColors();

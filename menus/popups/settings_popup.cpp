@@ -55,6 +55,8 @@ void SettingsPopup::onFirstFrame() {
         nextColorListener_ = nextColor->onValueChanged.add([self](bool on) {
             if (SettingsPopup* popup = self.get())
                 play_settings::setAutoSelectNextColor(popup->engine().preferences(), on);
+        });
+    }
     const auto rows = accessibilityRows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         engine::ui::ToggleSwitch* toggle = accessibilityToggles[i].get();

@@ -62,6 +62,8 @@ TEST_F(SettingsPopupTest, NextColourSwitchStartsOnAndTurnsTheStoredSettingOffAnd
 
     tap("MenuPopupSettings/Card/Body/NextColor/Toggle");
     EXPECT_TRUE(play_settings::autoSelectNextColor(engine->preferences()));
+}
+
 TEST_F(SettingsPopupTest, EachComfortOptionIsStoredInThePreferencesWhenSwitched) {
     const auto rows = SettingsPopup::accessibilityRows();
     for (std::size_t i = 0; i < rows.size(); ++i) {

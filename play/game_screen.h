@@ -47,6 +47,10 @@
 #include "model/catalogue.h"
 #include "screens/state_machine.h"
 
+namespace engine::gfx {
+class Texture;
+}
+
 namespace engine::ui {
 class OpacityGroup;
 class SparkEmitter;
@@ -195,6 +199,17 @@ public:
     // Colours every region with its own colour; isDebug runs the completion sequence.
     void PaintAll(bool isDebug);
 
+    // --- Sharing the finished picture (game_screen_panels.cpp). Each does
+    // nothing while there is no picture to export.
+    void OnTwitterButtonClicked();
+    void OnInstagramButtonClicked();
+    // Hands the 2048 x 2048 picture to the share sheet (on a desktop: a copy in
+    // the pictures folder, opened with the default viewer).
+    void OnShareOtherButtonClicked();
+    // Saves the 2048 x 2048 picture to the device's gallery.
+    void OnSaveToDevice();
+    void OnSaveToPhotosResponse(bool saved, const std::string& problem);
+
     // --- Boosters (game_screen_boosters.cpp).
     void OnBombBoosterClicked();
     void OnPaintBoosterClicked();
@@ -239,6 +254,8 @@ protected:
 
 private:
     PictureImage* pictureImage() const;
+    // The picture as a 2048 x 2048 image to share; null without a picture.
+    std::shared_ptr<engine::gfx::Texture> exportPicture();
     std::shared_ptr<LevelData> activeLevel() const;
     TutorialPort::Running runningTutorial() const;
     std::int32_t selectedColorIndex() const;

@@ -1,5 +1,5 @@
 // The game screen's replay of the drawing, its notification banner and the
-// thumbnail written when the player leaves.
+// sharing of the finished picture and the thumbnail written when the player leaves.
 #include <algorithm>
 
 #include "engine/core/engine.h"
@@ -9,10 +9,13 @@
 #include "engine/ui/opacity_group.h"
 #include "engine/ui/text_graphic.h"
 #include "game/content_store.h"
+#include "game/game_ports.h"
+#include "game/popup_ids.h"
 #include "model/level_data.h"
 #include "play/game_screen.h"
 #include "play/picture_area.h"
 #include "play/picture_image.h"
+#include "play/share_manager.h"
 #include "screens/ui_animation.h"
 
 namespace huebook {
@@ -108,6 +111,88 @@ void GameScreen::HideNotification() {
     out.Play();
 }
 
+// --- Sharing ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kTwitterMissing = "Twitter is not installed";
+constexpr const char* kInstagramMissing = "Instagram is not installed";
+constexpr const char* kSavedToDevice = "Picture saved to device!";
+constexpr const char* kStoragePermission = "Storage";
+
+}  // namespace
+
+std::shared_ptr<engine::gfx::Texture> GameScreen::exportPicture() {
+    PictureImage* image = pictureImage();
+    if (!image || !activeLevel())
+        return nullptr;
+    std::shared_ptr<engine::gfx::Texture> texture = image->GetColoredTexture2D(false);
+    if (!texture)
+        engine::log::error("[GameScreen] The picture gave no image to share");
+    return texture;
+}
+
+void GameScreen::OnTwitterButtonClicked() {
+    std::shared_ptr<engine::gfx::Texture> texture = exportPicture();
+    if (!texture)
+        return;
+    if (ShareManager::Instance().ShareToTwitter(*texture))
+        OnPictureShared.invoke("GameScreen");
+    else
+        ShowNotification(kTwitterMissing);
+}
+
+void GameScreen::OnInstagramButtonClicked() {
+    std::shared_ptr<engine::gfx::Texture> texture = exportPicture();
+    if (!texture)
+        return;
+    if (ShareManager::Instance().ShareToInstagram(*texture))
+        OnPictureShared.invoke("GameScreen");
+    else
+        ShowNotification(kInstagramMissing);
+}
+
+void GameScreen::OnShareOtherButtonClicked() {
+    std::shared_ptr<engine::gfx::Texture> texture = exportPicture();
+    if (!texture)
+        return;
+    const engine::NativePlugin::Copy copy = ShareManager::Instance().ShareToOther(*texture);
+    if (!copy.ok()) {
+        // Nothing went out: the player hears why, and nothing counts as shared.
+        ShowNotification(copy.problem);
+        return;
+    }
+    ShowNotification("Shared as " + copy.path.filename().string());
+    OnPictureShared.invoke("GameScreen");
+}
+
+void GameScreen::OnSaveToDevice() {
+    std::shared_ptr<engine::gfx::Texture> texture = exportPicture();
+    if (!texture)
+        return;
+    // The gallery shows the picture under its own name.
+    ShareManager::Instance().androidGallaryImageName = "huebook-" + activeLevel()->Id();
+    engine::Ref<GameScreen> self(this);
+    ShareManager::Instance().SaveImageToPhotos(std::move(texture),
+                                               [self](bool saved, const std::string& problem) {
+                                                   if (GameScreen* game = self.get())
+                                                       game->OnSaveToPhotosResponse(saved, problem);
+                                               });
+}
+
+void GameScreen::OnSaveToPhotosResponse(bool saved, const std::string& problem) {
+    if (saved) {
+        ShowNotification(kSavedToDevice);
+    } else if (!problem.empty()) {
+        ShowNotification(problem);
+    } else if (ScreensPort* screens = PortSlot<ScreensPort>::get()) {
+        screens->showPopup(popup_ids::kPermissions,
+                           std::vector<std::any>{std::string(kStoragePermission)}, nullptr);
+    } else {
+        ShowNotification("The picture could not be saved without storage permission");
+    }
+}
+
 // --- The thumbnail ------------------------------------------------------------------------
 
 void GameScreen::OnSaveThumbnailToDevice() {
@@ -132,7 +217,9 @@ void GameScreen::OnSaveThumbnailToDevice() {
     std::shared_ptr<engine::gfx::Texture> thumbnail = image->GetColoredTexture2D(true);
     if (!thumbnail) {
         engine::log::error("[GameScreen] The picture \"" + name + "\" gave no thumbnail");
-    } else if (ContentStore::saveThumbnail(*thumbnail, name).empty()) {
+    } else if (ShareManager::Instance()
+                   .SaveImageForThumbnail(*thumbnail, std::string(), _currentLevelData)
+                   .empty()) {
         engine::log::error("[GameScreen] Could not write the thumbnail of \"" + name + "\"");
     }
     _currentLevelData.reset();

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/log.h"
 
@@ -176,6 +180,10 @@ private:
                 return true;
             if (code < 0)
                 return spend("the encoder failed: " + avError(code));
+            // Every frame lasts one tick; without it the file ends at the last
+            // frame's start and players drop the finished picture.
+            if (packet_->duration <= 0)
+                packet_->duration = 1;
             av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
             packet_->stream_index = stream_->index;
             if (int written = av_interleaved_write_frame(format_, packet_); written < 0)
@@ -441,6 +449,10 @@ std::unique_ptr<TimelapseWriter> TimelapseWriter::open(const fs::path& path, int
             *why = "A timelapse is an .mp4 or a .gif file: " + path.string();
         return nullptr;
     }
+    // The folder is made when missing; one that cannot be is told by the writer.
+    std::error_code ignored;
+    if (!path.parent_path().empty())
+        fs::create_directories(path.parent_path(), ignored);
     // H.264 in 4:2:0 needs an even size.
     side = std::max(2, side & ~1);
     if (*format == TimelapseFormat::Mp4) {
@@ -453,6 +465,111 @@ std::unique_ptr<TimelapseWriter> TimelapseWriter::open(const fs::path& path, int
     if (!writer->start(path, side, palette, why))
         return nullptr;
     return writer;
+}
+
+// --- On a worker thread -----------------------------------------------------------------------
+
+struct TimelapseEncoding::State {
+    std::unique_ptr<TimelapseWriter> writer;
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::pair<engine::gfx::Bitmap, int>> queue;
+    bool closed = false;
+    bool stopping = false;
+    bool finished = false;
+    std::string error;
+    std::thread worker;
+};
+
+TimelapseEncoding::TimelapseEncoding(std::unique_ptr<TimelapseWriter> writer)
+    : state_(std::make_unique<State>()) {
+    state_->writer = std::move(writer);
+    state_->worker = std::thread([this] { run(); });
+}
+
+std::unique_ptr<TimelapseEncoding> TimelapseEncoding::start(const fs::path& path, int side,
+                                                            const engine::gfx::Bitmap& palette,
+                                                            std::string* why) {
+    std::unique_ptr<TimelapseWriter> writer = TimelapseWriter::open(path, side, palette, why);
+    if (!writer)
+        return nullptr;
+    return std::unique_ptr<TimelapseEncoding>(new TimelapseEncoding(std::move(writer)));
+}
+
+TimelapseEncoding::~TimelapseEncoding() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+    }
+    state_->wake.notify_all();
+    if (state_->worker.joinable())
+        state_->worker.join();
+}
+
+void TimelapseEncoding::push(engine::gfx::Bitmap frame, int times) {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->closed)
+            return;
+        state_->queue.emplace_back(std::move(frame), times);
+    }
+    state_->wake.notify_all();
+}
+
+std::size_t TimelapseEncoding::pending() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->queue.size();
+}
+
+void TimelapseEncoding::close() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->closed = true;
+    }
+    state_->wake.notify_all();
+}
+
+bool TimelapseEncoding::done() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->finished;
+}
+
+std::string TimelapseEncoding::error() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->error;
+}
+
+void TimelapseEncoding::run() {
+    bool ok = true;
+    while (true) {
+        std::pair<engine::gfx::Bitmap, int> next;
+        {
+            std::unique_lock lock(state_->mutex);
+            state_->wake.wait(lock, [this] {
+                return state_->stopping || state_->closed || !state_->queue.empty();
+            });
+            if (state_->stopping)
+                break;
+            if (state_->queue.empty()) {
+                // Closed and drained: finish the file.
+                lock.unlock();
+                std::string why;
+                const bool finished = ok && state_->writer->finish(&why);
+                lock.lock();
+                state_->error = finished ? std::string() : (why.empty() ? "the video failed" : why);
+                state_->finished = true;
+                return;
+            }
+            next = std::move(state_->queue.front());
+            state_->queue.pop_front();
+        }
+        for (int i = 0; ok && i < next.second; ++i)
+            ok = state_->writer->addFrame(next.first);
+    }
+    // Stopped before the end: the writer goes without its file.
+    std::lock_guard lock(state_->mutex);
+    state_->error = "stopped";
+    state_->finished = true;
 }
 
 }  // namespace huebook

@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/gfx/bitmap.h"
@@ -56,6 +57,38 @@ public:
     virtual bool addFrame(const engine::gfx::Bitmap& frame) = 0;
     // Finishes the file and moves it into place; false with why on failure.
     virtual bool finish(std::string* why) = 0;
+};
+
+// A writer on a worker thread: the main thread renders and hands over
+// frames, the worker encodes them, so the game keeps its frame rate while a
+// video is made. Destroying it mid-way stops the worker and leaves no file.
+class TimelapseEncoding {
+public:
+    // Opens the writer (see TimelapseWriter::open); null with why when it cannot.
+    static std::unique_ptr<TimelapseEncoding> start(const std::filesystem::path& path, int side,
+                                                    const engine::gfx::Bitmap& palette,
+                                                    std::string* why);
+    ~TimelapseEncoding();
+    TimelapseEncoding(const TimelapseEncoding&) = delete;
+    TimelapseEncoding& operator=(const TimelapseEncoding&) = delete;
+
+    // Queues the frame, shown `times` times in a row. Main thread.
+    void push(engine::gfx::Bitmap frame, int times = 1);
+    // Frames queued and not yet encoded.
+    std::size_t pending() const;
+    // No more frames: the worker finishes the file.
+    void close();
+    // True once the file is finished or has failed.
+    bool done() const;
+    // Empty when the file was written; what went wrong otherwise. Valid once done.
+    std::string error() const;
+
+private:
+    explicit TimelapseEncoding(std::unique_ptr<TimelapseWriter> writer);
+    void run();
+
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace huebook

@@ -485,6 +485,13 @@ void buildCompletePanel(Node& content, GameScreen& game) {
             if (self)
                 self->OnSaveToDevice();
         });
+    PushButton& video = rowButton(share, "SaveVideoButton", "Save video", kShareWidth,
+                                  theme::kAccentSoft, theme::kAccent);
+    video.onClick.add([self] {
+        if (self)
+            self->OnSaveVideoClicked();
+    });
+    game.saveVideoLabel = video.node().findChild("Label")->getComponent<TextGraphic>();
     share.setActive(false);
     game.shareButtonsContainer = &share;
 }

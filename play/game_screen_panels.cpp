@@ -5,7 +5,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/routine.h"
 #include "engine/gfx/png_codec.h"
+#include "engine/platform/native_plugin.h"
 #include "engine/ui/opacity_group.h"
 #include "engine/ui/text_graphic.h"
 #include "game/content_store.h"
@@ -191,6 +193,106 @@ void GameScreen::OnSaveToPhotosResponse(bool saved, const std::string& problem) 
     } else {
         ShowNotification("The picture could not be saved without storage permission");
     }
+}
+
+// --- The timelapse video --------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kSaveVideoCaption = "Save video";
+// Frames drawn ahead of the encoder at most: a few seconds of memory, no more.
+constexpr std::size_t kMaxQueuedFrames = 8;
+
+}  // namespace
+
+void GameScreen::OnSaveVideoClicked() {
+    if (videoEncoding_) {
+        ShowNotification("The video is still being saved");
+        return;
+    }
+    std::shared_ptr<LevelData> level = activeLevel();
+    PictureImage* image = pictureImage();
+    if (!level || !image || !level->LevelFileData() || autoDrawRunning_)
+        return;
+    const std::filesystem::path& data = engine().dataFolder();
+    if (data.empty()) {
+        ShowNotification("There is no data folder to make the video in");
+        return;
+    }
+    std::string why;
+    videoEncoding_ = TimelapseEncoding::start(data / "images" / "timelapse.mp4", kVideoSide,
+                                              engine::gfx::Bitmap{}, &why);
+    if (!videoEncoding_) {
+        ShowNotification(why);
+        return;
+    }
+    videoRoutine_ = startRoutine(recordTimelapse());
+}
+
+engine::Routine GameScreen::recordTimelapse() {
+    std::shared_ptr<LevelData> level = activeLevel();
+    PictureImage* image = pictureImage();
+    const std::vector<Region*> regions = recordedRegions(*level);
+    const TimelapsePlan plan =
+        planTimelapse(regions.size(), TimelapseWriter::framesPerSecond(TimelapseFormat::Mp4));
+    // The page is white wherever the picture is open, as on screen.
+    auto frame = [image] {
+        std::shared_ptr<engine::gfx::Texture> texture = image->coloredTexture(kVideoSide);
+        engine::gfx::Bitmap bitmap = texture ? texture->readPixels() : engine::gfx::Bitmap{};
+        for (engine::gfx::Rgba8& p : bitmap.pixels) {
+            const int a = p.a;
+            auto over = [a](int c) {
+                return static_cast<std::uint8_t>((c * a + 255 * (255 - a)) / 255);
+            };
+            p = {over(p.r), over(p.g), over(p.b), 255};
+        }
+        return bitmap;
+    };
+    auto caption = [this](const std::string& text) {
+        if (saveVideoLabel)
+            saveVideoLabel->setText(text);
+    };
+    // The display replays from blank; the record stays as coloured as it is.
+    image->UpdateColors();
+    image->ClearColors();
+    for (Region* region : regions)
+        region->IsColored = true;
+    videoEncoding_->push(frame());
+    std::size_t shown = 0;
+    for (std::size_t step = 0; step < plan.regionsShown.size(); ++step) {
+        for (; shown < plan.regionsShown[step]; ++shown)
+            image->ColorRegionPreview(*regions[shown]);
+        image->UpdateColors();
+        videoEncoding_->push(frame());
+        caption(std::to_string(90 * (step + 1) / plan.regionsShown.size()) + "%");
+        co_await engine::waitUntil(
+            [this] { return !videoEncoding_ || videoEncoding_->pending() < kMaxQueuedFrames; });
+        if (!videoEncoding_)
+            co_return;
+    }
+    videoEncoding_->push(frame(), plan.holdFrames);
+    videoEncoding_->close();
+    caption("95%");
+    co_await engine::waitUntil([this] { return !videoEncoding_ || videoEncoding_->done(); });
+    if (videoEncoding_)
+        finishVideo(videoEncoding_->error());
+}
+
+void GameScreen::finishVideo(const std::string& error) {
+    videoEncoding_.reset();
+    videoRoutine_ = {};
+    if (saveVideoLabel)
+        saveVideoLabel->setText(kSaveVideoCaption);
+    if (!error.empty()) {
+        ShowNotification("The video could not be made: " + error);
+        return;
+    }
+    std::shared_ptr<LevelData> level = activeLevel();
+    const std::filesystem::path made = engine().dataFolder() / "images" / "timelapse.mp4";
+    const engine::NativePlugin::Copy copy = engine::NativePlugin::copyWithoutOverwriting(
+        made, engine::NativePlugin::picturesFolder(),
+        "huebook-" + (level ? level->Id() : std::string("picture")) + "-timelapse");
+    ShowNotification(copy.ok() ? "Video saved as " + copy.path.filename().string() : copy.problem);
 }
 
 // --- The thumbnail ------------------------------------------------------------------------

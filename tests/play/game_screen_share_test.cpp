@@ -1,10 +1,13 @@
 // The complete panel's share and save buttons, and the share image.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "engine/core/files.h"
 #include "engine/gfx/png_codec.h"
@@ -134,6 +137,42 @@ TEST_F(GameScreenShareTest, TheCompletePanelShowsShareAndSaveAfterTheReplayAndTh
     EXPECT_EQ(shares_, 1) << notification();
     find(row + "/SaveButton")->getComponent<engine::ui::PushButton>()->onClick.emit();
     EXPECT_TRUE(fs::exists(pictures_ / "Huebook" / "huebook-grid.png"));
+}
+
+TEST_F(GameScreenShareTest, SaveVideoShowsItsProgressAndPutsTheTimelapseInThePicturesFolder) {
+    completeAndReplay();
+    const std::string button = "Screen/Content/LevelCompleteUI/Card/ShareButtons/SaveVideoButton";
+    find(button)->getComponent<engine::ui::PushButton>()->onClick.emit();
+    ASSERT_TRUE(game->isSavingVideo()) << notification();
+    frames(3);
+    EXPECT_NE(game->saveVideoLabel->text().find('%'), std::string::npos)
+        << game->saveVideoLabel->text();
+    game->OnSaveVideoClicked();
+    EXPECT_EQ(notification(), "The video is still being saved");
+    // The worker encodes in real time while the frames step: give it time.
+    for (int i = 0; i < 6000 && game->isSavingVideo(); ++i) {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(game->isSavingVideo());
+    EXPECT_EQ(game->saveVideoLabel->text(), "Save video");
+    const fs::path video = pictures_ / "Huebook" / "huebook-grid-timelapse.mp4";
+    EXPECT_EQ(notification(), "Video saved as " + video.filename().string());
+    // The blank page, a frame for each of the 60 regions, a second's hold at 30 a second.
+    FILE* pipe = ::popen(
+        ("PATH=/usr/bin:/bin ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+         "stream=codec_name,width,height,nb_read_frames -of csv=p=0 '" +
+         video.string() + "'")
+            .c_str(),
+        "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[128] = {};
+    std::fgets(line, sizeof line, pipe);
+    ::pclose(pipe);
+    EXPECT_EQ(std::string(line), "h264,1024,1024,91\n")
+        << level->LevelSaveData()->coloredRegions.size();
+    EXPECT_TRUE(game->IsLevelComplete());
+    EXPECT_EQ(shownColouredCount(), 60) << "the picture shows finished again";
 }
 
 TEST_F(GameScreenShareTest, TheDesktopHasNoTwitterNorInstagramAndSaysSo) {

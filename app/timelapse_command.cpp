@@ -1,9 +1,11 @@
 #include "app/timelapse_command.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -34,6 +36,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kTag = "[Timelapse] ";
+// Frames drawn ahead of the encoder at most.
+constexpr std::size_t kMaxQueuedFrames = 8;
 
 std::optional<PictureData> loadPicture(const std::string& name, std::string& why) {
     std::optional<std::vector<std::uint8_t>> bytes;
@@ -166,31 +170,36 @@ TimelapseResult exportTimelapse(engine::Engine& engine, const std::string& name,
     }
 
     result.side = side;
-    std::unique_ptr<TimelapseWriter> writer =
-        TimelapseWriter::open(out, result.side, palette, &why);
-    if (!writer) {
+    // Encoded on a worker while the next frame is drawn here.
+    std::unique_ptr<TimelapseEncoding> encoding =
+        TimelapseEncoding::start(out, result.side, palette, &why);
+    if (!encoding) {
         root.destroy();
         result.error = why;
         return result;
     }
     const TimelapsePlan plan =
         planTimelapse(regions.size(), TimelapseWriter::framesPerSecond(*format));
-    bool ok = writer->addFrame(blank);
+    auto waitForRoom = [&encoding] {
+        while (encoding->pending() >= kMaxQueuedFrames && !encoding->done())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    encoding->push(blank);
     std::size_t shown = 0;
     for (std::size_t upTo : plan.regionsShown) {
-        if (!ok)
-            break;
         for (; shown < upTo; ++shown)
             image.ColorRegionPreview(*regions[shown]);
         image.UpdateColors();
-        ok = writer->addFrame(exportFrame());
+        waitForRoom();
+        encoding->push(exportFrame());
     }
-    const engine::gfx::Bitmap finished = ok ? exportFrame() : engine::gfx::Bitmap{};
-    for (int i = 0; ok && i < plan.holdFrames; ++i)
-        ok = writer->addFrame(finished);
+    encoding->push(exportFrame(), plan.holdFrames);
     root.destroy();
-    if (!ok || !writer->finish(&why)) {
-        result.error = why.empty() ? "the timelapse could not be written" : why;
+    encoding->close();
+    while (!encoding->done())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (const std::string error = encoding->error(); !error.empty()) {
+        result.error = error;
         return result;
     }
     result.frames = plan.frameCount();

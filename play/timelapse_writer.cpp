@@ -34,7 +34,12 @@ constexpr int kGifFps = 20;  // a GIF's delays are in hundredths: 5 each
 // The temporary file a writer fills before its rename; same folder, same extension.
 fs::path partialPathFor(const fs::path& path) {
     fs::path partial = path;
-    partial.replace_filename("." + path.stem().string() + ".partial" + path.extension().string());
+    // Built by appending: GCC 12 at -O3 warns falsely on "." + a string.
+    std::string name = ".";
+    name.append(path.stem().string());
+    name.append(".partial");
+    name.append(path.extension().string());
+    partial.replace_filename(name);
     return partial;
 }
 

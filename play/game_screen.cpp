@@ -164,6 +164,7 @@ void GameScreen::Initialize() {
 void GameScreen::OnLevelLoading(const std::string&, const GameCore::EventData&) {
     EnableLoadingIndicator(true);
     CleanAutoDrawProgress();
+    stopVideo();
     stopRoutine(paintRoutine_);
     paintRoutine_ = {};
     paintLaunching_ = false;

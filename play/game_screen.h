@@ -267,6 +267,7 @@ private:
     std::shared_ptr<engine::gfx::Texture> exportPicture();
     engine::Routine recordTimelapse();
     void finishVideo(const std::string& error);
+    void stopVideo();
     std::shared_ptr<LevelData> activeLevel() const;
     TutorialPort::Running runningTutorial() const;
     std::int32_t selectedColorIndex() const;

@@ -265,6 +265,8 @@ engine::Routine GameScreen::recordTimelapse() {
         image->UpdateColors();
         videoEncoding_->push(frame());
         caption(std::to_string(90 * (step + 1) / plan.regionsShown.size()) + "%");
+        // One frame drawn a game frame: the screen shows the replay and stays responsive.
+        co_await engine::waitFrame();
         co_await engine::waitUntil(
             [this] { return !videoEncoding_ || videoEncoding_->pending() < kMaxQueuedFrames; });
         if (!videoEncoding_)
@@ -276,6 +278,15 @@ engine::Routine GameScreen::recordTimelapse() {
     co_await engine::waitUntil([this] { return !videoEncoding_ || videoEncoding_->done(); });
     if (videoEncoding_)
         finishVideo(videoEncoding_->error());
+}
+
+void GameScreen::stopVideo() {
+    stopRoutine(videoRoutine_);
+    videoRoutine_ = {};
+    // Its worker stops and leaves no file.
+    videoEncoding_.reset();
+    if (saveVideoLabel)
+        saveVideoLabel->setText(kSaveVideoCaption);
 }
 
 void GameScreen::finishVideo(const std::string& error) {
@@ -308,10 +319,11 @@ void GameScreen::OnSaveThumbnailToDevice() {
         _currentLevelData.reset();
         return;
     }
-    // Leaving during the replay would save a half-drawn (or blank) picture:
-    // show every recorded region first.
-    if (autoDrawRunning_) {
+    // Leaving during the replay or a video's recording would save a half-drawn
+    // (or blank) picture: stop it and show every recorded region first.
+    if (autoDrawRunning_ || videoEncoding_) {
         CleanAutoDrawProgress();
+        stopVideo();
         for (Region* region : recordedRegions(*_currentLevelData))
             image->ColorRegionPreview(*region);
         image->UpdateColors();

@@ -175,6 +175,23 @@ TEST_F(GameScreenShareTest, SaveVideoShowsItsProgressAndPutsTheTimelapseInThePic
     EXPECT_EQ(shownColouredCount(), 60) << "the picture shows finished again";
 }
 
+TEST_F(GameScreenShareTest, LeavingWhileTheVideoIsRecordedStopsItAndKeepsTheWholeThumbnail) {
+    completeAndReplay();
+    game->OnSaveVideoClicked();
+    frames(3);  // a few regions into the recording's replay
+    ASSERT_TRUE(game->isSavingVideo());
+    ASSERT_LT(shownColouredCount(), 60);
+    game->OnSaveThumbnailToDevice();
+    EXPECT_FALSE(game->isSavingVideo());
+    EXPECT_EQ(shownColouredCount(), 60);
+    std::optional<engine::gfx::Bitmap> thumbnail =
+        engine::gfx::loadPng(folder_ / "thumbnails" / "grid.png");
+    ASSERT_TRUE(thumbnail);
+    // Region k 14 of row 1, the last one coloured (pixel (464, 47)).
+    EXPECT_FALSE(uitest::near(thumbnail->at(116, 376), {255, 255, 255, 255}, 12));
+    EXPECT_FALSE(fs::exists(folder_ / "images" / "timelapse.mp4"));
+}
+
 TEST_F(GameScreenShareTest, TheDesktopHasNoTwitterNorInstagramAndSaysSo) {
     completeAndReplay();
     game->OnTwitterButtonClicked();

@@ -139,8 +139,11 @@ TimelapseResult exportTimelapse(engine::Engine& engine, const std::string& name,
 
     // The page is white wherever the picture is open, as the player sees it.
     const int side = *format == TimelapseFormat::Mp4 ? kTimelapseVideoSide : kTimelapseGifSide;
-    auto exportFrame = [&image, side]() -> engine::gfx::Bitmap {
-        std::shared_ptr<engine::gfx::Texture> texture = image.coloredTexture(side);
+    // Drawn at the video's size and averaged down for a GIF: thin lines drawn
+    // straight at the smaller size would break up.
+    const int drawnSide = kTimelapseVideoSide;
+    auto exportFrame = [&image, drawnSide]() -> engine::gfx::Bitmap {
+        std::shared_ptr<engine::gfx::Texture> texture = image.coloredTexture(drawnSide);
         engine::gfx::Bitmap frame = texture ? texture->readPixels() : engine::gfx::Bitmap{};
         for (engine::gfx::Rgba8& p : frame.pixels) {
             if (p.a == 255)
@@ -164,9 +167,16 @@ TimelapseResult exportTimelapse(engine::Engine& engine, const std::string& name,
         const auto grey = static_cast<std::uint8_t>(i * 17);
         palette.at(i, 0) = {grey, grey, grey, 255};
     }
+    // Each colour also darkened towards the outline, for the lines' soft edges over it.
     for (const ColorData& colour : picture->ColorDatas) {
-        palette.pixels.push_back({colour.Color.r, colour.Color.g, colour.Color.b, 255});
-        ++palette.width;
+        for (int share : {4, 2, 1}) {
+            auto part = [share](std::uint8_t c) {
+                return static_cast<std::uint8_t>(c * share / 4);
+            };
+            palette.pixels.push_back(
+                {part(colour.Color.r), part(colour.Color.g), part(colour.Color.b), 255});
+            ++palette.width;
+        }
     }
 
     result.side = side;

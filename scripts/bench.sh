@@ -10,7 +10,8 @@
 # 10,000 pictures (each keystroke against a quarter of a frame); the peak memory of loading
 # hostile picture files (a gzip bomb of millions of regions, a picture declared 8192 rows tall)
 # against a normal one, and of making a picture from a player's own image, hostile files
-# included. Installs the Debian packages of
+# included; the timelapse export of a shipped picture against the length of its video.
+# Installs the Debian packages of
 # scripts/packages.txt that are missing first, as setup.sh does. Extra arguments go to the
 # benchmark binaries (e.g. --benchmark_filter=GetRegion). HUEBOOK_BENCH_JOBS sets the build's
 # parallel jobs (default: the cores, at most 6, so other work on the machine keeps its share).

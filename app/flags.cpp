@@ -28,6 +28,8 @@ constexpr FlagInfo kFlags[] = {
     {"--autocolor", "N", "picture scene, debug: colour every region but the last N"},
     {"--import", "FILE",
      "make a picture of your own image (PNG, JPEG, SVG) in My pictures, and exit"},
+    {"--export-timelapse", "NAME OUT",
+     "write the timelapse of a picture you coloured to OUT (.mp4 or .gif), and exit"},
 };
 
 const FlagInfo* findFlag(std::string_view name) {
@@ -88,11 +90,16 @@ std::string checkFlags(std::span<const char* const> args) {
                 return engine::str(name, " needs a value (", name, " ", flag->value, ")");
             continue;
         }
-        // A value may start with one dash ("-" for standard input, -1), not two.
-        const std::string_view next = i + 1 < args.size() && args[i + 1] ? args[i + 1] : "";
-        if (next.empty() || next.starts_with("--"))
-            return engine::str(name, " needs a value (", name, " ", flag->value, ")");
-        ++i;
+        // A value may start with one dash ("-" for standard input, -1), not two;
+        // a flag whose value names several words takes one argument per word.
+        const auto values = 1 + std::count(flag->value.begin(), flag->value.end(), ' ');
+        for (std::ptrdiff_t v = 0; v < values; ++v) {
+            const std::string_view next = i + 1 < args.size() && args[i + 1] ? args[i + 1] : "";
+            if (next.empty() || next.starts_with("--"))
+                return engine::str(name, " needs ", values == 1 ? "a value" : "its values", " (",
+                                   name, " ", flag->value, ")");
+            ++i;
+        }
     }
     return {};
 }

@@ -29,6 +29,7 @@
 #include "app/picture_scene.h"
 #include "app/scenes.h"
 #include "app/start_picture.h"
+#include "app/timelapse_command.h"
 #include "engine/audio/audio_output.h"
 #include "engine/automation/automation_runner.h"
 #include "engine/automation/script.h"
@@ -101,6 +102,9 @@ int main(int argc, char** argv) {
     if (auto file = engine::findFlagValue(args, huebook::kImportFlag); !file.empty())
         return huebook::runImportCommand(std::filesystem::path(file),
                                          engine::resolveDataFolder(args));
+
+    if (engine::hasFlag(args, huebook::kExportTimelapseFlag))
+        return huebook::runTimelapseCommand(args, HUEBOOK_SOURCE_ASSETS);
 
     bool brokenScript = false;
     auto script = loadScript(args, brokenScript);

@@ -115,7 +115,7 @@ protected:
 // The play screen's class-wide events reach the achievements through their
 // port, which holds only the current scene's manager: one forwarding handler
 // per event for the whole process, so a scene reload never adds a second.
-// Nothing raises OnPictureShared until pictures can be shared; it is counted then.
+// A shared picture counts for the achievements and reaches tracking.
 void forwardPlayReportsToAchievements() {
     static bool forwarded = false;
     if (forwarded)

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/text.h"
+#include "engine/platform/native_plugin.h"
 #include "engine/ui/opacity_group.h"
 #include "engine/ui/spark_emitter.h"
 #include "engine/ui/sprite_graphic.h"
@@ -163,6 +164,7 @@ void GameScreen::Initialize() {
 void GameScreen::OnLevelLoading(const std::string&, const GameCore::EventData&) {
     EnableLoadingIndicator(true);
     CleanAutoDrawProgress();
+    stopVideo();
     stopRoutine(paintRoutine_);
     paintRoutine_ = {};
     paintLaunching_ = false;
@@ -390,8 +392,8 @@ void GameScreen::fade(OpacityGroup* group, float to) const {
 }
 
 void GameScreen::DisplayCompleteAction() {
-    // Sharing needs the platform's share plugin, which this build does not have.
-    setActive(shareButtonsContainer, false);
+    // The share buttons need the platform's share bridge.
+    setActive(shareButtonsContainer, engine::NativePlugin::Exists());
     GameManager* game = gameManager();
     std::shared_ptr<LevelData> level = activeLevel();
     nextPicture_ = game && level ? game->NextPictureInCategory(level->Id()) : nullptr;

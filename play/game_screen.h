@@ -45,7 +45,12 @@
 #include "game/game_event_manager.h"
 #include "game/game_ports.h"
 #include "model/catalogue.h"
+#include "play/timelapse_writer.h"
 #include "screens/state_machine.h"
+
+namespace engine::gfx {
+class Texture;
+}
 
 namespace engine::ui {
 class OpacityGroup;
@@ -195,6 +200,25 @@ public:
     // Colours every region with its own colour; isDebug runs the completion sequence.
     void PaintAll(bool isDebug);
 
+    // --- Sharing the finished picture (game_screen_panels.cpp). Each does
+    // nothing while there is no picture to export.
+    void OnTwitterButtonClicked();
+    void OnInstagramButtonClicked();
+    // Hands the 2048 x 2048 picture to the share sheet (on a desktop: a copy in
+    // the pictures folder, opened with the default viewer).
+    void OnShareOtherButtonClicked();
+    // Saves the 2048 x 2048 picture to the device's gallery.
+    void OnSaveToDevice();
+    void OnSaveToPhotosResponse(bool saved, const std::string& problem);
+    // Saves the colouring's timelapse (H.264, kVideoSide square) to the pictures
+    // folder: the picture replays on screen while its frames are encoded on a
+    // worker thread, the button's caption showing the progress.
+    void OnSaveVideoClicked();
+    bool isSavingVideo() const { return videoEncoding_ != nullptr; }
+    static constexpr int kVideoSide = 1024;
+    // The save video button's caption, for its progress.
+    engine::ui::TextGraphic* saveVideoLabel = nullptr;
+
     // --- Boosters (game_screen_boosters.cpp).
     void OnBombBoosterClicked();
     void OnPaintBoosterClicked();
@@ -240,6 +264,11 @@ protected:
 
 private:
     PictureImage* pictureImage() const;
+    // The picture as a 2048 x 2048 image to share; null without a picture.
+    std::shared_ptr<engine::gfx::Texture> exportPicture();
+    engine::Routine recordTimelapse();
+    void finishVideo(const std::string& error);
+    void stopVideo();
     std::shared_ptr<LevelData> activeLevel() const;
     TutorialPort::Running runningTutorial() const;
     std::int32_t selectedColorIndex() const;
@@ -285,6 +314,9 @@ private:
     float cardRestY_ = 0.0f;
     engine::RoutineHandle _loopShowAutoDraw;
     engine::RoutineHandle paintRoutine_;
+    // The timelapse being saved: frames drawn here, encoded on its worker.
+    std::unique_ptr<TimelapseEncoding> videoEncoding_;
+    engine::RoutineHandle videoRoutine_;
     GameCore::EventHandler onLevelLoading_, onLevelLoadFinished_;
     GameCore::Callback<Region&> onProjectileLanded_;
 };

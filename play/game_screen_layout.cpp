@@ -61,6 +61,8 @@ constexpr float kPillHeight = theme::kMinTouch;
 constexpr float kCardInset = 24.0f;
 constexpr float kContinueWidth = 460.0f;
 constexpr float kContinueGap = 32.0f;
+constexpr float kShareWidth = 300.0f;
+constexpr float kRowGap = 24.0f;
 constexpr float kNotificationWidth = 820.0f;
 constexpr float kSpinnerSide = 168.0f;
 // How far the palette bar reaches past the bottom of the safe area.
@@ -366,7 +368,9 @@ void buildCompletePanel(Node& content, GameScreen& game) {
     game.levelCompleteUI = &panel.addComponent<engine::ui::OpacityGroup>(
         engine::ui::OpacityGroupDesc{.alpha = 0.0f, .interactable = false, .blocksInput = false});
 
-    const float height = theme::kPaletteHeight + kBoosterRowHeight - kCardInset;
+    // Tall enough for the share row over the continue row.
+    const float height =
+        theme::kPaletteHeight + kBoosterRowHeight - kCardInset + theme::kButtonHeight + kRowGap;
     Node& card = panel.createChild("Card");
     auto& cardRect = card.addComponent<UiRect>();
     cardRect.setAnchors({0, 0}, {1, 0});
@@ -430,10 +434,10 @@ void buildCompletePanel(Node& content, GameScreen& game) {
         engine::ui::StackDesc{.axis = engine::ui::Axis::Horizontal,
                               .spacing = kContinueGap,
                               .childAlign = engine::ui::Align::MiddleCenter});
-    auto completeButton = [&continues](const char* name, const char* label, Rgba8 fill,
-                                       Rgba8 ink) -> PushButton& {
-        Node& node = continues.createChild(name);
-        placed(node, {0.5f, 0.5f}, {0, 0}, {kContinueWidth, theme::kButtonHeight});
+    auto rowButton = [](Node& row, const char* name, const char* label, float width, Rgba8 fill,
+                        Rgba8 ink) -> PushButton& {
+        Node& node = row.createChild(name);
+        placed(node, {0.5f, 0.5f}, {0, 0}, {width, theme::kButtonHeight});
         Node& face = node.createChild("Face");
         stretched(face);
         auto& faceGraphic = pill(face, fill, theme::kButtonHeight);
@@ -445,6 +449,10 @@ void buildCompletePanel(Node& content, GameScreen& game) {
         button.setTargetGraphic(&faceGraphic);
         node.addComponent<GameCore::ButtonSound>();
         return button;
+    };
+    auto completeButton = [&](const char* name, const char* label, Rgba8 fill,
+                              Rgba8 ink) -> PushButton& {
+        return rowButton(continues, name, label, kContinueWidth, fill, ink);
     };
     completeButton("ContinueButton", "Continue", theme::kAccent, theme::kOnAccent).onClick.add([] {
         leaveGame();
@@ -460,9 +468,31 @@ void buildCompletePanel(Node& content, GameScreen& game) {
     game.nextPictureButton = &nextPicture.node();
     game.continueButtonsContainer = &continues;
 
-    // Sharing needs a platform plugin; the container stays hidden without one.
+    // Sharing needs the platform's share bridge; the row stays hidden without one.
     Node& share = card.createChild("ShareButtons");
-    band(share, Edge::Bottom, 32.0f, theme::kButtonHeight);
+    band(share, Edge::Bottom, 32.0f + theme::kButtonHeight + kRowGap, theme::kButtonHeight);
+    share.addComponent<engine::ui::StackLayout>(
+        engine::ui::StackDesc{.axis = engine::ui::Axis::Horizontal,
+                              .spacing = kContinueGap,
+                              .childAlign = engine::ui::Align::MiddleCenter});
+    rowButton(share, "ShareButton", "Share", kShareWidth, theme::kAccentSoft, theme::kAccent)
+        .onClick.add([self] {
+            if (self)
+                self->OnShareOtherButtonClicked();
+        });
+    rowButton(share, "SaveButton", "Save", kShareWidth, theme::kAccentSoft, theme::kAccent)
+        .onClick.add([self] {
+            if (self)
+                self->OnSaveToDevice();
+        });
+    PushButton& video = rowButton(share, "SaveVideoButton", "Save video", kShareWidth,
+                                  theme::kAccentSoft, theme::kAccent);
+    video.onClick.add([self] {
+        if (self)
+            self->OnSaveVideoClicked();
+    });
+    game.saveVideoLabel = video.node().findChild("Label")->getComponent<TextGraphic>();
+    share.setActive(false);
     game.shareButtonsContainer = &share;
 }
 

@@ -102,6 +102,8 @@ public:
     // outlines black, uncoloured regions white, with the line image laid over it.
     // Null when nothing is set up. The caller owns it.
     std::shared_ptr<engine::gfx::Texture> GetColoredTexture2D(bool isThumbnail);
+    // The same at side x side (a timelapse's frames).
+    std::shared_ptr<engine::gfx::Texture> coloredTexture(int side);
     // Loads a texture from the app's resources into the line-image element; false
     // when either is missing.
     bool LoadSmoothLine(std::string_view path);

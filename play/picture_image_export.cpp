@@ -9,6 +9,10 @@
 namespace huebook {
 
 std::shared_ptr<engine::gfx::Texture> PictureImage::GetColoredTexture2D(bool isThumbnail) {
+    return coloredTexture(isThumbnail ? 512 : 2048);
+}
+
+std::shared_ptr<engine::gfx::Texture> PictureImage::coloredTexture(int n) {
     Shared& s = shared();
     if (!s.initialized || !shaders.colorLookupShader) {
         engine::log::error("[PictureImage] GetColoredTexture2D: no picture is set up");
@@ -31,7 +35,6 @@ std::shared_ptr<engine::gfx::Texture> PictureImage::GetColoredTexture2D(bool isT
     if (!image)
         return nullptr;
 
-    const int n = isThumbnail ? 512 : 2048;
     image = ResizeTexture2D(*image, n, n);
     if (!image)
         return nullptr;

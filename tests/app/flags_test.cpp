@@ -12,7 +12,7 @@ using huebook::checkFlags;
 const char* const kEveryFlag[] = {
     "--help",    "--verbose",   "--data-dir", "--assets-dir",        "--device",
     "--offline", "--scene",     "--script",   "--quit-after-frames", "--picture",
-    "--color",   "--autocolor", "--import",   "--test-store"};
+    "--color",   "--autocolor", "--import",   "--test-store",        "--export-timelapse"};
 
 TEST(Flags, UsageListsEveryFlagOnALineOfItsOwn) {
     const std::string usage = huebook::usageText();
@@ -50,6 +50,11 @@ TEST(Flags, CheckAcceptsWhatTheAppReadsAndNamesWhatItDoesNot) {
         {{"huebook", "--data-dir="}, "--data-dir needs a value (--data-dir PATH)"},
         {{"huebook", "--device", "--offline"}, "--device needs a value (--device NAME)"},
         {{"huebook", "--offline=yes"}, "--offline takes no value"},
+        {{"huebook", "--export-timelapse", "cat", "cat.mp4", "--data-dir", "d"}, ""},
+        {{"huebook", "--export-timelapse", "cat"},
+         "--export-timelapse needs its values (--export-timelapse NAME OUT)"},
+        {{"huebook", "--export-timelapse", "cat", "--data-dir", "d"},
+         "--export-timelapse needs its values (--export-timelapse NAME OUT)"},
     };
     for (const CheckCase& c : cases) {
         std::string joined;

@@ -95,7 +95,7 @@ TEST_F(GameScreenFlowTest,
     EXPECT_FALSE(game->isAutoDrawRunning());
     EXPECT_FALSE(game->isCelebrating());
     EXPECT_TRUE(find("Screen/Content/LevelCompleteUI/Card/ContinueButtons")->isActiveSelf());
-    EXPECT_FALSE(find("Screen/Content/LevelCompleteUI/Card/ShareButtons")->isActiveSelf());
+    EXPECT_TRUE(find("Screen/Content/LevelCompleteUI/Card/ShareButtons")->isActiveSelf());
 }
 
 TEST_F(GameScreenFlowTest, TheFinishedPicturesThumbnailIsWrittenTheMomentItCompletes) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/account_server.h"
 #include "app/game_config.h"
 #include "app/picture_scene.h"
 #include "app/showcase_scene.h"
@@ -57,7 +58,7 @@ namespace {
 void buildOperations(engine::Node& root) {
     root.keepAcrossReloads();
     root.addComponent<TesmarApp>();
-    root.addComponent<TesmarPlayfab>();
+    applyAccountServer(root.addComponent<TesmarPlayfab>());
     root.addComponent<TesmarGameOpsWrapper>();
 }
 

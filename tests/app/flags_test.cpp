@@ -12,7 +12,7 @@ using huebook::checkFlags;
 const char* const kEveryFlag[] = {
     "--help",    "--verbose",   "--data-dir", "--assets-dir",        "--device",
     "--offline", "--scene",     "--script",   "--quit-after-frames", "--picture",
-    "--color",   "--autocolor", "--import"};
+    "--color",   "--autocolor", "--import",   "--account-server"};
 
 TEST(Flags, UsageListsEveryFlagOnALineOfItsOwn) {
     const std::string usage = huebook::usageText();

@@ -147,7 +147,8 @@ bool validEmail(const std::string& email) {
 
 struct DevServer::Impl {
     httplib::Server http;
-    json titleData = json::object();
+    // In the file's order: later keys may depend on earlier ones.
+    nlohmann::ordered_json titleData = nlohmann::ordered_json::object();
 };
 
 DevServer::DevServer(DevServerOptions options)
@@ -177,7 +178,7 @@ bool DevServer::start() {
     }
     if (!options_.titleDataFile.empty()) {
         std::ifstream in(options_.titleDataFile);
-        json data = json::parse(in, nullptr, false);
+        auto data = nlohmann::ordered_json::parse(in, nullptr, false);
         if (data.is_object()) {
             for (auto& [key, value] : data.items())
                 if (value.is_string())
@@ -284,11 +285,13 @@ bool DevServer::start() {
                   if (!body || !player(req, res))
                       return;
                   auto keys = stringList(*body, "Keys");
-                  json data = json::object();
+                  nlohmann::ordered_json data = nlohmann::ordered_json::object();
                   for (auto& [key, value] : impl_->titleData.items())
                       if (keys.empty() || std::find(keys.begin(), keys.end(), key) != keys.end())
                           data[key] = value;
-                  answer(res, {{"Data", data}});
+                  nlohmann::ordered_json envelope{{"code", 200}, {"status", "OK"}};
+                  envelope["data"]["Data"] = std::move(data);
+                  res.set_content(envelope.dump(), "application/json");
               }));
     http.Post("/Client/GetUserData",
               guarded([=, this](const httplib::Request& req, httplib::Response& res) {

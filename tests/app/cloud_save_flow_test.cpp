@@ -209,8 +209,10 @@ TEST_F(CloudSaveFlowTest, ProgressMovesToASecondMachineAndTheFirstIsOfferedTheNe
         return preview && preview->continueButton && !preview->IsLoading() &&
                preview->continueButton->node().isActiveInHierarchy();
     })) << "the picture's preview did not offer to continue it";
+    // Aimed once the popup has come in and stands still.
+    ASSERT_EQ(second.play("wait-frames 60\n"), "");
     ASSERT_EQ(
-        second.play("wait-frames 30\n" +
+        second.play(apptest::AppDriver::shot("cloud-second-preview") +
                     apptest::AppDriver::tap(apptest::AppDriver::centreOf(
                         *preview->continueButton->node().getComponent<engine::ui::UiRect>())) +
                     "wait-frames 90\n"),

@@ -7,6 +7,7 @@
 #include "engine/ui/text_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "game/popup_ids.h"
+#include "menus/popups/cloud_load_popups.h"
 #include "menus/popups/confirm_exit_popup.h"
 #include "menus/popups/no_internet_popup.h"
 #include "menus/popups/permissions_popup.h"
@@ -136,8 +137,6 @@ std::span<const UnavailableNotice> unavailableNotices() {
         {popup_ids::kStore, "MenuPopupStore", "Store", "The store is not available yet."},
         {popup_ids::kCloudSave, "MenuPopupCloudSave", "Cloud save",
          "Cloud save is not available yet."},
-        {popup_ids::kCloudLoadPrompt, "MenuPopupCloudLoadPrompt", "Cloud save",
-         "Loading your progress from the cloud is not available yet."},
         {popup_ids::kNotEnoughCurrency, "MenuPopupNotEnoughCurrency", "Not enough coins",
          "You need more coins for this. Getting more coins is not available yet."},
     };
@@ -173,6 +172,63 @@ void buildUnavailablePopups(Node& root) {
                 closed(true, {});
         });
     }
+}
+
+void buildCloudLoadConfirmPopup(Node& root) {
+    // Over the popups of the start, like the prompt that leads here.
+    PopupLayout layout = buildPopupLayout(root, {.title = "Cloud save", .sortOrder = 110});
+    auto& state = addState<CloudLoadConfirmPopup>(root, layout);
+    state.promptText = &addPopupText(*layout.body, CloudLoadConfirmPopup::kAsk);
+    auto& no = addPopupButton(*layout.buttons, "No", PopupButtonStyle::Secondary);
+    auto& yes = addPopupButton(*layout.buttons, "Yes", PopupButtonStyle::Primary);
+    auto& ok = addPopupButton(*layout.buttons, "OK", PopupButtonStyle::Primary);
+    state.noButton = &no.node();
+    state.yesButton = &yes.node();
+    state.okButton = &ok.node();
+    ok.node().setActive(false);
+    onClick(no, state, [](CloudLoadConfirmPopup& popup) { popup.No(); });
+    onClick(yes, state, [](CloudLoadConfirmPopup& popup) { popup.Yes(); });
+    onClick(ok, state, [](CloudLoadConfirmPopup& popup) { popup.Ok(); });
+}
+
+void buildCloudLoadPromptPopup(Node& root) {
+    // Comes with the start-up checks, maybe over the daily gift.
+    PopupLayout layout = buildPopupLayout(root, {.title = "Cloud save", .sortOrder = 110});
+    auto& state = addState<CloudLoadPromptPopup>(root, layout);
+    state.promptText = &addPopupText(*layout.body, CloudLoadPromptPopup::kAsk);
+    auto& save = addPopupButton(*layout.buttons, "Keep local", PopupButtonStyle::Secondary, "Save");
+    auto& load = addPopupButton(*layout.buttons, "Use cloud", PopupButtonStyle::Primary, "Load");
+    auto& no = addPopupButton(*layout.buttons, "No", PopupButtonStyle::Secondary);
+    auto& yes = addPopupButton(*layout.buttons, "Yes", PopupButtonStyle::Primary);
+    state.saveButton = &save.node();
+    state.loadButton = &load.node();
+    state.noButton = &no.node();
+    state.yesButton = &yes.node();
+    no.node().setActive(false);
+    yes.node().setActive(false);
+    onClick(save, state, [](CloudLoadPromptPopup& popup) { popup.Save(); });
+    onClick(load, state, [](CloudLoadPromptPopup& popup) { popup.Load(); });
+    onClick(no, state, [](CloudLoadPromptPopup& popup) { popup.No(); });
+    onClick(yes, state, [](CloudLoadPromptPopup& popup) { popup.Yes(); });
+}
+
+void buildCloudLoadPopups(Node& root) {
+    buildCloudLoadConfirmPopup(root.createChild("MenuPopupCloudLoadConfirm"));
+    Node& promptNode = root.createChild("MenuPopupCloudLoadPrompt");
+    buildCloudLoadPromptPopup(promptNode);
+    engine::Ref<CloudLoadPromptPopup> prompt(promptNode.getComponent<CloudLoadPromptPopup>());
+    PopupManager::registerPopup(
+        popup_ids::kCloudLoadPrompt, [prompt](std::any data, Popup::PopupClosed closed) {
+            CloudLoadPromptPopup* shown = prompt.get();
+            const int* version = std::any_cast<int>(&data);
+            if (shown)
+                shown->Show(version ? *version : -1);
+            else
+                engine::log::error("[PopupController] The cloud prompt is gone");
+            // Nothing waits on its answer: the prompt acts by itself.
+            if (closed)
+                closed(!shown, {});
+        });
 }
 
 void registerMenuPopupPrefabs(engine::Resources& resources) {

@@ -48,5 +48,11 @@ UnavailablePopup& buildUnavailablePopup(engine::Node& root, const UnavailableNot
 // Builds one stand-in per unavailable notice on nodes of its own under root and
 // registers each under its popup id, so asking for one shows its sentence.
 void buildUnavailablePopups(engine::Node& root);
+// The cloud's newer-save prompt and the download confirmation it leads to, built
+// under root ("MenuPopupCloudLoadPrompt", "MenuPopupCloudLoadConfirm"); the prompt is
+// registered as popup_ids::kCloudLoadPrompt, its data the cloud's save version (int).
+void buildCloudLoadPopups(engine::Node& root);
+void buildCloudLoadConfirmPopup(engine::Node& root);
+void buildCloudLoadPromptPopup(engine::Node& root);
 
 }  // namespace huebook

@@ -3,7 +3,8 @@
 // with an email account and uploads; the game on a second, fresh data folder
 // signs in with the same account and downloads, and after its restart has the
 // same colouring, balances and achievements. It plays on and saves, and the
-// first folder, signed in again, is offered the newer cloud save.
+// first folder, signed in again, is offered the newer cloud save, takes it and
+// after its restart has the second's colouring.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -23,7 +24,8 @@
 #include "game/game_manager.h"
 #include "game/popup_ids.h"
 #include "game/tesmar_playfab.h"
-#include "menus/popups/unavailable_popup.h"
+#include "menus/popups/cloud_load_popups.h"
+#include "menus/rewards/daily_reward_popup.h"
 #include "model/level_data.h"
 #include "play/color_list.h"
 #include "play/game_screen.h"
@@ -149,6 +151,37 @@ protected:
         }
         ASSERT_EQ(app.play(script), "");
     }
+    // The picture opened by --picture on a folder that has played it comes up on its
+    // preview (maybe under the day's gift, which is claimed first); continue it.
+    void continuePicture(apptest::AppDriver& app) {
+        for (int attempt = 0; attempt < 5 && !app.playing(); ++attempt) {
+            ASSERT_TRUE(app.frameUntil([&] {
+                return giftShown() || continueButton() || app.playing();
+            })) << "neither the gift nor the preview came";
+            ASSERT_EQ(app.play("wait-frames 60\n"), "");  // aimed once it stands still
+            if (giftShown()) {
+                ASSERT_EQ(
+                    app.play("tap @MenuPopupDailyReward/Card/Buttons/Claim\nwait-frames 40\n"), "");
+            } else if (const engine::ui::UiRect* button = continueButton()) {
+                ASSERT_EQ(app.play(apptest::AppDriver::tap(apptest::AppDriver::centreOf(*button)) +
+                                   "wait-frames 90\n"),
+                          "");
+                app.frameUntil([&] { return app.playing(); });
+            }
+        }
+        ASSERT_TRUE(app.playing()) << "the picture did not open";
+    }
+    static bool giftShown() {
+        auto* gift = huebook::DailyRewardPopup::Instance();
+        return gift && gift->node().isActiveInHierarchy();
+    }
+    static const engine::ui::UiRect* continueButton() {
+        auto* preview = huebook::SelectLevelPopup::Instance();
+        if (!preview || !preview->continueButton || preview->IsLoading() ||
+            !preview->continueButton->node().isActiveInHierarchy())
+            return nullptr;
+        return preview->continueButton->node().getComponent<engine::ui::UiRect>();
+    }
     static int coloured() {
         int count = 0;
         for (const Region* region :
@@ -162,12 +195,9 @@ protected:
         nlohmann::json file = nlohmann::json::parse(in, nullptr, false);
         return file.is_object() ? file : nlohmann::json::object();
     }
-    static bool promptShown(apptest::AppDriver& app) {
-        for (auto* popup : app.engine().findComponents<huebook::UnavailablePopup>())
-            if (popup->popupId == huebook::popup_ids::kCloudLoadPrompt &&
-                popup->node().isActiveInHierarchy())
-                return true;
-        return false;
+    static bool promptShown(apptest::AppDriver&) {
+        auto* prompt = huebook::CloudLoadPromptPopup::Instance();
+        return prompt && prompt->node().isActiveInHierarchy();
     }
 
     fs::path serverData_;
@@ -203,21 +233,9 @@ TEST_F(CloudSaveFlowTest, ProgressMovesToASecondMachineAndTheFirstIsOfferedTheNe
     // After the restart the picture, the balances and the achievements are the first's:
     // the picture opens on its preview, which offers to continue it.
     ASSERT_TRUE(start(second, true));
-    huebook::SelectLevelPopup* preview = nullptr;
-    ASSERT_TRUE(second.frameUntil([&] {
-        preview = huebook::SelectLevelPopup::Instance();
-        return preview && preview->continueButton && !preview->IsLoading() &&
-               preview->continueButton->node().isActiveInHierarchy();
-    })) << "the picture's preview did not offer to continue it";
-    // Aimed once the popup has come in and stands still.
-    ASSERT_EQ(second.play("wait-frames 60\n"), "");
-    ASSERT_EQ(
-        second.play(apptest::AppDriver::shot("cloud-second-preview") +
-                    apptest::AppDriver::tap(apptest::AppDriver::centreOf(
-                        *preview->continueButton->node().getComponent<engine::ui::UiRect>())) +
-                    "wait-frames 90\n"),
-        "");
-    ASSERT_TRUE(second.frameUntil([&] { return second.playing(); }));
+    continuePicture(second);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(coloured(), 3);
     EXPECT_EQ(huebook::CurrencyManager::Instance()->GetAmount("coins"), coins);
     EXPECT_EQ(saved(second, "achievement_manager"), uploadedAchievements);
@@ -235,8 +253,30 @@ TEST_F(CloudSaveFlowTest, ProgressMovesToASecondMachineAndTheFirstIsOfferedTheNe
     EXPECT_FALSE(promptShown(first));
     ASSERT_TRUE(signIn(first, false));
     GameCore::SaveManager::Instance()->CheckCloudSaveVersion();
-    EXPECT_TRUE(first.frameUntil([&] { return promptShown(first); }))
+    ASSERT_TRUE(first.frameUntil([&] { return promptShown(first); }))
         << "the newer-save prompt did not open";
+
+    // The player takes the cloud's: confirmed, downloaded, and the game ends to restart.
+    ASSERT_EQ(first.play("wait-frames 20\n" + apptest::AppDriver::shot("cloud-prompt") +
+                         "tap @MenuPopupCloudLoadPrompt/Card/Buttons/Load\nwait-frames 20\n" +
+                         apptest::AppDriver::shot("cloud-confirm") +
+                         "tap @MenuPopupCloudLoadConfirm/Card/Buttons/Yes\n"),
+              "");
+    auto* confirm = huebook::CloudLoadConfirmPopup::Instance();
+    ASSERT_TRUE(confirm);
+    ASSERT_TRUE(first.frameUntil([&] { return confirm->okButton->isActiveInHierarchy(); }));
+    ASSERT_EQ(first.play("wait-frames 10\n" + apptest::AppDriver::shot("cloud-loaded") +
+                         "tap @MenuPopupCloudLoadConfirm/Card/Buttons/OK\n"),
+              "");
+    EXPECT_TRUE(first.engine().isQuitRequested());
+    first.stop();
+
+    // The first machine starts with the second's progress.
+    ASSERT_TRUE(start(first, true));
+    continuePicture(first);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(coloured(), 5);
 }
 
 }  // namespace

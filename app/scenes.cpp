@@ -158,7 +158,7 @@ void buildMainScene(engine::Node& root) {
     buildPermissionsPopup(root.createChild("PermissionsPopup"));
     buildImportPopup(root.createChild("ImportPopup"));
     buildUnavailablePopups(root);
-    buildCloudLoadPopups(root);
+    buildCloudPopups(root);
     connectMenuPopups(screens);
     screens.showMenuWaitHook = [menuRef](bool show) {
         if (menuRef)

@@ -150,8 +150,9 @@ struct KeyName {
     Key key;
 };
 constexpr KeyName kKeys[] = {
-    {"back", Key::Back}, {"enter", Key::Enter}, {"space", Key::Space}, {"tab", Key::Tab},
-    {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up},       {"down", Key::Down},
+    {"back", Key::Back}, {"enter", Key::Enter}, {"space", Key::Space},
+    {"tab", Key::Tab},   {"left", Key::Left},   {"right", Key::Right},
+    {"up", Key::Up},     {"down", Key::Down},   {"backspace", Key::Backspace},
 };
 
 // TEXT of expect-text: the rest of the line as written, or one quoted token.

@@ -16,7 +16,7 @@
 
 namespace engine {
 
-enum class Key { Back, Enter, Space, Tab, Left, Right, Up, Down, Other };
+enum class Key { Back, Enter, Space, Tab, Left, Right, Up, Down, Backspace, Other };
 
 // One finger. A tap that goes down and up within one frame shows both flags.
 struct Pointer {

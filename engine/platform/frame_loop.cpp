@@ -32,6 +32,8 @@ Key keyFor(SDL_Keycode code) {
             return Key::Up;
         case SDLK_DOWN:
             return Key::Down;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
         default:
             return Key::Other;
     }

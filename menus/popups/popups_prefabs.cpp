@@ -8,6 +8,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/popup_ids.h"
 #include "menus/popups/cloud_load_popups.h"
+#include "menus/popups/cloud_save_popup.h"
 #include "menus/popups/confirm_exit_popup.h"
 #include "menus/popups/no_internet_popup.h"
 #include "menus/popups/permissions_popup.h"
@@ -135,8 +136,6 @@ void buildPermissionsPopup(Node& root) {
 std::span<const UnavailableNotice> unavailableNotices() {
     static constexpr UnavailableNotice kNotices[] = {
         {popup_ids::kStore, "MenuPopupStore", "Store", "The store is not available yet."},
-        {popup_ids::kCloudSave, "MenuPopupCloudSave", "Cloud save",
-         "Cloud save is not available yet."},
         {popup_ids::kNotEnoughCurrency, "MenuPopupNotEnoughCurrency", "Not enough coins",
          "You need more coins for this. Getting more coins is not available yet."},
     };
@@ -210,6 +209,108 @@ void buildCloudLoadPromptPopup(Node& root) {
     onClick(load, state, [](CloudLoadPromptPopup& popup) { popup.Load(); });
     onClick(no, state, [](CloudLoadPromptPopup& popup) { popup.No(); });
     onClick(yes, state, [](CloudLoadPromptPopup& popup) { popup.Yes(); });
+}
+
+namespace {
+
+// A one-line text field of the form: a light card that a tap focuses.
+engine::ui::TextGraphic& formField(Node& body, const std::string& name,
+                                   engine::ui::PushButton*& button) {
+    Node& field = body.createChild(name);
+    field.addComponent<UiRect>().setSizeDelta(
+        {theme::kPopupWidth - 2.0f * theme::kGap, theme::kMinTouch});
+    // Sliced, so the corners keep their round at any width.
+    field
+        .addComponent<engine::ui::SpriteGraphic>(
+            art::smallCard(), engine::ui::SpriteStyle{.draw = engine::ui::SpriteDraw::Sliced})
+        .setColor(theme::kAccentSoft);
+    button = &field.addComponent<engine::ui::PushButton>(
+        engine::ui::PressableDesc{.look = engine::ui::PressLook::None});
+    Node& label = field.createChild("Text");
+    auto& labelRect = label.addComponent<UiRect>();
+    labelRect.stretchOverParent();
+    labelRect.setOffsets({theme::kGap * 1.5f, 0.0f}, {-theme::kGap * 1.5f, 0.0f});
+    auto& text = label.addComponent<engine::ui::TextGraphic>(
+        name, engine::ui::TextStyle{.size = theme::kTextButton,
+                                    .align = engine::ui::TextAlign::MiddleLeft});
+    text.setColor(theme::kInk);
+    text.setRaycastTarget(false);
+    return text;
+}
+
+}  // namespace
+
+void buildCloudSavePopup(Node& root) {
+    PopupLayout layout = buildPopupLayout(
+        root,
+        {.title = "Cloud save", .closeButton = true, .buttonsAxis = engine::ui::Axis::Vertical});
+    auto& state = addState<CloudSavePopup>(root, layout);
+    state.messageText = &addPopupText(*layout.body, CloudSavePopup::kSignedOut);
+    engine::ui::PushButton* emailButton = nullptr;
+    engine::ui::PushButton* passwordButton = nullptr;
+    state.emailText = &formField(*layout.body, "Email", emailButton);
+    state.passwordText = &formField(*layout.body, "Password", passwordButton);
+    state.emailField = &emailButton->node();
+    state.passwordField = &passwordButton->node();
+    onClick(*emailButton, state, [](CloudSavePopup& popup) { popup.focus(0); });
+    onClick(*passwordButton, state, [](CloudSavePopup& popup) { popup.focus(1); });
+    struct Action {
+        const char* label;
+        const char* name;
+        PopupButtonStyle style;
+        engine::Ref<Node> CloudSavePopup::*slot;
+        void (*run)(CloudSavePopup&);
+    };
+    const Action actions[] = {
+        {"Sign in", "SignIn", PopupButtonStyle::Primary, &CloudSavePopup::signInButton,
+         [](CloudSavePopup& p) { p.SignIn(false); }},
+        {"Create account", "Create", PopupButtonStyle::Secondary, &CloudSavePopup::createButton,
+         [](CloudSavePopup& p) { p.SignIn(true); }},
+        {"Upload to the cloud", "Upload", PopupButtonStyle::Primary, &CloudSavePopup::uploadButton,
+         [](CloudSavePopup& p) { p.Upload(); }},
+        {"Download from the cloud", "Download", PopupButtonStyle::Secondary,
+         &CloudSavePopup::downloadButton, [](CloudSavePopup& p) { p.Download(); }},
+        {"Sign out", "SignOut", PopupButtonStyle::Secondary, &CloudSavePopup::signOutButton,
+         [](CloudSavePopup& p) { p.SignOut(); }},
+    };
+    for (const Action& action : actions) {
+        auto& button = addPopupButton(*layout.buttons, action.label, action.style, action.name);
+        state.*action.slot = &button.node();
+        onClick(button, state, action.run);
+    }
+    onClick(*layout.close, state, [](CloudSavePopup& popup) { popup.Close(); });
+}
+
+void buildCloudSaveConfirmPopup(Node& root) {
+    PopupLayout layout = buildPopupLayout(root, {.title = "Cloud save"});
+    auto& state = addState<CloudSaveConfirmPopup>(root, layout);
+    state.promptText = &addPopupText(*layout.body, CloudSaveConfirmPopup::kAsk);
+    auto& no = addPopupButton(*layout.buttons, "No", PopupButtonStyle::Secondary);
+    auto& yes = addPopupButton(*layout.buttons, "Yes", PopupButtonStyle::Primary);
+    auto& ok = addPopupButton(*layout.buttons, "OK", PopupButtonStyle::Primary);
+    state.noButton = &no.node();
+    state.yesButton = &yes.node();
+    state.okButton = &ok.node();
+    ok.node().setActive(false);
+    onClick(no, state, [](CloudSaveConfirmPopup& popup) { popup.No(); });
+    onClick(yes, state, [](CloudSaveConfirmPopup& popup) { popup.Yes(); });
+    onClick(ok, state, [](CloudSaveConfirmPopup& popup) { popup.Ok(); });
+}
+
+void buildCloudPopups(Node& root) {
+    Node& menuNode = root.createChild("MenuPopupCloudSave");
+    buildCloudSavePopup(menuNode);
+    buildCloudSaveConfirmPopup(root.createChild("MenuPopupCloudSaveConfirm"));
+    engine::Ref<CloudSavePopup> menu(menuNode.getComponent<CloudSavePopup>());
+    PopupManager::registerPopup(popup_ids::kCloudSave, [menu](std::any, Popup::PopupClosed closed) {
+        if (CloudSavePopup* shown = menu.get())
+            shown->Show();
+        else
+            engine::log::error("[PopupController] The cloud menu is gone");
+        if (closed)
+            closed(!menu, {});
+    });
+    buildCloudLoadPopups(root);
 }
 
 void buildCloudLoadPopups(Node& root) {

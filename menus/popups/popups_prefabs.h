@@ -52,6 +52,12 @@ void buildUnavailablePopups(engine::Node& root);
 // under root ("MenuPopupCloudLoadPrompt", "MenuPopupCloudLoadConfirm"); the prompt is
 // registered as popup_ids::kCloudLoadPrompt, its data the cloud's save version (int).
 void buildCloudLoadPopups(engine::Node& root);
+// Every cloud popup: the cloud menu ("MenuPopupCloudSave", registered as
+// popup_ids::kCloudSave), the upload confirmation ("MenuPopupCloudSaveConfirm") and
+// the two of buildCloudLoadPopups.
+void buildCloudPopups(engine::Node& root);
+void buildCloudSavePopup(engine::Node& root);
+void buildCloudSaveConfirmPopup(engine::Node& root);
 void buildCloudLoadConfirmPopup(engine::Node& root);
 void buildCloudLoadPromptPopup(engine::Node& root);
 

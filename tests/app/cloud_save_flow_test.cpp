@@ -25,11 +25,14 @@
 #include "game/popup_ids.h"
 #include "game/tesmar_playfab.h"
 #include "menus/popups/cloud_load_popups.h"
+#include "menus/popups/cloud_save_popup.h"
 #include "menus/rewards/daily_reward_popup.h"
 #include "model/level_data.h"
 #include "play/color_list.h"
 #include "play/game_screen.h"
 #include "play/select_level_popup.h"
+#include "screens/popup_manager.h"
+#include "screens/state_machine.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -108,19 +111,31 @@ protected:
                    GameManager::Exists();
         });
     }
-    // Signs in (or up) through the account client, as the sign-in form does.
+    // Signs in (or up) through the cloud menu's form, as a player does, and closes the menu.
     bool signIn(apptest::AppDriver& app, bool registering) {
-        bool answered = false, ok = false;
-        auto done = [&](bool result, const huebook::services::AccountError&) {
-            answered = true;
-            ok = result;
-        };
-        if (registering)
-            TesmarPlayfab::Instance()->RegisterWithEmail(kEmail, kPassword, done);
-        else
-            TesmarPlayfab::Instance()->LoginWithEmail(kEmail, kPassword, done);
-        return app.frameUntil([&] { return answered; }) && ok &&
-               TesmarPlayfab::Instance()->IsCloudSaveAvailable();
+        huebook::PopupManager::Instance()->Show(huebook::popup_ids::kCloudSave);
+        auto* menu = huebook::CloudSavePopup::Instance();
+        if (!menu || app.play("wait-frames 20\ntap @MenuPopupCloudSave/Card/Body/Email\n") != "")
+            return false;
+        app.engine().input().typeText(kEmail);
+        app.engine().step();
+        app.engine().input().pressKey(engine::Key::Tab);
+        app.engine().step();
+        app.engine().input().typeText(kPassword);
+        app.engine().step();
+        const std::string button = registering ? "Create" : "SignIn";
+        if (app.play(apptest::AppDriver::shot(std::string("cloud-form-") + button) +
+                     "tap @MenuPopupCloudSave/Card/Buttons/" + button + "\n") != "")
+            return false;
+        if (!app.frameUntil([&] { return menu->uploadButton->isActiveInHierarchy(); }))
+            return false;
+        const bool available = TesmarPlayfab::Instance()->IsCloudSaveAvailable();
+        // The sign-in's version check may put the newer-save prompt over the menu.
+        if (app.play("wait-frames 20\n" + apptest::AppDriver::shot("cloud-signed-in")) != "")
+            return false;
+        if (huebook::StateMachine::Instance()->CurrentState() == menu)
+            app.play("tap @MenuPopupCloudSave/Card/Header/Close\nwait-frames 20\n");
+        return available;
     }
     // Runs a cloud call of the save manager to its answer.
     bool cloud(apptest::AppDriver& app, bool upload) {
@@ -251,8 +266,7 @@ TEST_F(CloudSaveFlowTest, ProgressMovesToASecondMachineAndTheFirstIsOfferedTheNe
     // The first machine, signed in again, is offered the newer cloud save.
     ASSERT_TRUE(start(first, false));
     EXPECT_FALSE(promptShown(first));
-    ASSERT_TRUE(signIn(first, false));
-    GameCore::SaveManager::Instance()->CheckCloudSaveVersion();
+    ASSERT_TRUE(signIn(first, false));  // its version check opens the prompt
     ASSERT_TRUE(first.frameUntil([&] { return promptShown(first); }))
         << "the newer-save prompt did not open";
 

@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(UnavailablePopupTest, EachIdNotBuiltYetOpensAPopupThatSaysSoAndOkClosesIt) {
-    ASSERT_EQ(unavailableNotices().size(), 3u);
+    ASSERT_EQ(unavailableNotices().size(), 2u);
     for (const UnavailableNotice& notice : unavailableNotices()) {
         SCOPED_TRACE(notice.popupId);
         engine::log::Capture log;
@@ -68,7 +68,7 @@ TEST_F(UnavailablePopupTest, TheBackKeyClosesItLikeAnyPopup) {
 TEST_F(UnavailablePopupTest, ACallerWithACallbackHearsOnceThatNothingWasDone) {
     int answers = 0;
     bool cancelled = false;
-    PopupManager::Instance()->showWithData(popup_ids::kCloudSave, 12,
+    PopupManager::Instance()->showWithData(popup_ids::kStore, 12,
                                            [&](bool wasCancelled, std::vector<std::any>) {
                                                ++answers;
                                                cancelled = wasCancelled;
@@ -77,7 +77,7 @@ TEST_F(UnavailablePopupTest, ACallerWithACallbackHearsOnceThatNothingWasDone) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(answers, 0) << "not before it closes";
     int secondAnswers = 0;
-    PopupManager::Instance()->showWithData(popup_ids::kCloudSave, 13,
+    PopupManager::Instance()->showWithData(popup_ids::kStore, 13,
                                            [&](bool, std::vector<std::any>) { ++secondAnswers; });
     EXPECT_EQ(states->Count(), 2u) << "shown once";
     EXPECT_EQ(secondAnswers, 1) << "the second ask is answered at once";

@@ -5,10 +5,10 @@
 #include "engine/automation/ui_query.h"
 #include "engine/core/log_capture.h"
 #include "game/popup_ids.h"
-#include "menus/popups/confirm_exit_popup.h"
-#include "popups_fixture.h"
 #include "screens/popup_manager.h"
 #include "screens/screen_manager.h"
+#include "menus/popups/confirm_exit_popup.h"
+#include "popups_fixture.h"
 
 namespace {
 using namespace huebook;

@@ -159,6 +159,7 @@ void buildMainScene(engine::Node& root) {
     buildImportPopup(root.createChild("ImportPopup"));
     buildUnavailablePopups(root);
     buildCloudPopups(root);
+    buildFeedbackPopup(root.createChild("MenuPopupFeedback"));
     connectMenuPopups(screens);
     screens.showMenuWaitHook = [menuRef](bool show) {
         if (menuRef)

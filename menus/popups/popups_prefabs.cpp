@@ -5,11 +5,13 @@
 #include "engine/ui/pressable.h"
 #include "engine/ui/sprite_graphic.h"
 #include "engine/ui/text_graphic.h"
+#include "engine/ui/ui_layouts.h"
 #include "engine/ui/ui_rect.h"
 #include "game/popup_ids.h"
 #include "menus/popups/cloud_load_popups.h"
 #include "menus/popups/cloud_save_popup.h"
 #include "menus/popups/confirm_exit_popup.h"
+#include "menus/popups/feedback_popup.h"
 #include "menus/popups/no_internet_popup.h"
 #include "menus/popups/permissions_popup.h"
 #include "menus/popups/settings_popup.h"
@@ -103,8 +105,51 @@ void buildSettingsPopup(Node& root) {
     state.vibrationToggle = &settingRow(*layout.body, "Vibration");
     state.nextColorToggle = &settingRow(*layout.body, "NextColor", "Select the next colour");
     onClick(*layout.close, state, [](SettingsPopup& popup) { popup.Close(); });
+    onClick(addPopupButton(*layout.buttons, "Feedback", PopupButtonStyle::Secondary), state,
+            [](SettingsPopup&) {
+                if (FeedbackPopup* feedback = FeedbackPopup::Instance())
+                    feedback->Show();
+            });
     onClick(addPopupButton(*layout.buttons, "Done", PopupButtonStyle::Primary), state,
             [](SettingsPopup& popup) { popup.Close(); });
+}
+
+void buildFeedbackPopup(Node& root) {
+    // Over the settings that open it, which are built after it.
+    PopupLayout layout =
+        buildPopupLayout(root, {.title = "Feedback", .closeButton = true, .sortOrder = 110});
+    auto& state = addState<FeedbackPopup>(root, layout);
+    state.statusText = &addPopupText(*layout.body, FeedbackPopup::kAsk);
+    Node& field = layout.body->createChild("Message");
+    field.addComponent<UiRect>().setSizeDelta(
+        {theme::kPopupWidth - 2.0f * theme::kGap, 3.0f * theme::kMinTouch});
+    field
+        .addComponent<engine::ui::SpriteGraphic>(
+            art::smallCard(), engine::ui::SpriteStyle{.draw = engine::ui::SpriteDraw::Sliced})
+        .setColor(theme::kAccentSoft);
+    Node& label = field.createChild("Text");
+    auto& labelRect = label.addComponent<UiRect>();
+    labelRect.stretchOverParent();
+    labelRect.setOffsets({theme::kGap * 1.5f, theme::kGap}, {-theme::kGap * 1.5f, -theme::kGap});
+    auto& text = label.addComponent<engine::ui::TextGraphic>(
+        "|", engine::ui::TextStyle{.size = theme::kTextButton,
+                                   .align = engine::ui::TextAlign::UpperLeft,
+                                   .wrap = engine::ui::TextWrap::Words});
+    text.setColor(theme::kInk);
+    text.setRaycastTarget(false);
+    state.messageText = &text;
+    state.ratingText = &addPopupText(*layout.body, "Your rating: 5 of 5", "Rating");
+    Node& stars = layout.body->createChild("Stars");
+    stars.addComponent<UiRect>().setSizeDelta(
+        {theme::kPopupWidth - 2.0f * theme::kGap, theme::kButtonHeight});
+    stars.addComponent<engine::ui::StackLayout>(
+        engine::ui::StackDesc{.spacing = theme::kGap, .controlWidth = true, .expandWidth = true});
+    for (int star = 1; star <= 5; ++star)
+        onClick(addPopupButton(stars, std::to_string(star), PopupButtonStyle::Secondary), state,
+                [star](FeedbackPopup& popup) { popup.Rate(star); });
+    onClick(addPopupButton(*layout.buttons, "Send", PopupButtonStyle::Primary), state,
+            [](FeedbackPopup& popup) { popup.Send(); });
+    onClick(*layout.close, state, [](FeedbackPopup& popup) { popup.Close(); });
 }
 
 void buildConfirmExitPopup(Node& root) {

@@ -34,6 +34,8 @@ std::span<const UnavailableNotice> unavailableNotices();
 void registerMenuPopupPrefabs(engine::Resources& resources);
 
 void buildSettingsPopup(engine::Node& root);
+// The feedback form the settings open ("MenuPopupFeedback" in the scene).
+void buildFeedbackPopup(engine::Node& root);
 void buildConfirmExitPopup(engine::Node& root);
 void buildNoInternetPopup(engine::Node& root);
 // The permission popup lives in the scene; the app builds it on a node of its own.

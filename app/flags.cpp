@@ -26,6 +26,8 @@ constexpr FlagInfo kFlags[] = {
     {"--picture", "NAME", "open that library picture at start"},
     {"--color", "N", "picture scene: the colour selected first (1 = the first)"},
     {"--autocolor", "N", "picture scene, debug: colour every region but the last N"},
+    {"--account-server", "URL",
+     "sign in and keep the cloud save at this account server (e.g. huebook-server)"},
     {"--import", "FILE",
      "make a picture of your own image (PNG, JPEG, SVG) in My pictures, and exit"},
     {"--export-timelapse", "NAME OUT",

@@ -4,6 +4,7 @@
 //   huebook [--help] [--verbose] [--data-dir PATH] [--assets-dir PATH]
 //           [--device NAME] [--offline] [--scene NAME] [--script FILE|-]
 //           [--quit-after-frames N] [--picture NAME] [--color N] [--autocolor N]
+//           [--account-server URL]
 //           [--import FILE]
 //
 // --help (or -h) prints one line per flag (app/flags.h) and exits 0; an
@@ -24,6 +25,7 @@
 #include <span>
 #include <string>
 
+#include "app/account_server.h"
 #include "app/flags.h"
 #include "app/import_command.h"
 #include "app/picture_scene.h"
@@ -177,6 +179,7 @@ int main(int argc, char** argv) {
     huebook::registerScenes(engine);
     huebook::configurePictureScene(args);
     huebook::configureStartPicture(args);
+    huebook::configureAccountServer(args);
     huebook::QuitAfterFrames::requested =
         std::atoi(std::string(engine::findFlagValue(args, "--quit-after-frames")).c_str());
     huebook::buildAppNode(engine);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/account_server.h"
 #include "app/game_config.h"
 #include "app/picture_scene.h"
 #include "app/showcase_scene.h"
@@ -71,7 +72,7 @@ namespace {
 void buildOperations(engine::Node& root) {
     root.keepAcrossReloads();
     root.addComponent<TesmarApp>();
-    root.addComponent<TesmarPlayfab>();
+    applyAccountServer(root.addComponent<TesmarPlayfab>());
     root.addComponent<TrackingManager>();
     root.addComponent<TesmarGameOpsWrapper>();
     root.addComponent<Tesmar::TesmarSDKController>();
@@ -224,11 +225,12 @@ void buildMainScene(engine::Node& root) {
     buildGameScreen(root, {.sortOrder = 10, .pictureMaxScale = config::kPictureMaxScale});
     buildPermissionsPopup(root.createChild("PermissionsPopup"));
     buildImportPopup(root.createChild("ImportPopup"));
-    buildUnavailablePopups(root);
     buildStorePopup(root.createChild("MenuPopupStore"));
     buildNotEnoughCurrencyPopup(root.createChild("MenuPopupNotEnoughCurrency"));
     buildNoticePopups(root);
     buildSaveFailedPopup(root.createChild("MenuPopupSaveFailed"));
+    buildCloudPopups(root);
+    buildFeedbackPopup(root.createChild("MenuPopupFeedback"));
     connectMenuPopups(screens);
     screens.showMenuWaitHook = [menuRef](bool show) {
         if (menuRef)

@@ -155,6 +155,17 @@ public:
                         ErrorCallback onError) override {
         service_->LoginWithApple(request, std::move(onSuccess), std::move(onError));
     }
+    void LoginWithEmailAddress(const LoginWithEmailAddressRequest& request,
+                               ResultCallback<LoginResult> onSuccess,
+                               ErrorCallback onError) override {
+        service_->LoginWithEmailAddress(request, std::move(onSuccess), std::move(onError));
+    }
+    void RegisterPlayFabUser(const RegisterPlayFabUserRequest& request,
+                             ResultCallback<LoginResult> onSuccess,
+                             ErrorCallback onError) override {
+        service_->RegisterPlayFabUser(request, std::move(onSuccess), std::move(onError));
+    }
+    void ForgetAllCredentials() override { service_->ForgetAllCredentials(); }
     void GetTitleData(const GetTitleDataRequest& request,
                       ResultCallback<GetTitleDataResult> onSuccess,
                       ErrorCallback onError) override {

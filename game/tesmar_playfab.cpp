@@ -8,6 +8,7 @@
 #include "game/popup_ids.h"
 #include "game/remote_address.h"
 #include "model/catalogue_refresh.h"
+#include "services/http_account_service.h"
 #include "services/local_account_service.h"
 
 namespace huebook {
@@ -92,19 +93,72 @@ void TesmarPlayfab::onAccountLogin(const char* provider, bool ok, const std::str
     }
 }
 
-void TesmarPlayfab::accountLogin(const char* provider, const LoginSender& send) {
+void TesmarPlayfab::accountLogin(const char* provider, const LoginSender& send,
+                                 SignInCallback done) {
     LoginStatus before = currentLoginStatus_;
     setStatus(LoginStatus::LoggingIn);
     engine::Ref<TesmarPlayfab> self(this);
     send(
-        [self, before, provider](const services::LoginResult& result) {
+        [self, before, provider, done](const services::LoginResult& result) {
             if (self)
                 self->onAccountLogin(provider, true, result.PlayFabId, before);
+            if (done)
+                done(true, {});
         },
-        [self, before, provider](const services::AccountError& error) {
+        [self, before, provider, done](const services::AccountError& error) {
             if (self)
                 self->onAccountLogin(provider, false, error.GenerateErrorReport(), before);
+            if (done)
+                done(false, error);
         });
+}
+
+void TesmarPlayfab::useAccountServer(const std::string& baseUrl) {
+    engine::log::info("[TesmarPlayfab] Account service at " +
+                      (baseUrl.empty() ? std::string("the title's own address") : baseUrl));
+    setService(std::make_unique<services::HttpAccountService>(
+        engine(), services::HttpAccountServiceDesc{.baseUrl = baseUrl}));
+}
+
+void TesmarPlayfab::LoginWithEmail(const std::string& email, const std::string& password,
+                                   SignInCallback done) {
+    engine::Ref<TesmarPlayfab> self(this);
+    accountLogin(
+        "Email",
+        [&](auto onSuccess, auto onError) {
+            accountService().LoginWithEmailAddress({.Email = email, .Password = password},
+                                                   onSuccess, onError);
+        },
+        [self, email, done](bool ok, const services::AccountError& error) {
+            if (ok && self)
+                self->signedInEmail_ = email;
+            if (done)
+                done(ok, error);
+        });
+}
+
+void TesmarPlayfab::RegisterWithEmail(const std::string& email, const std::string& password,
+                                      SignInCallback done) {
+    engine::Ref<TesmarPlayfab> self(this);
+    accountLogin(
+        "Email",
+        [&](auto onSuccess, auto onError) {
+            accountService().RegisterPlayFabUser({.Email = email, .Password = password}, onSuccess,
+                                                 onError);
+        },
+        [self, email, done](bool ok, const services::AccountError& error) {
+            if (ok && self)
+                self->signedInEmail_ = email;
+            if (done)
+                done(ok, error);
+        });
+}
+
+void TesmarPlayfab::SignOut() {
+    engine::log::info("[TesmarPlayfab] Signed out of the account");
+    signedInEmail_.clear();
+    accountService().ForgetAllCredentials();
+    LoginWithDevice();
 }
 
 void TesmarPlayfab::LoginPlayFabWithFacebook(const std::string& token) {

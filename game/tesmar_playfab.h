@@ -36,6 +36,9 @@ public:
     // Either way the content addresses it answers are checked
     // (game/remote_address.h) before anyone fetches them.
     void setService(std::unique_ptr<services::AccountService> service);
+    // Uses the account service at this address (huebook-server, or the real one when
+    // empty: its address for the title) over the process's web client.
+    void useAccountServer(const std::string& baseUrl);
     services::AccountService& accountService() override;
 
     // The launch: set the title, then refresh (already logged in) or log in with the device.
@@ -46,6 +49,17 @@ public:
     void LoginPlayFabWithGoogle(const std::string& token);
     void LoginPlayFabWithApple(const std::string& token);
     void RestoreLoginStatus() { setStatus(previousLoginStatus_); }
+    // The desktop's sign-in: an email account of the service. `done` hears the outcome
+    // (the error names why: unknown email, wrong password, email taken, no server).
+    using SignInCallback = std::function<void(bool ok, const services::AccountError& error)>;
+    void LoginWithEmail(const std::string& email, const std::string& password,
+                        SignInCallback done = {});
+    void RegisterWithEmail(const std::string& email, const std::string& password,
+                           SignInCallback done = {});
+    // Leaves the account: the session ends and the device login takes over again.
+    void SignOut();
+    // The email of the account signed in with this run; empty otherwise.
+    const std::string& signedInEmail() const { return signedInEmail_; }
     // Rebuilds the catalogue files from the title data, once per process.
     void RefreshIAPItems();
 
@@ -72,7 +86,7 @@ private:
                                            services::ErrorCallback)>;
     void setStatus(LoginStatus status);
     // A provider login: LoggingIn now, then the account status or the one before.
-    void accountLogin(const char* provider, const LoginSender& send);
+    void accountLogin(const char* provider, const LoginSender& send, SignInCallback done = {});
     void onAccountLogin(const char* provider, bool ok, const std::string& detail,
                         LoginStatus before);
 
@@ -82,6 +96,7 @@ private:
     LoginStatus currentLoginStatus_ = LoginStatus::NotLoggedIn;
     LoginStatus previousLoginStatus_ = LoginStatus::NotLoggedIn;
     std::optional<std::string> lineBaseUrl_;
+    std::string signedInEmail_;
 };
 
 }  // namespace huebook

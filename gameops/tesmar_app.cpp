@@ -139,8 +139,12 @@ void TesmarApp::Initialize() {
     engine::log::info("[TesmarApp] Remote configs manager created");
 
     // The game service (section TGS: create, subscribe its registration
-    // results, register, re-register on resume) and the feedback sender
-    // (Feedback/api_endpoint) start here, in that order.
+    // results, register, re-register on resume) starts here, before the
+    // feedback sender.
+
+    feedbackManager_ =
+        std::make_unique<huebook::FeedbackManager>(configString("api_endpoint", "Feedback"), *this);
+    engine::log::info("[TesmarApp] Feedback manager created");
 }
 
 // The analytics manager with the Adjust agent, then the Firebase agent, from

@@ -24,6 +24,7 @@
 #include "gameops/app_configs.h"
 #include "gameops/app_event.h"
 #include "gameops/config_value.h"
+#include "gameops/feedback_manager.h"
 #include "gameops/main_app_service.h"
 #include "gameops/remote_configs_manager.h"
 
@@ -59,6 +60,8 @@ public:
     IAdManager* AdManager() const { return adManager_.get(); }
     huebook::AnalyticsManager* AnalyticsManager() const { return analytics_.manager.get(); }
     IRemoteConfigsManager* RemoteConfigsManager() const { return remoteConfigsManager_.get(); }
+    // The feedback sender, once start-up has made it.
+    huebook::FeedbackManager* FeedbackManager() const { return feedbackManager_.get(); }
     const std::string& AdPlatform() const { return adPlatform_; }
     int AverageFPS() const { return averageFPS_; }
     bool IsAppInLowPerformance() const { return _appInLowPerformance; }
@@ -217,6 +220,7 @@ private:
     std::unique_ptr<IAdManager> adManager_;
     IAdBusinessAnalytics* adAnalytics_ = nullptr;
     std::unique_ptr<IRemoteConfigsManager> remoteConfigsManager_;
+    std::unique_ptr<huebook::FeedbackManager> feedbackManager_;
     std::string adPlatform_;
     bool isAppPaused_ = false;
     bool isFirebaseReady_ = false;

@@ -26,7 +26,8 @@ cores=$(nproc 2>/dev/null || echo 2)
 jobs=${HUEBOOK_BENCH_JOBS:-$((cores < 6 ? cores : 6))}
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DHUEBOOK_BENCH=ON -DHUEBOOK_TESTS=OFF >/dev/null
 cmake --build build-bench -j "$jobs" --target huebook_model_bench huebook_play_bench huebook_menus_bench \
-  huebook_hostile_files_bench huebook_import_bench huebook_search_bench huebook_timelapse_bench
+  huebook_hostile_files_bench huebook_import_bench huebook_search_bench huebook_timelapse_bench \
+  huebook_server_bench
 # Three repetitions; the ratios use the fastest of each, the least disturbed by other work.
 # Every benchmark runs even when one misses a target; the status says whether any did.
 status=0
@@ -37,4 +38,5 @@ SDL_VIDEODRIVER=offscreen build-bench/bench/huebook_menus_bench --benchmark_repe
 build-bench/bench/huebook_search_bench --benchmark_repetitions=3 "$@" || status=1
 build-bench/bench/huebook_import_bench || status=1
 SDL_VIDEODRIVER=offscreen build-bench/bench/huebook_timelapse_bench || status=1
+build-bench/bench/huebook_server_bench || status=1
 exit "$status"

@@ -3,7 +3,10 @@
 namespace huebook::services {
 
 std::string AccountError::GenerateErrorReport() const {
-    return ErrorMessage.empty() ? std::string("Unknown error") : ErrorMessage;
+    std::string report = ErrorMessage.empty() ? std::string("Unknown error") : ErrorMessage;
+    if (!Error.empty())
+        report.append(" (").append(Error).append(")");
+    return report;
 }
 
 }  // namespace huebook::services

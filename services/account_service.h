@@ -22,6 +22,10 @@ namespace huebook::services {
 // What went wrong, in words.
 struct AccountError {
     std::string ErrorMessage;
+    // The service's name for the failure ("AccountNotFound", "InvalidEmailOrPassword",
+    // "EmailAddressNotAvailable", ...), so a form can tell the player plainly; empty
+    // when no answer came.
+    std::string Error;
     // One readable line for the log.
     std::string GenerateErrorReport() const;
 };
@@ -47,6 +51,16 @@ struct LoginWithGoogleAccountRequest {
 struct LoginWithAppleRequest {
     std::string IdentityToken;
     bool CreateAccount = true;
+};
+// An email-and-password account of the service itself: the sign-in that works on
+// any machine. The password is a secret like the tokens above.
+struct LoginWithEmailAddressRequest {
+    std::string Email;
+    std::string Password;
+};
+struct RegisterPlayFabUserRequest {
+    std::string Email;
+    std::string Password;
 };
 // The player the session now belongs to.
 struct LoginResult {
@@ -115,6 +129,18 @@ public:
                                         ErrorCallback onError) = 0;
     virtual void LoginWithApple(const LoginWithAppleRequest& request,
                                 ResultCallback<LoginResult> onSuccess, ErrorCallback onError) = 0;
+
+    // Signs in with an existing email account: "AccountNotFound" for an email it does
+    // not know, "InvalidEmailOrPassword" for a wrong password.
+    virtual void LoginWithEmailAddress(const LoginWithEmailAddressRequest& request,
+                                       ResultCallback<LoginResult> onSuccess,
+                                       ErrorCallback onError) = 0;
+    // Makes an email account and signs in with it ("EmailAddressNotAvailable" when taken).
+    virtual void RegisterPlayFabUser(const RegisterPlayFabUserRequest& request,
+                                     ResultCallback<LoginResult> onSuccess,
+                                     ErrorCallback onError) = 0;
+    // Ends the session: calls that need a player fail until the next login.
+    virtual void ForgetAllCredentials() = 0;
 
     // The title's key-value data (the catalogue keys).
     virtual void GetTitleData(const GetTitleDataRequest& request,

@@ -38,6 +38,10 @@ const char* operationName(LocalAccountService::Operation operation) {
             return "UpdateUserData";
         case Op::GetContentDownloadUrl:
             return "GetContentDownloadUrl";
+        case Op::LoginWithEmailAddress:
+            return "LoginWithEmailAddress";
+        case Op::RegisterPlayFabUser:
+            return "RegisterPlayFabUser";
     }
     return "?";
 }
@@ -268,6 +272,30 @@ void LocalAccountService::LoginWithApple(const LoginWithAppleRequest& request,
                                          ErrorCallback onError) {
     login(Operation::LoginWithApple, "Apple", request.IdentityToken, request.CreateAccount,
           std::move(onSuccess), std::move(onError));
+}
+
+// Email accounts live on a real service; without a network there is none to ask.
+void LocalAccountService::LoginWithEmailAddress(const LoginWithEmailAddressRequest&,
+                                                ResultCallback<LoginResult>,
+                                                ErrorCallback onError) {
+    record(Operation::LoginWithEmailAddress);
+    answerLater([onError = std::move(onError)] {
+        if (onError)
+            onError(AccountError{kEmailNeedsServer, kServiceUnavailable});
+    });
+}
+
+void LocalAccountService::RegisterPlayFabUser(const RegisterPlayFabUserRequest&,
+                                              ResultCallback<LoginResult>, ErrorCallback onError) {
+    record(Operation::RegisterPlayFabUser);
+    answerLater([onError = std::move(onError)] {
+        if (onError)
+            onError(AccountError{kEmailNeedsServer, kServiceUnavailable});
+    });
+}
+
+void LocalAccountService::ForgetAllCredentials() {
+    playerId_.clear();
 }
 
 // --- Title data ---------------------------------------------------------------

@@ -10,6 +10,7 @@
 //                 every UpdateUserData; a file that cannot be parsed is set
 //                 aside as "{id}.json.corrupt" and the player starts afresh
 //   content       file:// URLs into the content store shipped in the assets
+//   email logins  refused as not available: email accounts need a server
 //
 // Calls that need a player fail until a login has answered. Answers are queued
 // and delivered by an engine frame hook at the start of the next frame. Tests
@@ -49,7 +50,13 @@ public:
         GetUserData,
         UpdateUserData,
         GetContentDownloadUrl,
+        LoginWithEmailAddress,
+        RegisterPlayFabUser,
     };
+    // What the email logins answer here: they need an account server.
+    static constexpr const char* kEmailNeedsServer =
+        "Email accounts need an account server; this game runs on its own";
+    static constexpr const char* kServiceUnavailable = "ServiceUnavailable";
     // One call as it was made; `keys` are the record keys or content key it named.
     struct Call {
         Operation operation;
@@ -75,6 +82,12 @@ public:
                                 ErrorCallback onError) override;
     void LoginWithApple(const LoginWithAppleRequest& request, ResultCallback<LoginResult> onSuccess,
                         ErrorCallback onError) override;
+    void LoginWithEmailAddress(const LoginWithEmailAddressRequest& request,
+                               ResultCallback<LoginResult> onSuccess,
+                               ErrorCallback onError) override;
+    void RegisterPlayFabUser(const RegisterPlayFabUserRequest& request,
+                             ResultCallback<LoginResult> onSuccess, ErrorCallback onError) override;
+    void ForgetAllCredentials() override;
     void GetTitleData(const GetTitleDataRequest& request,
                       ResultCallback<GetTitleDataResult> onSuccess, ErrorCallback onError) override;
     void GetUserData(const GetUserDataRequest& request, ResultCallback<GetUserDataResult> onSuccess,

@@ -5,10 +5,14 @@
 #include "engine/ui/pressable.h"
 #include "engine/ui/sprite_graphic.h"
 #include "engine/ui/text_graphic.h"
+#include "engine/ui/ui_layouts.h"
 #include "engine/ui/ui_rect.h"
 #include "framework/save_manager.h"
 #include "game/popup_ids.h"
+#include "menus/popups/cloud_load_popups.h"
+#include "menus/popups/cloud_save_popup.h"
 #include "menus/popups/confirm_exit_popup.h"
+#include "menus/popups/feedback_popup.h"
 #include "menus/popups/no_internet_popup.h"
 #include "menus/popups/permissions_popup.h"
 #include "menus/popups/save_failed_popup.h"
@@ -106,8 +110,51 @@ void buildSettingsPopup(Node& root) {
     for (std::size_t i = 0; i < rows.size(); ++i)
         state.accessibilityToggles[i] = &settingRow(*layout.body, rows[i].name);
     onClick(*layout.close, state, [](SettingsPopup& popup) { popup.Close(); });
+    onClick(addPopupButton(*layout.buttons, "Feedback", PopupButtonStyle::Secondary), state,
+            [](SettingsPopup&) {
+                if (FeedbackPopup* feedback = FeedbackPopup::Instance())
+                    feedback->Show();
+            });
     onClick(addPopupButton(*layout.buttons, "Done", PopupButtonStyle::Primary), state,
             [](SettingsPopup& popup) { popup.Close(); });
+}
+
+void buildFeedbackPopup(Node& root) {
+    // Over the settings that open it, which are built after it.
+    PopupLayout layout =
+        buildPopupLayout(root, {.title = "Feedback", .closeButton = true, .sortOrder = 110});
+    auto& state = addState<FeedbackPopup>(root, layout);
+    state.statusText = &addPopupText(*layout.body, FeedbackPopup::kAsk);
+    Node& field = layout.body->createChild("Message");
+    field.addComponent<UiRect>().setSizeDelta(
+        {theme::kPopupWidth - 2.0f * theme::kGap, 3.0f * theme::kMinTouch});
+    field
+        .addComponent<engine::ui::SpriteGraphic>(
+            art::smallCard(), engine::ui::SpriteStyle{.draw = engine::ui::SpriteDraw::Sliced})
+        .setColor(theme::kAccentSoft);
+    Node& label = field.createChild("Text");
+    auto& labelRect = label.addComponent<UiRect>();
+    labelRect.stretchOverParent();
+    labelRect.setOffsets({theme::kGap * 1.5f, theme::kGap}, {-theme::kGap * 1.5f, -theme::kGap});
+    auto& text = label.addComponent<engine::ui::TextGraphic>(
+        "|", engine::ui::TextStyle{.size = theme::kTextButton,
+                                   .align = engine::ui::TextAlign::UpperLeft,
+                                   .wrap = engine::ui::TextWrap::Words});
+    text.setColor(theme::kInk);
+    text.setRaycastTarget(false);
+    state.messageText = &text;
+    state.ratingText = &addPopupText(*layout.body, "Your rating: 5 of 5", "Rating");
+    Node& stars = layout.body->createChild("Stars");
+    stars.addComponent<UiRect>().setSizeDelta(
+        {theme::kPopupWidth - 2.0f * theme::kGap, theme::kButtonHeight});
+    stars.addComponent<engine::ui::StackLayout>(
+        engine::ui::StackDesc{.spacing = theme::kGap, .controlWidth = true, .expandWidth = true});
+    for (int star = 1; star <= 5; ++star)
+        onClick(addPopupButton(stars, std::to_string(star), PopupButtonStyle::Secondary), state,
+                [star](FeedbackPopup& popup) { popup.Rate(star); });
+    onClick(addPopupButton(*layout.buttons, "Send", PopupButtonStyle::Primary), state,
+            [](FeedbackPopup& popup) { popup.Send(); });
+    onClick(*layout.close, state, [](FeedbackPopup& popup) { popup.Close(); });
 }
 
 void buildConfirmExitPopup(Node& root) {
@@ -166,16 +213,6 @@ void buildSaveFailedPopup(Node& root) {
     }));
 }
 
-std::span<const UnavailableNotice> unavailableNotices() {
-    static constexpr UnavailableNotice kNotices[] = {
-        {popup_ids::kCloudSave, "MenuPopupCloudSave", "Cloud save",
-         "Cloud save is not available yet."},
-        {popup_ids::kCloudLoadPrompt, "MenuPopupCloudLoadPrompt", "Cloud save",
-         "Loading your progress from the cloud is not available yet."},
-    };
-    return kNotices;
-}
-
 std::span<const UnavailableNotice> plainNotices() {
     static constexpr UnavailableNotice kNotices[] = {
         {popup_ids::kPictureUnavailable, "MenuPopupPictureUnavailable", "Picture unavailable",
@@ -219,12 +256,167 @@ void buildNotices(Node& root, std::span<const UnavailableNotice> notices) {
 
 }  // namespace
 
-void buildUnavailablePopups(Node& root) {
-    buildNotices(root, unavailableNotices());
-}
-
 void buildNoticePopups(Node& root) {
     buildNotices(root, plainNotices());
+}
+
+void buildCloudLoadConfirmPopup(Node& root) {
+    // Over the popups of the start, like the prompt that leads here.
+    PopupLayout layout = buildPopupLayout(root, {.title = "Cloud save", .sortOrder = 110});
+    auto& state = addState<CloudLoadConfirmPopup>(root, layout);
+    state.promptText = &addPopupText(*layout.body, CloudLoadConfirmPopup::kAsk);
+    auto& no = addPopupButton(*layout.buttons, "No", PopupButtonStyle::Secondary);
+    auto& yes = addPopupButton(*layout.buttons, "Yes", PopupButtonStyle::Primary);
+    auto& ok = addPopupButton(*layout.buttons, "OK", PopupButtonStyle::Primary);
+    state.noButton = &no.node();
+    state.yesButton = &yes.node();
+    state.okButton = &ok.node();
+    ok.node().setActive(false);
+    onClick(no, state, [](CloudLoadConfirmPopup& popup) { popup.No(); });
+    onClick(yes, state, [](CloudLoadConfirmPopup& popup) { popup.Yes(); });
+    onClick(ok, state, [](CloudLoadConfirmPopup& popup) { popup.Ok(); });
+}
+
+void buildCloudLoadPromptPopup(Node& root) {
+    // Comes with the start-up checks, maybe over the daily gift.
+    PopupLayout layout = buildPopupLayout(root, {.title = "Cloud save", .sortOrder = 110});
+    auto& state = addState<CloudLoadPromptPopup>(root, layout);
+    state.promptText = &addPopupText(*layout.body, CloudLoadPromptPopup::kAsk);
+    auto& save = addPopupButton(*layout.buttons, "Keep local", PopupButtonStyle::Secondary, "Save");
+    auto& load = addPopupButton(*layout.buttons, "Use cloud", PopupButtonStyle::Primary, "Load");
+    auto& no = addPopupButton(*layout.buttons, "No", PopupButtonStyle::Secondary);
+    auto& yes = addPopupButton(*layout.buttons, "Yes", PopupButtonStyle::Primary);
+    state.saveButton = &save.node();
+    state.loadButton = &load.node();
+    state.noButton = &no.node();
+    state.yesButton = &yes.node();
+    no.node().setActive(false);
+    yes.node().setActive(false);
+    onClick(save, state, [](CloudLoadPromptPopup& popup) { popup.Save(); });
+    onClick(load, state, [](CloudLoadPromptPopup& popup) { popup.Load(); });
+    onClick(no, state, [](CloudLoadPromptPopup& popup) { popup.No(); });
+    onClick(yes, state, [](CloudLoadPromptPopup& popup) { popup.Yes(); });
+}
+
+namespace {
+
+// A one-line text field of the form: a light card that a tap focuses.
+engine::ui::TextGraphic& formField(Node& body, const std::string& name,
+                                   engine::ui::PushButton*& button) {
+    Node& field = body.createChild(name);
+    field.addComponent<UiRect>().setSizeDelta(
+        {theme::kPopupWidth - 2.0f * theme::kGap, theme::kMinTouch});
+    // Sliced, so the corners keep their round at any width.
+    field
+        .addComponent<engine::ui::SpriteGraphic>(
+            art::smallCard(), engine::ui::SpriteStyle{.draw = engine::ui::SpriteDraw::Sliced})
+        .setColor(theme::kAccentSoft);
+    button = &field.addComponent<engine::ui::PushButton>(
+        engine::ui::PressableDesc{.look = engine::ui::PressLook::None});
+    Node& label = field.createChild("Text");
+    auto& labelRect = label.addComponent<UiRect>();
+    labelRect.stretchOverParent();
+    labelRect.setOffsets({theme::kGap * 1.5f, 0.0f}, {-theme::kGap * 1.5f, 0.0f});
+    auto& text = label.addComponent<engine::ui::TextGraphic>(
+        name, engine::ui::TextStyle{.size = theme::kTextButton,
+                                    .align = engine::ui::TextAlign::MiddleLeft});
+    text.setColor(theme::kInk);
+    text.setRaycastTarget(false);
+    return text;
+}
+
+}  // namespace
+
+void buildCloudSavePopup(Node& root) {
+    PopupLayout layout = buildPopupLayout(
+        root,
+        {.title = "Cloud save", .closeButton = true, .buttonsAxis = engine::ui::Axis::Vertical});
+    auto& state = addState<CloudSavePopup>(root, layout);
+    state.messageText = &addPopupText(*layout.body, CloudSavePopup::kSignedOut);
+    engine::ui::PushButton* emailButton = nullptr;
+    engine::ui::PushButton* passwordButton = nullptr;
+    state.emailText = &formField(*layout.body, "Email", emailButton);
+    state.passwordText = &formField(*layout.body, "Password", passwordButton);
+    state.emailField = &emailButton->node();
+    state.passwordField = &passwordButton->node();
+    onClick(*emailButton, state, [](CloudSavePopup& popup) { popup.focus(0); });
+    onClick(*passwordButton, state, [](CloudSavePopup& popup) { popup.focus(1); });
+    struct Action {
+        const char* label;
+        const char* name;
+        PopupButtonStyle style;
+        engine::Ref<Node> CloudSavePopup::*slot;
+        void (*run)(CloudSavePopup&);
+    };
+    const Action actions[] = {
+        {"Sign in", "SignIn", PopupButtonStyle::Primary, &CloudSavePopup::signInButton,
+         [](CloudSavePopup& p) { p.SignIn(false); }},
+        {"Create account", "Create", PopupButtonStyle::Secondary, &CloudSavePopup::createButton,
+         [](CloudSavePopup& p) { p.SignIn(true); }},
+        {"Upload to the cloud", "Upload", PopupButtonStyle::Primary, &CloudSavePopup::uploadButton,
+         [](CloudSavePopup& p) { p.Upload(); }},
+        {"Download from the cloud", "Download", PopupButtonStyle::Secondary,
+         &CloudSavePopup::downloadButton, [](CloudSavePopup& p) { p.Download(); }},
+        {"Sign out", "SignOut", PopupButtonStyle::Secondary, &CloudSavePopup::signOutButton,
+         [](CloudSavePopup& p) { p.SignOut(); }},
+    };
+    for (const Action& action : actions) {
+        auto& button = addPopupButton(*layout.buttons, action.label, action.style, action.name);
+        state.*action.slot = &button.node();
+        onClick(button, state, action.run);
+    }
+    onClick(*layout.close, state, [](CloudSavePopup& popup) { popup.Close(); });
+}
+
+void buildCloudSaveConfirmPopup(Node& root) {
+    PopupLayout layout = buildPopupLayout(root, {.title = "Cloud save"});
+    auto& state = addState<CloudSaveConfirmPopup>(root, layout);
+    state.promptText = &addPopupText(*layout.body, CloudSaveConfirmPopup::kAsk);
+    auto& no = addPopupButton(*layout.buttons, "No", PopupButtonStyle::Secondary);
+    auto& yes = addPopupButton(*layout.buttons, "Yes", PopupButtonStyle::Primary);
+    auto& ok = addPopupButton(*layout.buttons, "OK", PopupButtonStyle::Primary);
+    state.noButton = &no.node();
+    state.yesButton = &yes.node();
+    state.okButton = &ok.node();
+    ok.node().setActive(false);
+    onClick(no, state, [](CloudSaveConfirmPopup& popup) { popup.No(); });
+    onClick(yes, state, [](CloudSaveConfirmPopup& popup) { popup.Yes(); });
+    onClick(ok, state, [](CloudSaveConfirmPopup& popup) { popup.Ok(); });
+}
+
+void buildCloudPopups(Node& root) {
+    Node& menuNode = root.createChild("MenuPopupCloudSave");
+    buildCloudSavePopup(menuNode);
+    buildCloudSaveConfirmPopup(root.createChild("MenuPopupCloudSaveConfirm"));
+    engine::Ref<CloudSavePopup> menu(menuNode.getComponent<CloudSavePopup>());
+    PopupManager::registerPopup(popup_ids::kCloudSave, [menu](std::any, Popup::PopupClosed closed) {
+        if (CloudSavePopup* shown = menu.get())
+            shown->Show();
+        else
+            engine::log::error("[PopupController] The cloud menu is gone");
+        if (closed)
+            closed(!menu, {});
+    });
+    buildCloudLoadPopups(root);
+}
+
+void buildCloudLoadPopups(Node& root) {
+    buildCloudLoadConfirmPopup(root.createChild("MenuPopupCloudLoadConfirm"));
+    Node& promptNode = root.createChild("MenuPopupCloudLoadPrompt");
+    buildCloudLoadPromptPopup(promptNode);
+    engine::Ref<CloudLoadPromptPopup> prompt(promptNode.getComponent<CloudLoadPromptPopup>());
+    PopupManager::registerPopup(
+        popup_ids::kCloudLoadPrompt, [prompt](std::any data, Popup::PopupClosed closed) {
+            CloudLoadPromptPopup* shown = prompt.get();
+            const int* version = std::any_cast<int>(&data);
+            if (shown)
+                shown->Show(version ? *version : -1);
+            else
+                engine::log::error("[PopupController] The cloud prompt is gone");
+            // Nothing waits on its answer: the prompt acts by itself.
+            if (closed)
+                closed(!shown, {});
+        });
 }
 
 void registerMenuPopupPrefabs(engine::Resources& resources) {

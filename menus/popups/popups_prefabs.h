@@ -21,16 +21,14 @@ namespace huebook {
 class ScreenManager;
 class UnavailablePopup;
 
-// A popup the game asks for that is not built yet, and what its stand-in says.
+// A plain notice the game asks for by id, and what it says (a title, one sentence, OK).
 struct UnavailableNotice {
     const char* popupId;  // game/popup_ids.h
     const char* nodeName;
     const char* title;
     const char* message;
 };
-std::span<const UnavailableNotice> unavailableNotices();
-// Plain notices in the same look (a title, one sentence, OK) for what the player must be
-// told: that a picture cannot be opened.
+// What the player must be told plainly: that a picture cannot be opened.
 std::span<const UnavailableNotice> plainNotices();
 
 // Registers "Menu/MenuPopupSettings", "Menu/MenuPopupConfirmExit" and
@@ -38,6 +36,8 @@ std::span<const UnavailableNotice> plainNotices();
 void registerMenuPopupPrefabs(engine::Resources& resources);
 
 void buildSettingsPopup(engine::Node& root);
+// The feedback form the settings open ("MenuPopupFeedback" in the scene).
+void buildFeedbackPopup(engine::Node& root);
 void buildConfirmExitPopup(engine::Node& root);
 void buildNoInternetPopup(engine::Node& root);
 // The permission popup lives in the scene; the app builds it on a node of its own.
@@ -54,10 +54,20 @@ void connectMenuPopups(ScreenManager& screens);
 void buildSaveFailedPopup(engine::Node& root);
 
 UnavailablePopup& buildUnavailablePopup(engine::Node& root, const UnavailableNotice& notice);
-// Builds one stand-in per unavailable notice on nodes of its own under root and
-// registers each under its popup id, so asking for one shows its sentence.
-void buildUnavailablePopups(engine::Node& root);
-// The same for the plain notices.
+// Builds one popup per plain notice on nodes of its own under root and registers each under
+// its popup id, so asking for one shows its sentence.
 void buildNoticePopups(engine::Node& root);
+// The cloud's newer-save prompt and the download confirmation it leads to, built
+// under root ("MenuPopupCloudLoadPrompt", "MenuPopupCloudLoadConfirm"); the prompt is
+// registered as popup_ids::kCloudLoadPrompt, its data the cloud's save version (int).
+void buildCloudLoadPopups(engine::Node& root);
+// Every cloud popup: the cloud menu ("MenuPopupCloudSave", registered as
+// popup_ids::kCloudSave), the upload confirmation ("MenuPopupCloudSaveConfirm") and
+// the two of buildCloudLoadPopups.
+void buildCloudPopups(engine::Node& root);
+void buildCloudSavePopup(engine::Node& root);
+void buildCloudSaveConfirmPopup(engine::Node& root);
+void buildCloudLoadConfirmPopup(engine::Node& root);
+void buildCloudLoadPromptPopup(engine::Node& root);
 
 }  // namespace huebook

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/account_server.h"
 #include "app/scenes.h"
 #include "app/start_picture.h"
 #include "engine/automation/automation_runner.h"
@@ -80,6 +81,7 @@ bool AppDriver::start(const std::string& device, std::span<const char* const> ar
         });
     }
     huebook::configureStartPicture(args);
+    huebook::configureAccountServer(args);
     huebook::buildAppNode(*engine_);
     driver_ = &engine_->createNode("Driver");
     driver_->keepAcrossReloads();

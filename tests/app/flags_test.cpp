@@ -12,7 +12,8 @@ using huebook::checkFlags;
 const char* const kEveryFlag[] = {
     "--help",    "--verbose",   "--data-dir", "--assets-dir",        "--device",
     "--offline", "--scene",     "--script",   "--quit-after-frames", "--picture",
-    "--color",   "--autocolor", "--import",   "--test-store",        "--export-timelapse"};
+    "--color",   "--autocolor", "--import",   "--test-store", "--export-timelapse",
+    "--account-server"};
 
 TEST(Flags, UsageListsEveryFlagOnALineOfItsOwn) {
     const std::string usage = huebook::usageText();

@@ -89,6 +89,15 @@ public:
                         Answer<huebook::services::LoginResult> ok, Failed no) override {
         local.LoginWithApple(r, std::move(ok), std::move(no));
     }
+    void LoginWithEmailAddress(const huebook::services::LoginWithEmailAddressRequest& r,
+                               Answer<huebook::services::LoginResult> ok, Failed no) override {
+        local.LoginWithEmailAddress(r, std::move(ok), std::move(no));
+    }
+    void RegisterPlayFabUser(const huebook::services::RegisterPlayFabUserRequest& r,
+                             Answer<huebook::services::LoginResult> ok, Failed no) override {
+        local.RegisterPlayFabUser(r, std::move(ok), std::move(no));
+    }
+    void ForgetAllCredentials() override { local.ForgetAllCredentials(); }
     void GetTitleData(const huebook::services::GetTitleDataRequest& r,
                       Answer<huebook::services::GetTitleDataResult> ok, Failed no) override {
         local.GetTitleData(r, std::move(ok), std::move(no));

@@ -104,6 +104,11 @@ public:
                                 ErrorCallback) override {}
     void LoginWithApple(const LoginWithAppleRequest&, ResultCallback<LoginResult>,
                         ErrorCallback) override {}
+    void LoginWithEmailAddress(const LoginWithEmailAddressRequest&, ResultCallback<LoginResult>,
+                               ErrorCallback) override {}
+    void RegisterPlayFabUser(const RegisterPlayFabUserRequest&, ResultCallback<LoginResult>,
+                             ErrorCallback) override {}
+    void ForgetAllCredentials() override {}
     void GetTitleData(const GetTitleDataRequest&, ResultCallback<GetTitleDataResult>,
                       ErrorCallback) override {}
     void GetUserData(const GetUserDataRequest&, ResultCallback<GetUserDataResult>,

@@ -9,6 +9,7 @@
 #include "framework/sound_manager.h"
 #include "game/currency_manager.h"
 #include "game/game_event_manager.h"
+#include "game/popup_ids.h"
 #include "menus/popups/popups_prefabs.h"
 #include "model/load_manager.h"
 #include "screens/popup_manager.h"
@@ -41,15 +42,15 @@ void MenuScreensTest::SetUp() {
         menu = &root.createChild("Menu");
         menu->addComponent<engine::ui::Canvas>(
             engine::ui::CanvasDesc{.referenceSize = {1080, 1920}, .sortOrder = 0});
-        // The game's stand-ins for the popups not built yet, as the scene has them.
-        huebook::buildUnavailablePopups(root);
+        // The cloud popups, as the scene has them (the sync button opens them).
+        huebook::buildCloudPopups(root);
     });
     frames(2);
 }
 
 void MenuScreensTest::TearDown() {
-    for (const huebook::UnavailableNotice& notice : huebook::unavailableNotices())
-        huebook::PopupManager::unregisterState(notice.popupId);
+    huebook::PopupManager::unregisterState(huebook::popup_ids::kCloudSave);
+    huebook::PopupManager::unregisterState(huebook::popup_ids::kCloudLoadPrompt);
     UiGlTest::TearDown();
 }
 

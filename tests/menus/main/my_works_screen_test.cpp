@@ -16,6 +16,7 @@
 #include "menus/main/achievements_screen.h"
 #include "menus/main/alert_display.h"
 #include "menus/main/gallery_scroller.h"
+#include "menus/popups/cloud_save_popup.h"
 #include "menus/popups/unavailable_popup.h"
 #include "screens/screen.h"
 #include "screens/state_machine.h"
@@ -125,7 +126,7 @@ TEST_F(MyWorksScreenTest, ShowReadsTheListAgainAndAnEmptyTabSaysWhatWillAppear) 
     EXPECT_EQ(works->emptyText->text(), "Pictures you finish appear here");
 }
 
-TEST_F(MyWorksScreenTest, SyncShowsThePlayerThatCloudSaveIsNotAvailableYet) {
+TEST_F(MyWorksScreenTest, SyncOpensTheCloudMenuWithItsSignInFormAndCloseGoesBack) {
     huebook::StateMachine& states = *huebook::StateMachine::Instance();
     engine::Node& under = engine->createNode("Under");
     auto& menuState = under.addComponent<huebook::IState>();
@@ -133,16 +134,17 @@ TEST_F(MyWorksScreenTest, SyncShowsThePlayerThatCloudSaveIsNotAvailableYet) {
     states.PushState(menuState, true);
     engine::log::Capture log;
     tap("Menu/MyWorksScreen/TopBar/Sync/Face");
-    auto* shown = dynamic_cast<huebook::UnavailablePopup*>(states.CurrentState());
-    ASSERT_NE(shown, nullptr) << "the sync button opened no popup";
-    EXPECT_EQ(shown->popupId, huebook::popup_ids::kCloudSave);
+    auto* shown = dynamic_cast<huebook::CloudSavePopup*>(states.CurrentState());
+    ASSERT_NE(shown, nullptr) << "the sync button opened no cloud menu";
     EXPECT_TRUE(shown->node().isActiveSelf());
-    EXPECT_EQ(shown->titleText->text(), "Cloud save");
-    EXPECT_EQ(shown->messageText->text(), "Cloud save is not available yet.");
+    EXPECT_EQ(shown->messageText->text(), huebook::CloudSavePopup::kSignedOut);
+    EXPECT_TRUE(shown->emailField->isActiveSelf());
+    EXPECT_TRUE(shown->signInButton->isActiveSelf());
+    EXPECT_FALSE(shown->uploadButton->isActiveSelf());
     EXPECT_EQ(log.count("does not exist"), 0);
     frames(5);
-    tap("MenuPopupCloudSave/Card/Buttons/OK");
-    EXPECT_EQ(states.CurrentState(), &menuState) << "OK closes it";
+    tap("MenuPopupCloudSave/Card/Header/Close");
+    EXPECT_EQ(states.CurrentState(), &menuState) << "the close button closes it";
     EXPECT_EQ(shown->popup->state(), huebook::Popup::State::Hidding);
 }
 

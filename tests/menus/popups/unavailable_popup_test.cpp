@@ -21,20 +21,20 @@ protected:
         PopupsTest::SetUp();
         if (HasFatalFailure())
             return;
-        buildUnavailablePopups(engine->sceneRoot());
+        buildNoticePopups(engine->sceneRoot());
         frames(1);
     }
     void TearDown() override {
-        for (const UnavailableNotice& notice : unavailableNotices())
+        for (const UnavailableNotice& notice : plainNotices())
             PopupManager::unregisterState(notice.popupId);
         PopupsTest::TearDown();
     }
     UnavailablePopup* shown() { return dynamic_cast<UnavailablePopup*>(states->CurrentState()); }
 };
 
-TEST_F(UnavailablePopupTest, EachIdNotBuiltYetOpensAPopupThatSaysSoAndOkClosesIt) {
-    ASSERT_EQ(unavailableNotices().size(), 2u);
-    for (const UnavailableNotice& notice : unavailableNotices()) {
+TEST_F(UnavailablePopupTest, EachNoticeOpensByItsIdSaysItsSentenceAndOkClosesIt) {
+    ASSERT_FALSE(plainNotices().empty());
+    for (const UnavailableNotice& notice : plainNotices()) {
         SCOPED_TRACE(notice.popupId);
         engine::log::Capture log;
         PopupManager::Instance()->Show(notice.popupId);
@@ -48,8 +48,8 @@ TEST_F(UnavailablePopupTest, EachIdNotBuiltYetOpensAPopupThatSaysSoAndOkClosesIt
         const std::string message =
             engine::automation::elementText(at(name + "/Card/Body/Message")).value_or("");
         EXPECT_EQ(message, notice.message);
-        EXPECT_NE(message.find("not available yet"), std::string::npos) << "it says so plainly";
-        EXPECT_TRUE(log.lines().empty()) << "a stand-in is no error";
+        EXPECT_FALSE(message.empty()) << "it says so plainly";
+        EXPECT_TRUE(log.lines().empty()) << "a notice is no error";
         tap(name + "/Card/Buttons/OK");
         EXPECT_EQ(states->CurrentState(), menu);
         EXPECT_EQ(popup->popup->state(), Popup::State::Hidding);
@@ -58,7 +58,7 @@ TEST_F(UnavailablePopupTest, EachIdNotBuiltYetOpensAPopupThatSaysSoAndOkClosesIt
 }
 
 TEST_F(UnavailablePopupTest, TheBackKeyClosesItLikeAnyPopup) {
-    PopupManager::Instance()->Show(popup_ids::kCloudSave);
+    PopupManager::Instance()->Show(popup_ids::kPictureUnavailable);
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(states->Count(), 2u);
     states->PopState();
@@ -68,7 +68,7 @@ TEST_F(UnavailablePopupTest, TheBackKeyClosesItLikeAnyPopup) {
 TEST_F(UnavailablePopupTest, ACallerWithACallbackHearsOnceThatNothingWasDone) {
     int answers = 0;
     bool cancelled = false;
-    PopupManager::Instance()->showWithData(popup_ids::kCloudLoadPrompt, 12,
+    PopupManager::Instance()->showWithData(popup_ids::kPictureUnavailable, 12,
                                            [&](bool wasCancelled, std::vector<std::any>) {
                                                ++answers;
                                                cancelled = wasCancelled;
@@ -77,7 +77,7 @@ TEST_F(UnavailablePopupTest, ACallerWithACallbackHearsOnceThatNothingWasDone) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(answers, 0) << "not before it closes";
     int secondAnswers = 0;
-    PopupManager::Instance()->showWithData(popup_ids::kCloudLoadPrompt, 13,
+    PopupManager::Instance()->showWithData(popup_ids::kPictureUnavailable, 13,
                                            [&](bool, std::vector<std::any>) { ++secondAnswers; });
     EXPECT_EQ(states->Count(), 2u) << "shown once";
     EXPECT_EQ(secondAnswers, 1) << "the second ask is answered at once";

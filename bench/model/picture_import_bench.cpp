@@ -16,6 +16,7 @@
 
 #include "model/image_io.h"
 #include "model/picture_import.h"
+#include "png_header_probe.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -41,22 +42,6 @@ Image art(int width, int height) {
             p[2] = line ? 0 : static_cast<std::uint8_t>(80 + box * 71 % 170);
         }
     return image;
-}
-
-std::string pngHeaderOnly(std::uint32_t width, std::uint32_t height) {
-    auto be32 = [](std::uint32_t v) {
-        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
-                           static_cast<char>(v >> 8), static_cast<char>(v)};
-    };
-    auto chunk = [&](const std::string& type, const std::string& data) {
-        const std::string body = type + data;
-        const auto crc = static_cast<std::uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
-        return be32(static_cast<std::uint32_t>(data.size())) + body + be32(crc);
-    };
-    return std::string("\x89PNG\r\n\x1a\n", 8) +
-           chunk("IHDR", be32(width) + be32(height) + std::string("\x08\x06\0\0\0", 5)) +
-           chunk("IDAT", "") + chunk("IEND", "");
 }
 
 struct Figure {
@@ -100,7 +85,8 @@ int main() {
     fs::create_directories(folder);
     writePng(folder / "drawing.png", art(1600, 1200));
     writePng(folder / "large.png", art(6000, 4000));
-    std::ofstream(folder / "huge.png", std::ios::binary) << pngHeaderOnly(30000, 30000);
+    std::ofstream(folder / "huge.png", std::ios::binary)
+        << huebook::testing::pngHeaderOnly(30000, 30000);
     {
         std::ifstream in(folder / "drawing.png", std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(in), {}};

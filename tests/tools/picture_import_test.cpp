@@ -18,6 +18,7 @@
 #include "model/image_io.h"
 #include "model/picture_import.h"
 #include "picture_checks.h"
+#include "png_header_probe.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -177,23 +178,6 @@ TEST_F(PictureImportTest, ProgressRisesToTheEndAndACancelStopsTheWork) {
     EXPECT_TRUE(cancelled.levelFile.empty());
 }
 
-// A PNG that only claims to be big: a valid signature, header and empty data chunk, no pixels.
-std::string pngHeaderOnly(std::uint32_t width, std::uint32_t height) {
-    auto be32 = [](std::uint32_t v) {
-        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
-                           static_cast<char>(v >> 8), static_cast<char>(v)};
-    };
-    auto chunk = [&](const std::string& type, const std::string& data) {
-        const std::string body = type + data;
-        const auto crc = static_cast<std::uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
-        return be32(static_cast<std::uint32_t>(data.size())) + body + be32(crc);
-    };
-    return std::string("\x89PNG\r\n\x1a\n", 8) +
-           chunk("IHDR", be32(width) + be32(height) + std::string("\x08\x06\0\0\0", 5)) +
-           chunk("IDAT", "") + chunk("IEND", "");
-}
-
 TEST_F(PictureImportTest, BrokenHugeAndForeignFilesAreRefusedPlainly) {
     ASSERT_EQ(writePng(file("good.png"), drawing(600, 400)), "");
     writeJpeg(file("good.jpg"), drawing(600, 400));
@@ -208,8 +192,9 @@ TEST_F(PictureImportTest, BrokenHugeAndForeignFilesAreRefusedPlainly) {
     const Case cases[] = {
         {"truncated.png", pngBytes.substr(0, pngBytes.size() / 3), "PNG"},
         {"truncated.jpg", jpgBytes.substr(0, jpgBytes.size() / 3), "JPEG"},
-        {"huge.png", pngHeaderOnly(30000, 30000), "30000 x 30000 pixels, too large"},
-        {"tall.png", pngHeaderOnly(100, 20000), "too large"},
+        {"huge.png", huebook::testing::pngHeaderOnly(30000, 30000),
+         "30000 x 30000 pixels, too large"},
+        {"tall.png", huebook::testing::pngHeaderOnly(100, 20000), "too large"},
         {"letter.png", "Dear player, this is not a picture.", "not a PNG, JPEG or SVG"},
         {"empty.svg", "", "not a PNG, JPEG or SVG"},
         {"blank.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"/>)", "SVG"},

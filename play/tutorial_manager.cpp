@@ -58,7 +58,10 @@ void shade(engine::Node& mask, const char* name, Box box) {
     rect.setPivot({0.0f, 0.0f});
     rect.setSizeDelta({box.width, box.height});
     rect.setLocalPosition({box.x, box.y});
-    auto& face = node.addComponent<engine::ui::SpriteGraphic>(art::card());
+    // The card's art sliced with corners too small to see: a flat panel.
+    auto& face = node.addComponent<engine::ui::SpriteGraphic>(
+        art::card(),
+        engine::ui::SpriteStyle{.draw = engine::ui::SpriteDraw::Sliced, .borderScale = 0.001f});
     face.setColor(theme::kScrim);
 }
 

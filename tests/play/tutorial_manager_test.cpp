@@ -181,6 +181,47 @@ INSTANTIATE_TEST_SUITE_P(BombAndPaint, TutorialFreeBoosterTest,
                          ::testing::Values(FreeBoosterCase{"bomb", {1, 0, 0}, true},
                                            FreeBoosterCase{"paint", {1, 1, 0}, false}));
 
+// Counts the end of the lessons; the rest of the reports are not this test's.
+class LessonEndTracker : public huebook::TrackingPort {
+public:
+    int completed = 0;
+    void LogEventTutorialComplete() override { ++completed; }
+    void LogEventPictureFirstStarted(const std::string&) override {}
+    void LogEventFirstPictureStarted(const std::string&) override {}
+    void LogEventDailyPictureFirstStarted(const std::string&,
+                                          const huebook::JsonLevelData*) override {}
+    void LogEventPictureRestarted(const std::string&) override {}
+    void LogEventPictureRecompleted(const std::string&) override {}
+    void LogEventPictureFirstCompleted(const std::string&) override {}
+    void LogEventFirstPictureCompleted(const std::string&) override {}
+    void LogEventDailyPictureFirstCompleted(const std::string&,
+                                            const huebook::JsonLevelData*) override {}
+    void LogEventFinishedGameCount() override {}
+    void SetDurationPicture(const std::string&, int) override {}
+    void LogEventFirstChoseNumber(const std::string&) override {}
+    void LogEventFirstColored(const std::string&) override {}
+    void LogEventFirstBombUsed(const std::string&) override {}
+    void LogEventBombBoosterUsed(const std::string&) override {}
+    void LogEventFirstPaintUsed(const std::string&) override {}
+    void LogEventPaintBoosterUsed(const std::string&) override {}
+    void LogEventFreeFindColorTapped(const std::string&) override {}
+    void LogEventFirstFindColorUsed(const std::string&) override {}
+    void LogEventFindColorUsed(const std::string&) override {}
+    void LogEventPictureShared(const std::string&) override {}
+};
+
+TEST_F(TutorialManagerTest, PressingThePaintTwiceInItsStepReportsTheLessonsEndOnce) {
+    LessonEndTracker tracker;
+    huebook::PortSlot<huebook::TrackingPort>::set(&tracker);
+    manager->tutorialStates = {1, 1, 0};
+    ASSERT_TRUE(manager->CheckTutorial());
+    game->OnPaintBoosterClicked();
+    game->OnPaintBoosterClicked();
+    huebook::PortSlot<huebook::TrackingPort>::clear(&tracker);
+    EXPECT_EQ(tracker.completed, 1);
+    EXPECT_EQ(manager->currentTutorial(), Running::Paint);
+}
+
 TEST_F(TutorialManagerTest, AStepLeftUnfinishedIsNotOfferedAgainAfterARestart) {
     ASSERT_TRUE(manager->CheckTutorial());
     ASSERT_EQ(manager->currentTutorial(), Running::Find);

@@ -22,8 +22,8 @@
 #include "gameops/house_ad_network.h"
 #include "gameops/tesmar_app.h"
 #include "gameops/tesmar_game_ops_wrapper.h"
-#include "gameops/tracking_manager.h"
 #include "gameops/tesmar_sdk_controller.h"
+#include "gameops/tracking_manager.h"
 #include "menus/main/daily_screen.h"
 #include "menus/main/import_popup.h"
 #include "menus/main/library_screen.h"
@@ -39,6 +39,7 @@
 #include "play/game_screen_layout.h"
 #include "play/picture_area.h"
 #include "play/select_level_popup.h"
+#include "play/tutorial_manager.h"
 #include "purchases/iap_receiver.h"
 #include "purchases/iap_service.h"
 #include "purchases/test_store.h"
@@ -196,6 +197,7 @@ void buildMainScene(engine::Node& root) {
     managers.createChild("GameEventManager").addComponent<GameEventManager>();
     managers.createChild("CurrencyManager").addComponent<CurrencyManager>().currencyInfos =
         config::currencies();
+    managers.createChild("TutorialManager").addComponent<TutorialManager>();
     GameManager& game = managers.createChild("GameManager").addComponent<GameManager>();
     game.awardHints = config::kAwardHints;
     game.numLevelsBetweenAds = config::kNumLevelsBetweenAds;

@@ -141,8 +141,8 @@ TimelapseResult exportTimelapse(engine::Engine& engine, const std::string& name,
     const int side = *format == TimelapseFormat::Mp4 ? kTimelapseVideoSide : kTimelapseGifSide;
     // Drawn at the video's size and averaged down for a GIF: thin lines drawn
     // straight at the smaller size would break up.
-    const int drawnSide = kTimelapseVideoSide;
-    auto exportFrame = [&image, drawnSide]() -> engine::gfx::Bitmap {
+    constexpr int drawnSide = kTimelapseVideoSide;
+    auto exportFrame = [&image]() -> engine::gfx::Bitmap {
         std::shared_ptr<engine::gfx::Texture> texture = image.coloredTexture(drawnSide);
         engine::gfx::Bitmap frame = texture ? texture->readPixels() : engine::gfx::Bitmap{};
         for (engine::gfx::Rgba8& p : frame.pixels) {

@@ -569,6 +569,7 @@ void GameManager::CheckTutorial() {
     PlayScreenPort* play = PortSlot<PlayScreenPort>::get();
     if (!tutorial || !play)
         return;
+    tutorial->CheckTutorial();
     switch (tutorial->currentTutorial()) {
         case TutorialPort::Running::Find:
             play->hideBombButton();

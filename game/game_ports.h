@@ -7,6 +7,7 @@
 // A registered implementation must stay alive while registered. Main thread only.
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,6 +90,14 @@ public:
     enum class Running { None, Find, Bomb, Paint };
     virtual ~TutorialPort() = default;
     virtual Running currentTutorial() = 0;
+    // Starts the next lesson not shown yet; false when there is none.
+    virtual bool CheckTutorial() { return false; }
+    // The play screen's controls report their use during a lesson.
+    virtual void TutorialTapBomb() {}
+    virtual void TutorialTapPaint() {}
+    virtual void TutorialTapColor(std::int32_t /*index*/) {}
+    // Ends any lesson (a booster was used, or the picture is left).
+    virtual void CleanTutorial() {}
 };
 
 // Game-event reports to analytics.
@@ -121,6 +130,8 @@ public:
     // The ad facade's reports; a tracker that does not count them ignores them.
     virtual void LogEventInterstitialShown() {}
     virtual void LogEventFirstSessionStarted() {}
+    // The last lesson of the play screen was reached.
+    virtual void LogEventTutorialComplete() {}
 };
 
 // Reports to tracking when a port is registered; nothing otherwise.

@@ -90,7 +90,7 @@ public:
     void LogEventIAPSuccessfullyPurchased(const std::string& iapID);
     void LogEventHighestIAPPurchased(float priceTier);
     void LogEventInterstitialShown() override;
-    void LogEventTutorialComplete();
+    void LogEventTutorialComplete() override;
     void LogEventFinishedGameCount() override;
 
     void SetDurationPicture(const std::string& pictureID, int addTime) override;

@@ -85,6 +85,8 @@ void GameScreen::onEnable() {
 
 void GameScreen::onDisable() {
     Projectile::OnLanded.remove(onProjectileLanded_);
+    // A lesson left unfinished does not stay over the next picture.
+    cleanTutorial();
     IStateOf<GameScreen>::onDisable();
 }
 

@@ -271,6 +271,8 @@ private:
     void stopVideo();
     std::shared_ptr<LevelData> activeLevel() const;
     TutorialPort::Running runningTutorial() const;
+    // Ends the running lesson, if any.
+    void cleanTutorial();
     std::int32_t selectedColorIndex() const;
     // Whether finishing this colour selects the next one with regions left
     // (the player's setting, for the selected colour only).

@@ -80,10 +80,19 @@ void GameScreen::pressBooster(ArmedBooster pressed, const char* currency) {
 
 void GameScreen::OnBombBoosterClicked() {
     pressBooster(ArmedBooster::Bomb, currency::kBombs);
+    if (TutorialPort* tutorial = PortSlot<TutorialPort>::get())
+        tutorial->TutorialTapBomb();
 }
 
 void GameScreen::OnPaintBoosterClicked() {
     pressBooster(ArmedBooster::Paint, currency::kPaints);
+    if (TutorialPort* tutorial = PortSlot<TutorialPort>::get())
+        tutorial->TutorialTapPaint();
+}
+
+void GameScreen::cleanTutorial() {
+    if (TutorialPort* tutorial = PortSlot<TutorialPort>::get())
+        tutorial->CleanTutorial();
 }
 
 void GameScreen::SetBoosterBomb(bool state) {
@@ -150,6 +159,7 @@ void GameScreen::UseBombBooster(std::int32_t x, std::int32_t y) {
             t.LogEventBombBoosterUsed(name);
         });
     }
+    cleanTutorial();
     OnBoosterUsed.invoke(kTag, BoosterType::Bomb);
 }
 
@@ -175,6 +185,7 @@ void GameScreen::UsePaintBooster() {
             t.LogEventPaintBoosterUsed(name);
         });
     }
+    cleanTutorial();
     OnBoosterUsed.invoke(kTag, BoosterType::Paint);
 }
 
@@ -257,6 +268,7 @@ void GameScreen::OnHintButtonClicked() {
             });
         }
     }
+    cleanTutorial();
     if (_haveBoosterBomb)
         SetBoosterBomb(false);
     if (_haveBoosterPaint)

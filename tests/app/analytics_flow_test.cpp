@@ -133,11 +133,12 @@ TEST_F(AnalyticsFlowTest, PlayingAPictureToTheEndTracksItsEventsInOrderWithTheir
     EXPECT_EQ(std::count(events.begin(), events.end(), "firebase First_Session_Started"), 0);
     EXPECT_EQ(events, (std::vector<std::string>{
                           "firebase Picture_First_Started", "firebase First_Picture_Started",
+                          "firebase First_Find_Color_Used", "firebase Find_Color_Used",
                           "firebase First_Chose_Number", "firebase Picture_First_Completed",
                           "firebase First_Picture_Completed", "adjust finish_1st_game_d1",
                           "firebase First_Colored"}))
         << "the tap that finishes the picture reports its colouring after the completion; "
-           "the find is reported only beside a tutorial";
+           "the find outside its lesson is reported (the lessons are seen in this run)";
     EXPECT_EQ(completed["Picture_ID"], kPicture);
     EXPECT_GE(completed["Duration"].get<double>(), 5.0);
     for (const json& entry : journal()) {

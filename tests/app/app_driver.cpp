@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "app/account_server.h"
@@ -61,6 +62,14 @@ bool AppDriver::start(const std::string& device, std::span<const char* const> ar
         engine::EngineDesc{.dataFolder = folder_, .assetsFolder = HUEBOOK_TEST_ASSETS});
     web_ = std::make_unique<engine::WebClient>(*engine_);
     engine::applyDeviceProfile(*engine_, engine::deviceProfileNamed(device), "offscreen");
+    if (lessonsSeen) {
+        const std::filesystem::path saves = engine_->dataFolder() / "SaveFiles";
+        const std::filesystem::path lessons = saves / "tutorial_manager.json";
+        if (!std::filesystem::exists(lessons)) {
+            std::filesystem::create_directories(saves);
+            std::ofstream(lessons) << R"({"states":[1,1,1]})";
+        }
+    }
     if (before)
         before(*engine_);
     GameCore::Runner::InitRunner();

@@ -64,6 +64,9 @@ public:
     // The game's house ads, as it ships; off (the default), the bootstrap gets
     // an ad manager that never shows one, so the flows not about ads see none.
     bool houseAds = false;
+    // The play screen's lessons count as seen on a data folder without a save
+    // of them, so the flows tap the screen as a returning player does.
+    bool lessonsSeen = true;
     const std::filesystem::path& folder() const { return folder_; }
     const std::string& whyNot() const { return whyNot_; }
 

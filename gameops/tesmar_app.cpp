@@ -138,9 +138,31 @@ void TesmarApp::Initialize() {
         std::make_unique<FirebaseRemoteConfig>(std::move(remote)));
     engine::log::info("[TesmarApp] Remote configs manager created");
 
-    // The game service (section TGS: create, subscribe its registration
-    // results, register, re-register on resume) starts here, before the
-    // feedback sender.
+    gameService_ = std::make_unique<huebook::TesmarGameService>(
+        configString("firebase_project_id", "TGS"), configString("tgs_root_api", "TGS"),
+        configString("tgs_api_users", "TGS"), configString("tgs_user_name", "TGS"),
+        configString("tgs_password", "TGS"),
+        static_cast<int>(configLong("max_retry_count", "TGS", 3)),
+        static_cast<int>(configLong("time_to_next_register", "TGS", 86400)), *this);
+    gameService_->OnRegisterSuccessEvent.add([this](const std::string& userId) {
+        registeredUserId_ = userId;
+        startRoutine(registeredRoutine());
+    });
+    gameService_->OnRegisterFailedEvent.add(
+        [this](huebook::TesmarGameService::ErrorCode, const std::string& message) {
+            if (analytics_.manager)
+                analytics_.manager->TrackEventWithParameters("TGS_RegisterUserFailed",
+                                                             {{"error_message", message}}, false);
+        });
+    gameService_->OnRegisterIgnoreByCache.add([](const std::string&) {});
+    gameService_->RegisterUser();
+    OnAppPaused.add([this](bool paused) {
+        engine::log::info(engine::str("TesmarGameService On Application Paused Status: ",
+                                      paused ? "True" : "False"));
+        if (!paused && gameService_)
+            gameService_->RegisterUser();
+    });
+    engine::log::info("[TesmarApp] Game service created");
 
     feedbackManager_ =
         std::make_unique<huebook::FeedbackManager>(configString("api_endpoint", "Feedback"), *this);
@@ -210,6 +232,16 @@ void TesmarApp::fillDefaultRemoteConfigs() {
     AddDefaultRemoteConfig("padding_banner_y_value", std::int64_t{0});
     AddDefaultRemoteConfig("use_adaptive_banner", configBool("use_adaptive_banner", "Ad", false));
     AddDefaultRemoteConfig("test_devices", std::string());
+}
+
+// The service id becomes the analytics' user id once Firebase is ready.
+engine::Routine TesmarApp::registeredRoutine() {
+    while (!isFirebaseReady_)
+        co_await engine::waitFrame();
+    if (analytics_.firebase)
+        analytics_.firebase->SetUserId(registeredUserId_);
+    if (analytics_.manager)
+        analytics_.manager->TrackEvent("TGS_RegisterUserSuccess", false);
 }
 
 engine::Routine TesmarApp::firstFetchRoutine() {
@@ -337,6 +369,8 @@ void TesmarApp::onDestroy() {
     if (inert_ || instance_ != this)
         return;
     SetAdBusinessAnalytics(nullptr);
+    // Its routines run on this host: it goes while the host can still stop them.
+    gameService_.reset();
     // The manager and its agents stop their routines on this host first.
     analytics_ = {};
     stopAllRoutines();

@@ -27,6 +27,7 @@
 #include "gameops/feedback_manager.h"
 #include "gameops/main_app_service.h"
 #include "gameops/remote_configs_manager.h"
+#include "gameops/tesmar_game_service.h"
 
 namespace huebook {
 
@@ -62,6 +63,8 @@ public:
     IRemoteConfigsManager* RemoteConfigsManager() const { return remoteConfigsManager_.get(); }
     // The feedback sender, once start-up has made it.
     huebook::FeedbackManager* FeedbackManager() const { return feedbackManager_.get(); }
+    // The game-service client, once start-up has made it.
+    huebook::TesmarGameService* TesmarGameService() const { return gameService_.get(); }
     const std::string& AdPlatform() const { return adPlatform_; }
     int AverageFPS() const { return averageFPS_; }
     bool IsAppInLowPerformance() const { return _appInLowPerformance; }
@@ -200,6 +203,7 @@ private:
     void dateWatch();
     void refreshAdNumbers();
     engine::Routine firstFetchRoutine();
+    engine::Routine registeredRoutine();
     // Runs on the main thread while this bootstrap is still the live one.
     void onMainThread(std::function<void(TesmarApp&)> work);
 
@@ -220,6 +224,8 @@ private:
     std::unique_ptr<IAdManager> adManager_;
     IAdBusinessAnalytics* adAnalytics_ = nullptr;
     std::unique_ptr<IRemoteConfigsManager> remoteConfigsManager_;
+    std::unique_ptr<huebook::TesmarGameService> gameService_;
+    std::string registeredUserId_;  // of the latest registration success
     std::unique_ptr<huebook::FeedbackManager> feedbackManager_;
     std::string adPlatform_;
     bool isAppPaused_ = false;

@@ -127,6 +127,9 @@ AccountStore::AccountStore(const std::filesystem::path& dataDir) {
     exec(
         "CREATE TABLE IF NOT EXISTS feedback(id INTEGER PRIMARY KEY, body TEXT NOT NULL, "
         "received INTEGER NOT NULL)");
+    exec(
+        "CREATE TABLE IF NOT EXISTS measurements(id INTEGER PRIMARY KEY, measurement_id TEXT NOT "
+        "NULL, body TEXT NOT NULL, received INTEGER NOT NULL)");
 }
 
 AccountStore::~AccountStore() {
@@ -321,6 +324,22 @@ void AccountStore::addFeedback(const std::string& body) {
 std::int64_t AccountStore::feedbackCount() {
     std::lock_guard lock(mutex_);
     Statement count(db_, "SELECT COUNT(*) FROM feedback");
+    count.step();
+    return count.integer(0);
+}
+
+void AccountStore::addMeasurement(const std::string& measurementId, const std::string& body) {
+    std::lock_guard lock(mutex_);
+    Statement(
+        db_, "INSERT INTO measurements(measurement_id, body, received) VALUES(?,?," HUEBOOK_NOW ")")
+        .bind(1, measurementId)
+        .bind(2, body)
+        .step();
+}
+
+std::int64_t AccountStore::measurementCount() {
+    std::lock_guard lock(mutex_);
+    Statement count(db_, "SELECT COUNT(*) FROM measurements");
     count.step();
     return count.integer(0);
 }

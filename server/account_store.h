@@ -59,6 +59,9 @@ public:
     std::string registerDevice(const std::string& advertisingId, const std::string& body);
     void addFeedback(const std::string& body);
     std::int64_t feedbackCount();
+    // One analytics batch as it came, under its measurement id.
+    void addMeasurement(const std::string& measurementId, const std::string& body);
+    std::int64_t measurementCount();
 
 private:
     void exec(const char* sql);

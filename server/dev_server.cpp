@@ -417,6 +417,39 @@ bool DevServer::start() {
             store_->addFeedback(body.dump());
             res.set_content(R"({"ok":true})", "application/json");
         }));
+    http.Post(options_.measurementPath,
+              guarded([=, this](const httplib::Request& req, httplib::Response& res) {
+                  const std::string measurementId = req.get_param_value("measurement_id");
+                  json body = json::parse(req.body, nullptr, false);
+                  if (measurementId.empty() || body.is_discarded() || !body.is_object() ||
+                      !body.contains("events") || !body["events"].is_array()) {
+                      res.status = 400;
+                      res.set_content(R"({"error":"a batch with events is expected"})",
+                                      "application/json");
+                      return;
+                  }
+                  store_->addMeasurement(measurementId, body.dump());
+                  res.status = 204;
+              }));
+    http.Get(options_.remoteConfigsPath,
+             guarded([=, this](const httplib::Request&, httplib::Response& res) {
+                 const std::filesystem::path path = options_.dataDir / "remote_configs.json";
+                 std::ifstream in(path, std::ios::binary);
+                 if (!in) {
+                     res.status = 404;
+                     return;
+                 }
+                 std::string text((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+                 json document = json::parse(text, nullptr, false);
+                 if (document.is_discarded() || !document.is_object()) {
+                     log("[DevServer] remote_configs.json of the data folder is no JSON object; "
+                         "it is not served");
+                     res.status = 500;
+                     return;
+                 }
+                 res.set_content(std::move(text), "application/json");
+             }));
 
     if (options_.port == 0)
         port_ = http.bind_to_any_port(options_.host);

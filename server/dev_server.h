@@ -11,6 +11,9 @@
 //   GET  /Content/<path>                 a file of the content store (gzip when asked)
 //   POST <registration path>             basic authentication; {"success","result":{"tesmar_id"}}
 //   POST <feedback path>                 the feedback JSON, kept
+//   POST <measurement path>?measurement_id=ID&api_secret=S
+//                                        an analytics batch ({"events":[...]}), kept; 204
+//   GET  <remote configs path>           remote_configs.json of the data folder
 //
 // Calls that need a player carry the session ticket in "X-Authorization".
 // Bodies above `maxBodyBytes` are refused with 413. No credential, ticket or
@@ -36,6 +39,8 @@ struct DevServerOptions {
     std::filesystem::path contentDir;
     std::string registrationPath = "/api/users";
     std::string feedbackPath = "/api/feedback";
+    std::string measurementPath = "/mp/collect";
+    std::string remoteConfigsPath = "/remote_configs.json";
     // Basic-authentication credentials of the registration endpoint; empty refuses every call.
     std::string serviceUser;
     std::string servicePassword;

@@ -301,6 +301,43 @@ TEST_F(DevServerTest, RegistrationNeedsTheBasicCredentialsAndGivesOneIdPerDevice
     EXPECT_EQ(ids.size(), 1u);
 }
 
+TEST_F(DevServerTest, AnalyticsBatchesAreKeptAndOnlyBatchesAreTaken) {
+    auto c = client();
+    json batch{{"client_id", "c1"}, {"events", {{{"name", "Picture_Shared"}}}}};
+    struct Case {
+        const char* path;
+        std::string body;
+        int status;
+    } cases[] = {{"/mp/collect?measurement_id=G-1&api_secret=s", batch.dump(), 204},
+                 {"/mp/collect?api_secret=s", batch.dump(), 400},
+                 {"/mp/collect?measurement_id=G-1", "{\"events\":3}", 400},
+                 {"/mp/collect?measurement_id=G-1", "{trunc", 400}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.path);
+        auto res = c.Post(test.path, test.body, "application/json");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, test.status);
+    }
+    EXPECT_EQ(server_->store().measurementCount(), 1);
+}
+
+TEST_F(DevServerTest, TheRemoteConfigurationIsServedFromTheDataFolderWhenItIsAJsonObject) {
+    auto c = client();
+    auto missing = c.Get("/remote_configs.json");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+    const fs::path file = data_.path / "remote_configs.json";
+    std::ofstream(file) << R"({"entries":{"show_ad":"true"}})";
+    auto served = c.Get("/remote_configs.json");
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->status, 200);
+    EXPECT_EQ(json::parse(served->body)["entries"]["show_ad"], "true");
+    std::ofstream(file) << "[not an object";
+    auto broken = c.Get("/remote_configs.json");
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->status, 500);
+}
+
 TEST_F(DevServerTest, FeedbackIsKeptAndARequestAboveTheLimitIsRefused) {
     auto c = client();
     json feedback{{"email", "ada@example.org"}, {"feedback", "Lovely tigers"}, {"rating", 5}};

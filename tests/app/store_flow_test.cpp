@@ -24,6 +24,7 @@
 #include "menus/main/library_screen.h"
 #include "menus/main/main_screen.h"
 #include "menus/rewards/claim_reward_popup.h"
+#include "menus/rewards/daily_reward_popup.h"
 #include "menus/rewards/promotion_manager.h"
 #include "menus/store/store_screens.h"
 #include "play/game_screen.h"
@@ -121,7 +122,11 @@ TEST_P(StoreFlowTest, BoostersAreBoughtWhenTheyRunOutAndTheStarterOfferOnceAndFo
     start({"huebook"});
     ASSERT_TRUE(app.frameUntil([&] { return onMenu(); })) << "the menu never opened";
     EXPECT_EQ(amount(currency::kBombs), 5) << "the grant was saved";
-    play("wait-seconds 2\ntap @MenuPopupDailyReward/Card/Buttons/Claim\nwait-frames 40\n");
+    // The day's gift comes now unless the first start already showed it (it takes the day
+    // when it opens, and a busy machine may have kept the first start on the menu that long).
+    play("wait-seconds 2\n");
+    if (auto* gift = DailyRewardPopup::Instance(); gift && gift->node().isActiveInHierarchy())
+        play("tap @MenuPopupDailyReward/Card/Buttons/Claim\nwait-frames 40\n");
     play("tap @MainScreen/Screen/Navigation/Row/Shop\nwait-frames 60\n" + shot("shop"));
     ShopScreen* shop = ShopScreen::Instance();
     ASSERT_NE(shop, nullptr);

@@ -15,12 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app_driver.h"
 #include "engine/core/engine.h"
@@ -151,9 +153,19 @@ TEST_P(GameFlowTest, APictureIsPlayedLeftResumedWithEveryBoosterAndFinished) {
     EXPECT_EQ(coloured(), 3);
 
     // Leave; the menu comes back after the scene reload, with the day's gift.
+    // The menu's start waits on work of other threads (the account's login among it), so on a
+    // busy machine the gift may come later than three seconds of frames: wait for it in real
+    // time too.
     play("key back\nwait-seconds 3\n");
-    auto* gift = huebook::DailyRewardPopup::Instance();
-    ASSERT_TRUE(gift && gift->node().isActiveInHierarchy()) << "the day's gift did not open";
+    ASSERT_TRUE(frameUntil(
+        [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            auto* shown = huebook::DailyRewardPopup::Instance();
+            return shown && shown->node().isActiveInHierarchy();
+        },
+        3000))
+        << "the day's gift did not open";
+    play("wait-frames 20\n");
     play("tap @MenuPopupDailyReward/Card/Buttons/Claim\nwait-frames 40\n");
 
     // Find it in the library and open it again: the preview popup offers to continue.

@@ -2,10 +2,12 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "server/account_store.h"
 #include "server/sha256.h"
@@ -461,6 +463,10 @@ bool DevServer::start() {
         return false;
     }
     thread_ = std::thread([this] { impl_->http.listen_after_bind(); });
+    // A stop before the listening loop has begun would not reach it (it would then listen
+    // for ever and stop's join would hang), so start returns once the server runs.
+    for (int i = 0; i < 5000 && !http.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     log("[DevServer] Listening on " + baseUrl());
     return true;
 }

@@ -58,6 +58,9 @@ public:
                      });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // A stop before the loop runs would not reach it: wait until it listens.
+        for (int i = 0; i < 1000 && !server_.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~Endpoint() {
         server_.stop();

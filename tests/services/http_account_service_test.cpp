@@ -165,8 +165,8 @@ TEST_F(HttpAccountServiceTest, TitleDataComesInTheServicesOrderAndContentHasAnAd
     }
 
     Answer<GetContentDownloadUrlResult> url;
-    machine.service.GetContentDownloadUrl({.Key = "Pictures/GreenRevolution/cacuts_01.txt"}, url.ok(),
-                                          url.failed());
+    machine.service.GetContentDownloadUrl({.Key = "Pictures/GreenRevolution/cacuts_01.txt"},
+                                          url.ok(), url.failed());
     machine.settle(url);
     ASSERT_TRUE(url.result);
     Answer<int> fetched;
@@ -175,9 +175,9 @@ TEST_F(HttpAccountServiceTest, TitleDataComesInTheServicesOrderAndContentHasAnAd
         fetched.calls++;
     });
     machine.settle(fetched);
-    EXPECT_EQ(
-        fetched.result,
-        static_cast<int>(fs::file_size(kAssets / "ContentStore/Pictures/GreenRevolution/cacuts_01.txt")));
+    EXPECT_EQ(fetched.result,
+              static_cast<int>(
+                  fs::file_size(kAssets / "ContentStore/Pictures/GreenRevolution/cacuts_01.txt")));
 }
 
 TEST_F(HttpAccountServiceTest, SignInFailuresAreNamedAndKeepNoSession) {
@@ -261,6 +261,9 @@ public:
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // A stop before the loop runs would not reach it: wait until it listens.
+        for (int i = 0; i < 1000 && !server_.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~MisbehavingEndpoint() {
         released_ = true;

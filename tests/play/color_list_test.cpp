@@ -23,6 +23,7 @@
 #include "model/load_manager.h"
 #include "picture_image_fixture.h"
 #include "screens/ui_theme.h"
+#include "tests/support/silent_tracking.h"
 
 namespace playtest {
 namespace {
@@ -61,30 +62,9 @@ private:
 };
 
 // Tracking that only counts the palette's report.
-class ChoiceTracking : public huebook::TrackingPort {
+class ChoiceTracking : public uitest::SilentTracking {
 public:
     void LogEventFirstChoseNumber(const std::string& name) override { chosen.push_back(name); }
-    void LogEventPictureFirstStarted(const std::string&) override {}
-    void LogEventFirstPictureStarted(const std::string&) override {}
-    void LogEventDailyPictureFirstStarted(const std::string&,
-                                          const huebook::JsonLevelData*) override {}
-    void LogEventPictureRestarted(const std::string&) override {}
-    void LogEventPictureRecompleted(const std::string&) override {}
-    void LogEventPictureFirstCompleted(const std::string&) override {}
-    void LogEventFirstPictureCompleted(const std::string&) override {}
-    void LogEventDailyPictureFirstCompleted(const std::string&,
-                                            const huebook::JsonLevelData*) override {}
-    void LogEventFinishedGameCount() override {}
-    void SetDurationPicture(const std::string&, int) override {}
-    void LogEventFirstBombUsed(const std::string&) override {}
-    void LogEventBombBoosterUsed(const std::string&) override {}
-    void LogEventFirstPaintUsed(const std::string&) override {}
-    void LogEventPaintBoosterUsed(const std::string&) override {}
-    void LogEventFreeFindColorTapped(const std::string&) override {}
-    void LogEventFirstFindColorUsed(const std::string&) override {}
-    void LogEventFindColorUsed(const std::string&) override {}
-    void LogEventFirstColored(const std::string&) override {}
-    void LogEventPictureShared(const std::string&) override {}
 
     std::vector<std::string> chosen;
 };

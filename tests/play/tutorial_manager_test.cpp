@@ -17,6 +17,7 @@
 #include "play/game_screen.h"
 #include "play/tutorial_manager.h"
 #include "screens/screen.h"
+#include "tests/support/silent_tracking.h"
 
 namespace playtest {
 namespace {
@@ -182,32 +183,10 @@ INSTANTIATE_TEST_SUITE_P(BombAndPaint, TutorialFreeBoosterTest,
                                            FreeBoosterCase{"paint", {1, 1, 0}, false}));
 
 // Counts the end of the lessons; the rest of the reports are not this test's.
-class LessonEndTracker : public huebook::TrackingPort {
+class LessonEndTracker : public uitest::SilentTracking {
 public:
     int completed = 0;
     void LogEventTutorialComplete() override { ++completed; }
-    void LogEventPictureFirstStarted(const std::string&) override {}
-    void LogEventFirstPictureStarted(const std::string&) override {}
-    void LogEventDailyPictureFirstStarted(const std::string&,
-                                          const huebook::JsonLevelData*) override {}
-    void LogEventPictureRestarted(const std::string&) override {}
-    void LogEventPictureRecompleted(const std::string&) override {}
-    void LogEventPictureFirstCompleted(const std::string&) override {}
-    void LogEventFirstPictureCompleted(const std::string&) override {}
-    void LogEventDailyPictureFirstCompleted(const std::string&,
-                                            const huebook::JsonLevelData*) override {}
-    void LogEventFinishedGameCount() override {}
-    void SetDurationPicture(const std::string&, int) override {}
-    void LogEventFirstChoseNumber(const std::string&) override {}
-    void LogEventFirstColored(const std::string&) override {}
-    void LogEventFirstBombUsed(const std::string&) override {}
-    void LogEventBombBoosterUsed(const std::string&) override {}
-    void LogEventFirstPaintUsed(const std::string&) override {}
-    void LogEventPaintBoosterUsed(const std::string&) override {}
-    void LogEventFreeFindColorTapped(const std::string&) override {}
-    void LogEventFirstFindColorUsed(const std::string&) override {}
-    void LogEventFindColorUsed(const std::string&) override {}
-    void LogEventPictureShared(const std::string&) override {}
 };
 
 TEST_F(TutorialManagerTest, PressingThePaintTwiceInItsStepReportsTheLessonsEndOnce) {

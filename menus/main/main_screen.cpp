@@ -259,6 +259,12 @@ void MainScreen::CheckDailyReward() {
 
 engine::Routine MainScreen::dailyRewardLater(int today) {
     co_await engine::waitSeconds(kDailyRewardDelay);
+    // The gift opens over the menu only: while a picture opens or plays (a start straight
+    // into a picture) or another popup is up, it waits, so its day is never taken unseen.
+    co_await engine::waitUntil([this] {
+        StateMachine* states = StateMachine::Instance();
+        return !isWaitShown() && states && states->CurrentState() == this;
+    });
     DailyRewardPopup* popup = findState<DailyRewardPopup>("daily reward");
     if (!popup)
         co_return;

@@ -231,6 +231,19 @@ TEST_F(MainScreenTest, DailyGiftOpensAtMostOncePerDayOfTheMonthAndGreetsAFirstSt
     }
 }
 
+TEST_F(MainScreenTest, TheDailyGiftWaitsForTheMenuAndKeepsItsDayUntilItOpens) {
+    initializeMenu();
+    main->ShowWait(true);  // a picture opening at the start covers the menu
+    frames(40);
+    EXPECT_EQ(dynamic_cast<huebook::DailyRewardPopup*>(states->CurrentState()), nullptr);
+    EXPECT_FALSE(engine->preferences().hasKey(MainScreen::kDailyRewardKey))
+        << "the day is not taken while the gift is not seen";
+    main->ShowWait(false);
+    frames(5);
+    EXPECT_NE(dynamic_cast<huebook::DailyRewardPopup*>(states->CurrentState()), nullptr);
+    EXPECT_EQ(engine->preferences().getInt(MainScreen::kDailyRewardKey), 5);
+}
+
 // --- Opening a picture -----------------------------------------------------------------------
 
 TEST_F(MainScreenTest, PictureWithEverythingOnTheDeviceOpensAtOnce) {

@@ -107,6 +107,26 @@ std::string renderSvg(RsvgHandle* handle, const RsvgRectangle& viewport, int siz
 
 }  // namespace
 
+ImageResult rasteriseSvgText(std::string_view svg, int size) {
+    ImageResult result;
+    GError* gerror = nullptr;
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &gerror);
+    if (handle == nullptr) {
+        result.error = std::string("cannot read SVG text: ") +
+                       (gerror != nullptr ? gerror->message : "unknown error");
+        if (gerror != nullptr)
+            g_error_free(gerror);
+        return result;
+    }
+    const RsvgRectangle viewport{0, 0, static_cast<double>(size), static_cast<double>(size)};
+    result.error = renderSvg(handle, viewport, size, 1.0, size / 2.0, size / 2.0, result.image);
+    if (!result.error.empty())
+        result.image = Image();
+    g_object_unref(handle);
+    return result;
+}
+
 ImageResult rasteriseSvg(const std::filesystem::path& file, int size, int margin,
                          const std::optional<PixelBox>& refit) {
     ImageResult result;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/raster_image.h"
@@ -38,6 +39,11 @@ struct PixelBox {
 // that is to fill the margin instead, when the art's extent is only known after segmenting.
 ImageResult rasteriseSvg(const std::filesystem::path& file, int size, int margin,
                          const std::optional<PixelBox>& refit = std::nullopt);
+
+// Rasterises an SVG document given as text at size x size RGBA, one document unit a pixel
+// (the document's own viewBox, if any, maps onto the square): used for what the builder
+// draws itself.
+ImageResult rasteriseSvgText(std::string_view svg, int size);
 
 // Reads a PNG and composites it onto white at size x size RGB: an image of exactly that size is
 // kept pixel for pixel; any other is scaled (bilinear) to fit inside the margin and centred.

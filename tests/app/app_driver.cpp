@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -24,10 +25,12 @@
 #include "gameops/dummy_ad_manager.h"
 #include "gameops/tesmar_app.h"
 #include "model/level_data.h"
+#include "play/color_list.h"
 #include "play/color_numbers.h"
 #include "play/game_screen.h"
 #include "play/picture_area.h"
 #include "play/picture_image.h"
+#include "play/picture_scroll_area.h"
 
 namespace apptest {
 
@@ -153,6 +156,62 @@ Vec2 AppDriver::screenOf(Vec2 pixel) {
 
 Vec2 AppDriver::numberOf(const huebook::Region& region) {
     return screenOf({region.NumberPosition.x + 0.5f, region.NumberPosition.y + 0.5f});
+}
+
+std::string AppDriver::colourRegionsScript(int count) {
+    auto& picture =
+        huebook::GameManager::Instance()->ActiveLevelData()->LevelFileData()->PictureData;
+    huebook::GameScreen& screen = *huebook::GameScreen::Instance();
+    auto aimable = [&](std::size_t colour) {
+        int found = 0;
+        for (const huebook::Region& region : picture.ColorDatas[colour].Regions)
+            found += !region.IsColored && region.NumberSize >= 6 ? 1 : 0;
+        return found;
+    };
+    auto colour = static_cast<std::size_t>(screen.colorList->SelectedColorIndex);
+    std::string script;
+    if (aimable(colour) < count) {
+        colour = 0;
+        while (colour < picture.ColorDatas.size() && aimable(colour) < count)
+            ++colour;
+        if (colour == picture.ColorDatas.size())
+            return {};
+        screen.colorList->scrollIntoView(static_cast<std::int32_t>(colour));
+        engine().step(30);
+        const auto* item = screen.colorList->item(static_cast<std::int32_t>(colour));
+        script += tap(centreOf(*item->node().getComponent<UiRect>())) + "wait-frames 20\n";
+    }
+    for (huebook::Region& region : picture.ColorDatas[colour].Regions) {
+        if (count == 0)
+            break;
+        if (region.IsColored || region.NumberSize < 6)
+            continue;
+        script += tap(numberOf(region)) + "wait-frames 45\n";
+        --count;
+    }
+    return script;
+}
+
+std::string AppDriver::panIntoView(Vec2 at) {
+    const UiRect* view = huebook::GameScreen::Instance()->pictureArea->pictureScrollArea->RectT();
+    if (!view)
+        return {};
+    const Vec2 a = view->localToScreen(view->rect().min());
+    const Vec2 b = view->localToScreen(view->rect().max());
+    const Vec2 low{std::min(a.x, b.x), std::min(a.y, b.y)};
+    const Vec2 high{std::max(a.x, b.x), std::max(a.y, b.y)};
+    constexpr float kInset = 60.0f;
+    auto shift = [&](float p, float lo, float hi) {
+        return p < lo + kInset ? lo + kInset - p : p > hi - kInset ? hi - kInset - p : 0.0f;
+    };
+    const Vec2 by{shift(at.x, low.x, high.x), shift(at.y, low.y, high.y)};
+    if (by.x == 0.0f && by.y == 0.0f)
+        return {};
+    const Vec2 from{(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f};
+    std::ostringstream line;
+    line << "drag " << from.x << " " << from.y << " " << from.x + by.x << " " << from.y + by.y
+         << " 20\nwait-frames 30\n";
+    return line.str();
 }
 
 std::string AppDriver::tap(Vec2 at) {

@@ -52,6 +52,16 @@ public:
     engine::ui::Vec2 screenOf(engine::ui::Vec2 pixel);
     engine::ui::Vec2 numberOf(const huebook::Region& region);
 
+    // A script that colours `count` regions of one colour by tapping their numbers: the
+    // selected colour when it has that many big enough to aim at on the whole picture, else
+    // the first that has, picked in the palette first. Empty when no colour has.
+    std::string colourRegionsScript(int count);
+
+    // A slow drag on the picture that brings a point of the screen inside the picture's view
+    // (wide screens show the whole picture a little zoomed in, its edges out of view); empty
+    // when it is inside already.
+    std::string panIntoView(engine::ui::Vec2 at);
+
     static std::string tap(engine::ui::Vec2 at);
     static engine::ui::Vec2 centreOf(const engine::ui::UiRect& rect);
     // A screenshot line named after the stage when screenshots are asked for, else nothing.

@@ -153,17 +153,8 @@ protected:
     // Colours `count` more regions of the selected colour by tapping their numbers.
     void colour(apptest::AppDriver& app, int count) {
         ASSERT_TRUE(app.frameUntil([&] { return app.playing(); })) << "the picture never opened";
-        auto& picture = GameManager::Instance()->ActiveLevelData()->LevelFileData()->PictureData;
-        const std::int32_t selected = GameScreen::Instance()->colorList->SelectedColorIndex;
-        std::string script;
-        for (Region& region : picture.ColorDatas[static_cast<std::size_t>(selected)].Regions) {
-            if (count == 0)
-                break;
-            if (region.IsColored || region.NumberSize < 6)
-                continue;
-            script += apptest::AppDriver::tap(app.numberOf(region)) + "wait-frames 45\n";
-            --count;
-        }
+        const std::string script = app.colourRegionsScript(count);
+        ASSERT_FALSE(script.empty()) << "no colour has " << count << " regions to aim at";
         ASSERT_EQ(app.play(script), "");
     }
     // The picture opened by --picture on a folder that has played it comes up on its

@@ -137,18 +137,9 @@ TEST_P(GameFlowTest, APictureIsPlayedLeftResumedWithEveryBoosterAndFinished) {
     int coins = amount("coins"), finds = amount("finds"), bombs = amount("bombs"),
         paints = amount("paints");
 
-    // Colour three regions of the selected colour by tapping their numbers.
-    const std::int32_t first = screen().colorList->SelectedColorIndex;
-    std::string script;
-    int tapped = 0;
-    for (Region& region : picture().ColorDatas[static_cast<std::size_t>(first)].Regions) {
-        if (tapped == 3)
-            break;
-        if (region.IsColored || region.NumberSize < 6)
-            continue;
-        script += tap(numberOf(region)) + "wait-frames 45\n";
-        ++tapped;
-    }
+    // Colour three regions of one colour by tapping their numbers.
+    const std::string script = app.colourRegionsScript(3);
+    ASSERT_FALSE(script.empty()) << "no colour has three regions to aim at";
     play(script);
     EXPECT_EQ(coloured(), 3);
 
@@ -212,18 +203,21 @@ TEST_P(GameFlowTest, APictureIsPlayedLeftResumedWithEveryBoosterAndFinished) {
     float left = 0.0f;
     EXPECT_TRUE(game().ActiveLevelData()->IsColorComplete(paintColour, left));
 
-    // The rest, colour by colour, by tapping numbers; regions too small to
-    // aim at on the whole picture are reached with the find's zoom.
+    // The rest, colour by colour, by tapping numbers; a number the whole-picture view leaves
+    // out at its edge (wide screens show it a little zoomed in) is panned into view first.
     for (std::size_t c = 0; c < picture().ColorDatas.size(); ++c) {
         const auto colour = static_cast<std::int32_t>(c);
         if (game().ActiveLevelData()->IsColorComplete(colour, left))
             continue;
-        std::string taps = selectColour(colour);
+        play(selectColour(colour));
         for (const Region& region : picture().ColorDatas[c].Regions) {
-            if (!region.IsColored)
-                taps += tap(numberOf(region)) + "wait-frames 32\n";
+            if (region.IsColored)
+                continue;
+            if (const std::string pan = app.panIntoView(numberOf(region)); !pan.empty())
+                play(pan);
+            play(tap(numberOf(region)) + "wait-frames 32\n");
         }
-        play(taps + "wait-frames 30\n");
+        play("wait-frames 30\n");
     }
     EXPECT_TRUE(game().ActiveLevelData()->AllRegionsColored()) << coloured() << " coloured";
 

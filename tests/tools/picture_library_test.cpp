@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "model/backdrop.h"
 #include "model/level_file.h"
 #include "model/picture_data.h"
 #include "model/segmentation.h"
@@ -417,6 +418,63 @@ TEST_F(PictureBuilderArtColours, ColoursTooCloseToTellApartShareOneNumber) {
     EXPECT_EQ(left->ColorIndex, right->ColorIndex);
 }
 
+// A red disc in a black ring, alone in the middle of an empty page.
+constexpr const char* kLoneDisc = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">
+  <circle cx="50" cy="50" r="40" fill="#d02020" stroke="#000000" stroke-width="3"/>
+</svg>)";
+
+std::unique_ptr<PictureData> loadLevel(const fs::path& file) {
+    std::vector<std::uint8_t> bytes = readBytes(file);
+    BinaryReader reader(bytes);
+    PictureReadResult read = PictureData::Deserialize(reader);
+    if (!read.ok())
+        return nullptr;
+    return std::make_unique<PictureData>(std::move(*read.picture));
+}
+
+TEST_F(PictureBuilderTest, ABackdropTurnsThePageAroundTheArtIntoRegionsOfItsTheme) {
+    std::ofstream(folder_ / "disc.svg") << kLoneDisc;
+    ASSERT_EQ(runCommand(build(folder_ / "disc.svg", "page", "--margin 400")), 0);
+    ASSERT_EQ(runCommand(build(folder_ / "disc.svg", "ground",
+                               "--margin 400 --backdrop mosaic --backdrop-theme meadow "
+                               "--target-regions 60")),
+              0);
+    std::unique_ptr<PictureData> page = loadLevel(folder_ / "page.level");
+    std::unique_ptr<PictureData> ground = loadLevel(folder_ / "ground.level");
+    ASSERT_TRUE(page && ground);
+    EXPECT_LE(page->AllRegions.size(), 3u);
+    // About the regions asked for: besides the art's, cells in every one of the theme's tones.
+    EXPECT_GE(ground->AllRegions.size(), 45u);
+    EXPECT_LE(ground->AllRegions.size(), 90u);
+    const huebook::authoring::BackdropTheme* meadow =
+        huebook::authoring::backdropThemeNamed("meadow");
+    ASSERT_NE(meadow, nullptr);
+    int tones = 0;
+    for (const ColorData& colour : ground->ColorDatas) {
+        const std::array<std::uint8_t, 3> rgb{colour.Color.r, colour.Color.g, colour.Color.b};
+        double nearest = 1e9;
+        for (const auto& tone : meadow->tones)
+            nearest = std::min(nearest, colorDistance(rgb, tone));
+        tones += nearest < 2 ? 1 : 0;
+        EXPECT_LT(lightnessOf(rgb), 97.0) << "a white region to paint";
+    }
+    EXPECT_EQ(tones, static_cast<int>(meadow->tones.size()));
+    EXPECT_EQ(ground->ColorDatas.size(), page->ColorDatas.size() + meadow->tones.size());
+    // The page by the frame was nobody's; now it is a cell. The disc is red in both.
+    for (auto [x, y] : {std::pair{80, 80}, {1968, 80}, {80, 1968}, {1968, 1968}}) {
+        EXPECT_EQ(page->GetRegion(x, y), nullptr);
+        EXPECT_NE(ground->GetRegion(x, y), nullptr) << x << "," << y;
+    }
+    for (PictureData* picture : {page.get(), ground.get()}) {
+        Region* disc = picture->GetRegion(1024, 1024);
+        ASSERT_NE(disc, nullptr);
+        EXPECT_EQ(picture->ColorDatas[disc->ColorIndex].Color.r, 208);
+    }
+    EXPECT_EQ(runCommand(build(folder_ / "disc.svg", "x", "--backdrop stripes")), 2);
+    EXPECT_EQ(runCommand(build(folder_ / "disc.svg", "y", "--backdrop auto --backdrop-theme x")),
+              2);
+}
+
 TEST_F(PictureBuilderTest, BrokenArtFailsWithAMessageAndNoFiles) {
     std::ofstream(folder_ / "broken.svg") << "<svg xmlns='http://www.w3.org/2000/svg'><path d=";
     std::ofstream(folder_ / "broken.png") << "not a png";
@@ -482,6 +540,10 @@ TEST_F(PictureBuilderTest, RebuildingAShippedPictureReproducesItsFilesByteForByt
     const nlohmann::json& e = *chosen;
     const std::string name = e["name"];
     nlohmann::json settings = manifest.json["defaults"];
+    if (manifest.json.contains("backdropThemes") &&
+        manifest.json["backdropThemes"].contains(e["category"].get<std::string>()))
+        settings["backdropTheme"] =
+            manifest.json["backdropThemes"][e["category"].get<std::string>()];
     if (e.contains("settings"))
         settings.update(e["settings"]);
     const std::pair<const char*, const char*> flags[] = {
@@ -493,11 +555,16 @@ TEST_F(PictureBuilderTest, RebuildingAShippedPictureReproducesItsFilesByteForByt
         {"thickDarkRadius", "--thick-dark-radius"},
         {"mergeDistance", "--merge-distance"},
         {"minColorDistance", "--min-color-distance"},
-        {"maxShadesPerHue", "--max-shades-per-hue"}};
+        {"maxShadesPerHue", "--max-shades-per-hue"},
+        {"backdrop", "--backdrop"},
+        {"backdropTheme", "--backdrop-theme"},
+        {"targetRegions", "--target-regions"}};
     std::string extra;
     for (auto [key, flag] : flags)
         if (settings.contains(key))
-            extra += std::string(" ") + flag + " " + settings[key].dump();
+            extra += std::string(" ") + flag + " " +
+                     (settings[key].is_string() ? settings[key].get<std::string>()
+                                                : settings[key].dump());
     if (settings.value("recolor", false))
         extra += " --recolor";
     ASSERT_EQ(runCommand(build(kRoot / e["source"].get<std::string>(), name, extra)), 0);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "contact_sheet.h"
+#include "model/backdrop.h"
 #include "model/image_io.h"
 #include "model/picture_assembly.h"
 #include "model/segmentation.h"
@@ -38,6 +40,7 @@ void usage() {
         "         [--dark-threshold 0..255] [--thick-dark-radius PX]\n"
         "         [--merge-distance DE] [--min-color-distance DE2000]\n"
         "         [--max-shades-per-hue N] [--recolor]\n"
+        "         [--backdrop auto|none|STYLE] [--backdrop-theme THEME] [--target-regions N]\n"
         "       picture-builder contact-sheet --title T --font TTF --list TSV --out PNG\n");
 }
 
@@ -109,6 +112,65 @@ bool needsRefit(const PixelBox& box, int size, int margin) {
            std::abs(box.y0 + box.y1 - size) > kSlack;
 }
 
+// FNV-1a of a name: what varies the backdrop from one picture to the next, the same on every
+// run.
+std::uint32_t hashOf(const std::string& text) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : text)
+        hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
+struct BackdropRequest {
+    Backdrop backdrop;
+    int targetRegions = 170;
+};
+
+// A finger-sized cell on the fitted phone view, and one small enough that a few always show.
+constexpr double kSmallestCell = 100;
+constexpr double kLargestCell = 460;
+
+// Lays the art on the backdrop and cuts it, with cells sized so that the art's regions and
+// the backdrop's come to about the target: the page the art leaves open is shared out among
+// the cells it still needs. Up to two corrections follow when the count is well off (the art
+// covers some cells and cuts others in two), within the cell sizes allowed.
+Segmentation segmentOnBackdrop(const Image& art, const Segmentation& alone, BackdropRequest request,
+                               SegmentationSettings settings) {
+    const std::size_t n = alone.pixelRegion.size();
+    const std::size_t open = static_cast<std::size_t>(
+        std::count(alone.pixelRegion.begin(), alone.pixelRegion.end(), kBackgroundPixel));
+    const int artRegions = static_cast<int>(alone.regionColor.size());
+    // Line art is coloured from our own palette: its backdrop is line art too, white cells
+    // that the palette colours with the rest.
+    if (alone.recolored)
+        request.backdrop.tones.assign(2, Tone{255, 255, 255});
+    const int wanted = std::max(request.targetRegions - artRegions, 12);
+    double cell =
+        std::clamp(std::sqrt(static_cast<double>(std::max<std::size_t>(open, n / 20)) / wanted),
+                   kSmallestCell, kLargestCell);
+    Segmentation result;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        request.backdrop.cellSize = cell;
+        ImageResult ground = drawBackdrop(request.backdrop, art.width);
+        if (!ground.ok()) {
+            std::fprintf(stderr, "picture-builder: the backdrop did not draw: %s\n",
+                         ground.error.c_str());
+            return alone;
+        }
+        Image laid = art;
+        placeOnBackdrop(laid, ground.image);
+        result = segment(laid, settings);
+        const int got = static_cast<int>(result.regionColor.size()) - artRegions;
+        const bool short_ = got < wanted * 9 / 10 && cell > kSmallestCell;
+        const bool over = got > wanted * 13 / 10 && cell < kLargestCell;
+        if (!short_ && !over)
+            break;
+        cell = std::clamp(cell * std::sqrt(std::max(got, 1) / static_cast<double>(wanted)),
+                          kSmallestCell, kLargestCell);
+    }
+    return result;
+}
+
 int build(const std::map<std::string, std::string>& options) {
     static const std::string kKnownOptions[] = {"--input",
                                                 "--name",
@@ -122,7 +184,10 @@ int build(const std::map<std::string, std::string>& options) {
                                                 "--merge-distance",
                                                 "--min-color-distance",
                                                 "--max-shades-per-hue",
-                                                "--recolor"};
+                                                "--recolor",
+                                                "--backdrop",
+                                                "--backdrop-theme",
+                                                "--target-regions"};
     for (const auto& [key, value] : options)
         if (std::find(std::begin(kKnownOptions), std::end(kKnownOptions), key) ==
             std::end(kKnownOptions)) {
@@ -166,6 +231,32 @@ int build(const std::map<std::string, std::string>& options) {
     }
     settings.recolor = options.count("--recolor") > 0;
 
+    std::optional<BackdropRequest> backdrop;
+    if (auto it = options.find("--backdrop"); it != options.end() && it->second != "none") {
+        BackdropRequest request;
+        const std::string themeName =
+            options.count("--backdrop-theme") ? options.at("--backdrop-theme") : "sunny";
+        const BackdropTheme* theme = backdropThemeNamed(themeName);
+        if (theme == nullptr) {
+            std::fprintf(stderr, "picture-builder: no backdrop theme \"%s\"\n", themeName.c_str());
+            return 2;
+        }
+        const std::uint32_t variation = hashOf(name);
+        if (it->second == "auto") {
+            request.backdrop.style = theme->styles[variation % theme->styles.size()];
+        } else if (std::optional<BackdropStyle> style = backdropStyleNamed(it->second)) {
+            request.backdrop.style = *style;
+        } else {
+            std::fprintf(stderr, "picture-builder: no backdrop style \"%s\"\n", it->second.c_str());
+            return 2;
+        }
+        request.backdrop.tones = theme->tones;
+        request.backdrop.seed = variation ^ static_cast<std::uint32_t>(seed);
+        if (!readInt(options, "--target-regions", 1, 4000, request.targetRegions))
+            return 2;
+        backdrop = request;
+    }
+
     auto started = std::chrono::steady_clock::now();
     std::string extension = input.extension().string();
     for (char& c : extension)
@@ -197,6 +288,13 @@ int build(const std::map<std::string, std::string>& options) {
                 segmentation = segment(art.image, settings);
             }
         }
+    }
+    if (backdrop) {
+        if (art.image.channels == 4)
+            segmentation = segmentOnBackdrop(art.image, segmentation, *backdrop, settings);
+        else
+            std::fprintf(stderr, "picture-builder: %s: a backdrop needs art with a page (SVG)\n",
+                         name.c_str());
     }
     AssembledPicture picture = assemblePicture(segmentation, settings.minNumberSize);
     if (!picture.error.empty()) {

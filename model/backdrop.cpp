@@ -461,6 +461,10 @@ const std::vector<BackdropTheme>& backdropThemes() {
         {"sunny",
          tonesOf({0xfbe3a0, 0xc8e6f2, 0xf6c7c7, 0xcde9bb, 0xe3cff0, 0xfad3ae}),
          {S::Rays, S::Hexagons, S::Dots, S::Mosaic, S::Waves, S::Diamonds}},
+        // The sunny tones and two more, for art of very few colours of its own.
+        {"festival",
+         tonesOf({0xfbe3a0, 0xc8e6f2, 0xf6c7c7, 0xcde9bb, 0xe3cff0, 0xfad3ae, 0x8ef6e8, 0xa1c3f7}),
+         {S::Rays, S::Hexagons, S::Dots, S::Mosaic, S::Waves, S::Diamonds}},
     };
     return themes;
 }

@@ -6,7 +6,6 @@
 #include <functional>
 #include <numbers>
 #include <random>
-#include <tuple>
 
 namespace huebook::authoring {
 namespace {
@@ -56,6 +55,27 @@ std::string polygon(const std::vector<Point>& points) {
     return d;
 }
 
+// An arc of a circle from where the path is to `to`.
+void arcTo(std::string& d, double radius, Point to, bool clockwise) {
+    d += " A";
+    appendNumber(d, radius);
+    d += ',';
+    appendNumber(d, radius);
+    d += clockwise ? " 0 0,1 " : " 0 0,0 ";
+    appendNumber(d, to.x);
+    d += ',';
+    appendNumber(d, to.y);
+}
+
+std::string circle(Point centre, double radius) {
+    std::string d;
+    moveTo(d, {centre.x + radius, centre.y});
+    arcTo(d, radius, {centre.x - radius, centre.y}, true);
+    arcTo(d, radius, {centre.x + radius, centre.y}, true);
+    d += " Z";
+    return d;
+}
+
 bool overlapsSquare(const std::vector<Point>& points, double size) {
     double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
     for (Point p : points) {
@@ -67,37 +87,60 @@ bool overlapsSquare(const std::vector<Point>& points, double size) {
     return x1 > 0 && y1 > 0 && x0 < size && y0 < size;
 }
 
+// Cells in columns and rows, those that miss the square left out, and who meets whom.
+class CellTable {
+public:
+    CellTable(int columns, int rows, double size)
+        : columns_(columns),
+          rows_(rows),
+          size_(size),
+          index_(static_cast<std::size_t>(columns) * rows, -1) {}
+
+    void add(int column, int row, const std::vector<Point>& outline) {
+        if (!overlapsSquare(outline, size_))
+            return;
+        index_[static_cast<std::size_t>(row) * columns_ + column] = static_cast<int>(cells_.size());
+        cells_.push_back({polygon(outline), {}});
+    }
+    // The cell at a place, or -1 outside the table or where none was added.
+    int at(int column, int row) const {
+        return column < 0 || column >= columns_ || row < 0 || row >= rows_
+                   ? -1
+                   : index_[static_cast<std::size_t>(row) * columns_ + column];
+    }
+    void link(int a, int b) {
+        if (a >= 0 && b >= 0) {
+            cells_[a].neighbours.push_back(b);
+            cells_[b].neighbours.push_back(a);
+        }
+    }
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    std::vector<Cell> take() { return std::move(cells_); }
+
+private:
+    int columns_, rows_;
+    double size_;
+    std::vector<int> index_;
+    std::vector<Cell> cells_;
+};
+
 // A grid of cells with the four edge neighbours of a square grid, whatever its corners are.
 std::vector<Cell> gridCells(int columns, int rows,
                             const std::function<std::vector<Point>(int, int)>& corners,
                             double size) {
-    std::vector<Cell> cells;
-    std::vector<int> index(static_cast<std::size_t>(columns) * rows, -1);
+    CellTable table(columns, rows, size);
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i)
+            table.add(i, j, corners(i, j));
     for (int j = 0; j < rows; ++j)
         for (int i = 0; i < columns; ++i) {
-            std::vector<Point> points = corners(i, j);
-            if (!overlapsSquare(points, size))
+            if (table.at(i, j) < 0)
                 continue;
-            index[static_cast<std::size_t>(j) * columns + i] = static_cast<int>(cells.size());
-            cells.push_back({polygon(points), {}});
+            table.link(table.at(i, j), table.at(i + 1, j));
+            table.link(table.at(i, j), table.at(i, j + 1));
         }
-    for (int j = 0; j < rows; ++j)
-        for (int i = 0; i < columns; ++i) {
-            const int here = index[static_cast<std::size_t>(j) * columns + i];
-            if (here < 0)
-                continue;
-            if (i + 1 < columns)
-                if (int right = index[static_cast<std::size_t>(j) * columns + i + 1]; right >= 0) {
-                    cells[here].neighbours.push_back(right);
-                    cells[right].neighbours.push_back(here);
-                }
-            if (j + 1 < rows)
-                if (int below = index[static_cast<std::size_t>(j + 1) * columns + i]; below >= 0) {
-                    cells[here].neighbours.push_back(below);
-                    cells[below].neighbours.push_back(here);
-                }
-        }
-    return cells;
+    return table.take();
 }
 
 // A sunburst: wedges around the centre, cut by rings a cell apart.
@@ -109,22 +152,7 @@ std::vector<Cell> rays(double size, double cell) {
     const double inner = cell;
     const int rings = static_cast<int>(std::ceil((reach - inner) / cell));
     std::vector<Cell> cells;
-    std::string disc;
-    moveTo(disc, {centre + inner, centre});
-    disc += " A";
-    for (int half = 0; half < 2; ++half) {
-        if (half)
-            disc += " A";
-        appendNumber(disc, inner);
-        disc += ',';
-        appendNumber(disc, inner);
-        disc += " 0 0,1 ";
-        appendNumber(disc, centre + (half ? inner : -inner));
-        disc += ',';
-        appendNumber(disc, centre);
-    }
-    disc += " Z";
-    cells.push_back({disc, {}});
+    cells.push_back({circle({centre, centre}, inner), {}});
     auto at = [&](double radius, int wedge) {
         const double angle = 2 * std::numbers::pi * wedge / wedges;
         return Point{centre + radius * std::cos(angle), centre + radius * std::sin(angle)};
@@ -135,20 +163,9 @@ std::vector<Cell> rays(double size, double cell) {
             std::string d;
             moveTo(d, at(r0, wedge));
             moveTo(d, at(r1, wedge), 'L');
-            for (auto [radius, to, sweep] :
-                 {std::tuple{r1, wedge + 1, 1}, std::tuple{r0, wedge, 0}}) {
-                if (sweep == 0)
-                    moveTo(d, at(r0, wedge + 1), 'L');
-                d += " A";
-                appendNumber(d, radius);
-                d += ',';
-                appendNumber(d, radius);
-                d += sweep ? " 0 0,1 " : " 0 0,0 ";
-                const Point p = at(radius, to);
-                appendNumber(d, p.x);
-                d += ',';
-                appendNumber(d, p.y);
-            }
+            arcTo(d, r1, at(r1, wedge + 1), true);
+            moveTo(d, at(r0, wedge + 1), 'L');
+            arcTo(d, r0, at(r0, wedge), false);
             d += " Z";
             const int id = static_cast<int>(cells.size());
             Cell c{d, {}};
@@ -194,14 +211,12 @@ std::vector<Cell> diamonds(double size, double cell) {
 std::vector<Cell> hexagons(double size, double cell) {
     const double radius = cell * std::sqrt(2 / (3 * std::numbers::sqrt3));
     const double width = std::numbers::sqrt3 * radius, rowStep = 1.5 * radius;
-    const int columns = static_cast<int>(std::ceil(size / width)) + 2;
-    const int rows = static_cast<int>(std::ceil(size / rowStep)) + 2;
-    std::vector<Cell> cells;
-    std::vector<int> index(static_cast<std::size_t>(columns) * rows, -1);
-    const double offsetX = (size - (columns - 1) * width) / 2;
-    const double offsetY = (size - (rows - 1) * rowStep) / 2;
-    for (int r = 0; r < rows; ++r)
-        for (int q = 0; q < columns; ++q) {
+    CellTable table(static_cast<int>(std::ceil(size / width)) + 2,
+                    static_cast<int>(std::ceil(size / rowStep)) + 2, size);
+    const double offsetX = (size - (table.columns() - 1) * width) / 2;
+    const double offsetY = (size - (table.rows() - 1) * rowStep) / 2;
+    for (int r = 0; r < table.rows(); ++r)
+        for (int q = 0; q < table.columns(); ++q) {
             const double cx = offsetX + q * width + (r % 2 ? width / 2 : 0);
             const double cy = offsetY + r * rowStep;
             std::vector<Point> points;
@@ -209,34 +224,20 @@ std::vector<Cell> hexagons(double size, double cell) {
                 const double angle = std::numbers::pi / 3 * k + std::numbers::pi / 6;
                 points.push_back({cx + radius * std::cos(angle), cy + radius * std::sin(angle)});
             }
-            if (!overlapsSquare(points, size))
-                continue;
-            index[static_cast<std::size_t>(r) * columns + q] = static_cast<int>(cells.size());
-            cells.push_back({polygon(points), {}});
+            table.add(q, r, points);
         }
-    auto link = [&](int a, int b) {
-        if (a >= 0 && b >= 0) {
-            cells[a].neighbours.push_back(b);
-            cells[b].neighbours.push_back(a);
-        }
-    };
-    auto at = [&](int q, int r) {
-        return q < 0 || q >= columns || r < 0 || r >= rows
-                   ? -1
-                   : index[static_cast<std::size_t>(r) * columns + q];
-    };
-    for (int r = 0; r < rows; ++r)
-        for (int q = 0; q < columns; ++q) {
-            const int here = at(q, r);
+    for (int r = 0; r < table.rows(); ++r)
+        for (int q = 0; q < table.columns(); ++q) {
+            const int here = table.at(q, r);
             if (here < 0)
                 continue;
-            link(here, at(q + 1, r));
+            table.link(here, table.at(q + 1, r));
             // The row below is shifted half a cell: right on odd rows, left on even ones.
             const int shift = r % 2;
-            link(here, at(q - 1 + shift, r + 1));
-            link(here, at(q + shift, r + 1));
+            table.link(here, table.at(q - 1 + shift, r + 1));
+            table.link(here, table.at(q + shift, r + 1));
         }
-    return cells;
+    return table.take();
 }
 
 // Crazy paving: a square grid whose corners are nudged, so no two stones are alike.
@@ -263,19 +264,17 @@ std::vector<Cell> mosaic(double size, double cell, Dice& dice) {
 std::vector<Cell> waves(double size, double cell, Dice& dice) {
     const double band = cell * 0.8, length = cell * 1.25;
     const double amplitude = band * 0.22, wavelength = length * 2;
-    const int rows = static_cast<int>(std::ceil(size / band)) + 2;
-    const int columns = static_cast<int>(std::ceil(size / length)) + 2;
+    CellTable table(static_cast<int>(std::ceil(size / length)) + 2,
+                    static_cast<int>(std::ceil(size / band)) + 2, size);
     const double phase = dice.between(0, 2 * std::numbers::pi);
-    const double offsetY = (size - (rows - 1) * band) / 2;
+    const double offsetY = (size - (table.rows() - 1) * band) / 2;
     auto crest = [&](int row, double x) {
         return offsetY + (row - 0.5) * band +
                amplitude * std::sin(2 * std::numbers::pi * x / wavelength + phase + row * 0.9);
     };
-    std::vector<Cell> cells;
-    std::vector<int> index(static_cast<std::size_t>(columns) * rows, -1);
-    const double offsetX = (size - columns * length) / 2;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) {
+    const double offsetX = (size - table.columns() * length) / 2;
+    for (int r = 0; r < table.rows(); ++r)
+        for (int c = 0; c < table.columns(); ++c) {
             const double x0 = offsetX + (c - (r % 2) * 0.5) * length, x1 = x0 + length;
             std::vector<Point> points;
             constexpr int kSteps = 12;
@@ -287,32 +286,18 @@ std::vector<Cell> waves(double size, double cell, Dice& dice) {
                 const double x = x0 + (x1 - x0) * s / kSteps;
                 points.push_back({x, crest(r + 1, x)});
             }
-            if (!overlapsSquare(points, size))
-                continue;
-            index[static_cast<std::size_t>(r) * columns + c] = static_cast<int>(cells.size());
-            cells.push_back({polygon(points), {}});
+            table.add(c, r, points);
         }
-    auto link = [&](int a, int b) {
-        if (a >= 0 && b >= 0) {
-            cells[a].neighbours.push_back(b);
-            cells[b].neighbours.push_back(a);
-        }
-    };
-    auto at = [&](int c, int r) {
-        return c < 0 || c >= columns || r < 0 || r >= rows
-                   ? -1
-                   : index[static_cast<std::size_t>(r) * columns + c];
-    };
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) {
-            link(at(c, r), at(c + 1, r));
+    for (int r = 0; r < table.rows(); ++r)
+        for (int c = 0; c < table.columns(); ++c) {
+            table.link(table.at(c, r), table.at(c + 1, r));
             // Odd bands sit half a length to the left of even ones, so a length meets two
             // of the band below.
             const int left = r % 2 ? c - 1 : c;
-            link(at(c, r), at(left, r + 1));
-            link(at(c, r), at(left + 1, r + 1));
+            table.link(table.at(c, r), table.at(left, r + 1));
+            table.link(table.at(c, r), table.at(left + 1, r + 1));
         }
-    return cells;
+    return table.take();
 }
 
 // Round dots in rows on a ground of one tone; the ground is one cell beside every dot.
@@ -322,13 +307,7 @@ std::vector<Cell> dots(double size, double cell) {
     const int columns = static_cast<int>(std::ceil(size / step)) + 2;
     const int rows = static_cast<int>(std::ceil(size / rowStep)) + 2;
     std::vector<Cell> cells;
-    std::string ground;
-    moveTo(ground, {0, 0});
-    moveTo(ground, {size, 0}, 'L');
-    moveTo(ground, {size, size}, 'L');
-    moveTo(ground, {0, size}, 'L');
-    ground += " Z";
-    cells.push_back({ground, {}});
+    cells.push_back({polygon({{0, 0}, {size, 0}, {size, size}, {0, size}}), {}});
     const double offsetX = (size - (columns - 1) * step) / 2;
     const double offsetY = (size - (rows - 1) * rowStep) / 2;
     for (int r = 0; r < rows; ++r)
@@ -338,21 +317,8 @@ std::vector<Cell> dots(double size, double cell) {
             // A dot the frame would cut is left out: half dots read as mistakes.
             if (cx - radius < 0 || cy - radius < 0 || cx + radius > size || cy + radius > size)
                 continue;
-            std::string d;
-            moveTo(d, {cx + radius, cy});
-            for (int half = 0; half < 2; ++half) {
-                d += " A";
-                appendNumber(d, radius);
-                d += ',';
-                appendNumber(d, radius);
-                d += " 0 0,1 ";
-                appendNumber(d, cx + (half ? radius : -radius));
-                d += ',';
-                appendNumber(d, cy);
-            }
-            d += " Z";
             cells[0].neighbours.push_back(static_cast<int>(cells.size()));
-            cells.push_back({d, {0}});
+            cells.push_back({circle({cx, cy}, radius), {0}});
         }
     return cells;
 }

@@ -147,7 +147,7 @@ void PictureImage::setSelectedAlpha(std::int32_t colorIndex, std::uint8_t alpha)
     }
 }
 
-void PictureImage::ClearColors() {
+void PictureImage::uncolourAll() {
     if (pictureData_) {
         for (Region* region : pictureData_->AllRegions) {
             if (!region->IsColored)
@@ -156,13 +156,21 @@ void PictureImage::ClearColors() {
             writeEntry(GetLookupIndex(region->Index, region->ColorIndex), ColorWhite);
         }
     }
-    // The upload and the redraw happen once, in UpdateColors.
     masksStale_ = true;
+}
+
+void PictureImage::ClearColors() {
+    uncolourAll();
+    // The upload and the redraw happen once, in UpdateColors.
     UpdateColors();
 }
 
 void PictureImage::Clear() {
-    ClearColors();
+    // Both layers go hidden until the next set-up, which draws them whole: drawing them now
+    // or on the next frames (the play view clears the last picture as it opens the next, and
+    // the cleared view may live on to the end of that frame) would be lost work.
+    uncolourAll();
+    alreadySetup_ = false;
     if (colorImage)
         colorImage->setEnabled(false);
     if (lineImage)
@@ -173,6 +181,19 @@ void PictureImage::Clear() {
 void PictureImage::UpdateColors() {
     drawColourLayer();
     updateColors();
+}
+
+void PictureImage::applyQueuedNow() {
+    if (!alreadySetup_ || waitingForReleaseTextures_)
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    // What the frame does: a colouring makes the line layer transparent over the colour
+    // layer, which must then be there.
+    if (engine().clock().frameCount() != setupFrame_ || !pendingColoredRegions_.empty())
+        drawColourLayer();
+    updateColors();
+    if (engine().clock().frameCount() == setupFrame_)
+        shared().setupSteps.layersMs += millisecondsSince(start);
 }
 
 void PictureImage::updateColors() {
@@ -206,10 +227,7 @@ void PictureImage::updateColors() {
 void PictureImage::onFrame() {
     if (!alreadySetup_ || waitingForReleaseTextures_)
         return;
-    // A colouring makes the line layer transparent over the colour layer: it must be there.
-    if (engine().clock().frameCount() != setupFrame_ || !pendingColoredRegions_.empty())
-        drawColourLayer();
-    updateColors();
+    applyQueuedNow();
     if (upscale)
         OnUpdated.invoke("PictureImage");
 }

@@ -252,7 +252,8 @@ TEST_F(PictureImageTest, ANewPicturesColourLayerIsDrawnTheFrameAfterItsSetUpUnle
     };
     for (const Case& c : {Case{"nothing coloured", false, -1, false, 2, 1},
                           Case{"a region coloured before", false, 0, false, 3, 0},
-                          Case{"a colouring in the set-up frame", false, -1, true, 4, 0},
+                          // The line layer waits for the colouring and is drawn once.
+                          Case{"a colouring in the set-up frame", false, -1, true, 3, 0},
                           Case{"preview", true, -1, false, 3, 0}}) {
         SCOPED_TRACE(c.what);
         huebook::PictureData fresh = testPicture();

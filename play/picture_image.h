@@ -84,6 +84,11 @@ public:
 
     // Shows a new picture, which must outlive the instance's use of it.
     void Setup(PictureData* pictureData, bool isPreview, std::string_view pictureName);
+    // Starts decoding the line image of a picture about to be set up (as its load starts),
+    // on a worker; the next Setup of that picture from that folder (empty: the engine's data
+    // folder) takes it instead of decoding it then. Main thread only.
+    static void prefetchLineImage(const std::filesystem::path& folder,
+                                  std::string_view pictureName);
     // Marks the region coloured and queues it; false when it already was.
     bool ColorRegion(Region& region);
     // Queues the region without touching IsColored (replays).

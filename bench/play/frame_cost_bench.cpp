@@ -508,7 +508,12 @@ OpenRun openOnce(Stage& stage, const BenchPicture& picture) {
             setUp = true;
         }
     });
+    // And as it does when the load starts: the line image decodes meanwhile.
+    GameCore::EventHandler onLoading([&](const std::string&, const GameCore::EventData&) {
+        huebook::PictureImage::prefetchLineImage({}, picture.name);
+    });
     huebook::GameEventManager* events = huebook::GameEventManager::Instance();
+    events->RegisterEventHandler(huebook::gameevents::kLevelLoading, onLoading);
     events->RegisterEventHandler(huebook::gameevents::kLevelLoadFinished, onLoaded);
     frame("tap: load requested",
           [&] { huebook::GameManager::Instance()->StartLevel(level, false); });
@@ -529,6 +534,7 @@ OpenRun openOnce(Stage& stage, const BenchPicture& picture) {
     }
     if (waited > 1)
         run.frames.insert(run.frames.end() - 1, waits);
+    events->UnRegisterEventHandler(huebook::gameevents::kLevelLoading, onLoading);
     events->UnRegisterEventHandler(huebook::gameevents::kLevelLoadFinished, onLoaded);
     const huebook::PictureImage::SetupSteps setup = huebook::PictureImage::lastSetupSteps();
     run.steps["line image decode (worker; main waits)"] = setup.lineImageMs;

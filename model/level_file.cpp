@@ -26,36 +26,43 @@ struct RunLayout {
     bool rowOrder = false;
 };
 
-// The pass without a branch per run, as nearly every file passes; only when a run fails does
-// checkAndWidenRuns look for the first one and say why.
-RunLayout runLayout(const std::vector<Range>& runs, std::int32_t height) {
-    // height is 1 to kMaxPictureHeight here, so every row end fits in 32 bits.
-    const auto pixels = static_cast<std::uint32_t>(height) * kRangePitch;
-    int inRows = 1;
-    int rowOrder = 1;
-    std::uint32_t previousRow = 0;
-    for (const Range& run : runs) {
+// Gathers the layout run by run as the runs are read, without a branch per run, as nearly
+// every file passes; only when a run fails does checkAndWidenRuns look for the first one and
+// say why.
+class RunLayoutCheck {
+public:
+    // height is 1 to kMaxPictureHeight, so every row end fits in 32 bits.
+    explicit RunLayoutCheck(std::int32_t height)
+        : pixels_(static_cast<std::uint32_t>(height) * kRangePitch) {}
+
+    void add(std::int32_t start, std::int32_t end) {
         // A negative Start turns into a large unsigned one and fails the first test.
-        const auto start = static_cast<std::uint32_t>(run.Start);
-        const auto end = static_cast<std::uint32_t>(run.End);
-        const std::uint32_t row = start / kRangePitch;
-        inRows &= static_cast<int>(start < pixels) & static_cast<int>(run.End >= run.Start) &
-                  static_cast<int>(end <= (row + 1) * kRangePitch);
-        rowOrder &= static_cast<int>(row >= previousRow);
-        previousRow = row;
+        const auto first = static_cast<std::uint32_t>(start);
+        const auto last = static_cast<std::uint32_t>(end);
+        const std::uint32_t row = first / kRangePitch;
+        inRows_ &= static_cast<int>(first < pixels_) & static_cast<int>(end >= start) &
+                   static_cast<int>(last <= (row + 1) * kRangePitch);
+        rowOrder_ &= static_cast<int>(row >= previousRow_);
+        previousRow_ = row;
     }
-    return {inRows != 0, rowOrder != 0};
-}
+    RunLayout layout() const { return {inRows_ != 0, rowOrder_ != 0}; }
+
+private:
+    std::uint32_t pixels_;
+    int inRows_ = 1;
+    int rowOrder_ = 1;
+    std::uint32_t previousRow_ = 0;
+};
 
 // Rejects runs that per-pixel users of the picture could not safely walk: each must lie
 // inside one row of the picture, as the widening and the renderer assume. Then widens them
 // while they are at hand: the widening of one region needs no other.
-void checkAndWidenRuns(BinaryReader& reader, Region& region, std::size_t regionAt,
+void checkAndWidenRuns(BinaryReader& reader, Region& region, RunLayout layout, std::size_t regionAt,
                        std::int32_t height, std::size_t colorIndex, std::size_t regionIndex) {
     if (reader.failed()) {
         return;
     }
-    if (const RunLayout layout = runLayout(region.Ranges, height); layout.inRows) {
+    if (layout.inRows) {
         widenRunsInRows(region.Ranges, layout.rowOrder);
         return;
     }
@@ -83,8 +90,10 @@ void checkAndWidenRuns(BinaryReader& reader, Region& region, std::size_t regionA
 }
 
 // Reads one region record; a range count above runsLeft fails the reader before any run is
-// read or allocated.
-Region readRegion(BinaryReader& reader, std::int64_t runsLeft) {
+// read or allocated. Each run read is handed to check (the loader's layout check, in the same
+// pass).
+template <typename CheckRun>
+Region readRegion(BinaryReader& reader, std::int64_t runsLeft, CheckRun check) {
     Region region;
     const float xMin = reader.readFloat();
     const float yMin = reader.readFloat();
@@ -95,7 +104,8 @@ Region readRegion(BinaryReader& reader, std::int64_t runsLeft) {
         reader.readCount(kRangeRecordBytes, "range count", runsLeft, "runs left in the picture");
     region.Ranges.reserve(static_cast<std::size_t>(rangeCount));
     for (std::int32_t k = 0; k < rangeCount && !reader.failed(); ++k) {
-        region.Ranges.push_back(Range::Deserialize(reader));
+        const Range& run = region.Ranges.emplace_back(Range::Deserialize(reader));
+        check(run.Start, run.End);
     }
     region.NumberPosition.x = reader.readFloat();
     region.NumberPosition.y = reader.readFloat();
@@ -134,9 +144,12 @@ PictureReadResult readPicture(BinaryReader& reader) {
         color.Regions.reserve(static_cast<std::size_t>(regionCount));
         for (std::int32_t j = 0; j < regionCount && !reader.failed(); ++j) {
             const std::size_t regionAt = reader.position();
-            color.Regions.push_back(readRegion(reader, runsLeft));
-            runsLeft -= static_cast<std::int64_t>(color.Regions.back().Ranges.size());
-            checkAndWidenRuns(reader, color.Regions.back(), regionAt, picture.Height,
+            RunLayoutCheck layout(picture.Height);
+            Region& region = color.Regions.emplace_back(readRegion(
+                reader, runsLeft,
+                [&layout](std::int32_t start, std::int32_t end) { layout.add(start, end); }));
+            runsLeft -= static_cast<std::int64_t>(region.Ranges.size());
+            checkAndWidenRuns(reader, region, layout.layout(), regionAt, picture.Height,
                               static_cast<std::size_t>(i), static_cast<std::size_t>(j));
         }
         picture.ColorDatas.push_back(std::move(color));
@@ -245,7 +258,8 @@ void Range::Serialize(BinaryWriter& writer) const {
 }
 
 Region Region::Deserialize(BinaryReader& reader) {
-    return readRegion(reader, std::numeric_limits<std::int32_t>::max());
+    return readRegion(reader, std::numeric_limits<std::int32_t>::max(),
+                      [](std::int32_t, std::int32_t) {});
 }
 
 void Region::Serialize(BinaryWriter& writer) const {

@@ -98,6 +98,11 @@ bool ColorData::IsCompletelyColored() const {
 void PictureData::indexRegions() {
     regionIndex_.clear();
     AllRegions.clear();
+    std::size_t count = 0;
+    for (const ColorData& color : ColorDatas) {
+        count += color.Regions.size();
+    }
+    AllRegions.reserve(count);
     for (std::size_t i = 0; i < ColorDatas.size(); ++i) {
         std::vector<Region>& regions = ColorDatas[i].Regions;
         for (std::size_t j = 0; j < regions.size(); ++j) {

@@ -180,6 +180,9 @@ void GameScreen::OnLevelLoading(const std::string&, const GameCore::EventData&) 
     pictureArea->Clear();
     colorList->Clear();
     ResetUI();
+    // The line image decodes while the level file loads, not after it.
+    if (std::shared_ptr<LevelData> level = activeLevel())
+        PictureImage::prefetchLineImage({}, level->Id());
 }
 
 void GameScreen::OnLevelLoadFinished(const std::string&, const GameCore::EventData& data) {

@@ -259,6 +259,10 @@ void PictureArea::Setup(std::int32_t selectedColorIndex) {
     if (PictureImage* image = pictureCreator_->pictureImage)
         image->pendingSelectedColorIndex = 0;
     SetSelectedRegion(selectedColorIndex);
+    // The line layer and the table with the saved colourings and the selection in, before
+    // the numbers mask reads the table: each is drawn once in the frame the picture opens.
+    if (PictureImage* image = pictureCreator_->pictureImage)
+        image->applyQueuedNow();
 
     auto material = std::make_shared<engine::gfx::Material>(ColorNumbersShader);
     material->setTexture("_LookupTex", PictureImage::LookupTexture());

@@ -27,6 +27,49 @@ const PictureImage::SetupSteps& PictureImage::lastSetupSteps() {
     return shared().setupSteps;
 }
 
+namespace {
+
+// A line image read and decoded on a worker. What goes wrong is logged when it is taken, as
+// reading it there would (the decoder's own line comes from the worker).
+struct DecodedLine {
+    bool read = false;
+    std::optional<engine::gfx::Bitmap> bitmap;
+};
+
+// Starts decoding the picture's line image, or gives nothing when it has none.
+std::future<DecodedLine> decodeLineImage(const std::filesystem::path& linePath) {
+    std::error_code error;
+    if (linePath.empty() || std::filesystem::file_size(linePath, error) == 0 || error)
+        return {};
+    return std::async(std::launch::async, [linePath] {
+        auto bytes = engine::files::readBytes(linePath);
+        return bytes ? DecodedLine{true, engine::gfx::decodePng(*bytes)} : DecodedLine{};
+    });
+}
+
+std::filesystem::path lineImagePath(const std::filesystem::path& folder,
+                                    std::string_view pictureName) {
+    return ContentStore::pathIn(folder.empty() ? engine::Engine::current().dataFolder() : folder,
+                                ContentKind::LineImage, pictureName);
+}
+
+// The decode prefetchLineImage started, until the set-up of its picture takes it.
+struct PrefetchedLine {
+    std::filesystem::path path;
+    std::future<DecodedLine> decoding;
+};
+PrefetchedLine prefetched;
+
+}  // namespace
+
+void PictureImage::prefetchLineImage(const std::filesystem::path& folder,
+                                     std::string_view pictureName) {
+    const std::filesystem::path linePath = lineImagePath(folder, pictureName);
+    if (prefetched.path == linePath && prefetched.decoding.valid())
+        return;
+    prefetched = {linePath, decodeLineImage(linePath)};
+}
+
 void PictureImage::Setup(PictureData* data, bool isPreview, std::string_view pictureName) {
     // With a picture the targets are kept: loading draws every one of them whole again,
     // and making them anew would cost the open a picture-sized allocation each.
@@ -43,25 +86,18 @@ void PictureImage::Setup(PictureData* data, bool isPreview, std::string_view pic
 
     DisableUpScaleIfNeeded();
 
-    std::filesystem::path folder =
-        lineImageFolder.empty() ? engine().dataFolder() : lineImageFolder;
-    const std::filesystem::path linePath =
-        ContentStore::pathIn(folder, ContentKind::LineImage, pictureName);
     // The line image is decoded on a worker while the index texture and the colour layer
-    // are made here; only the line layer needs it. What goes wrong is logged as reading
-    // it here would (the decoder's own line comes from the worker).
-    struct DecodedLine {
-        bool read = false;
-        std::optional<engine::gfx::Bitmap> bitmap;
-    };
-    std::error_code error;
+    // are made here; only the line layer needs it. The play screen starts it as the
+    // picture's load starts (prefetchLineImage), so it is usually ready by now.
+    const std::filesystem::path linePath = lineImagePath(lineImageFolder, pictureName);
     std::future<DecodedLine> decoding;
-    if (!linePath.empty() && std::filesystem::file_size(linePath, error) > 0 && !error) {
-        decoding = std::async(std::launch::async, [linePath] {
-            auto bytes = engine::files::readBytes(linePath);
-            return bytes ? DecodedLine{true, engine::gfx::decodePng(*bytes)} : DecodedLine{};
-        });
+    if (prefetched.path == linePath && prefetched.decoding.valid()) {
+        engine::log::info("[PictureImage] the line image was decoded ahead");
+        decoding = std::move(prefetched.decoding);
+    } else {
+        decoding = decodeLineImage(linePath);
     }
+    prefetched = {};
     s.setupSteps = {};
     bool lineImageDone = false;
     const auto finishLineImage = [&] {
@@ -147,7 +183,7 @@ void PictureImage::setSelectedAlpha(std::int32_t colorIndex, std::uint8_t alpha)
     }
 }
 
-void PictureImage::ClearColors() {
+void PictureImage::uncolourAll() {
     if (pictureData_) {
         for (Region* region : pictureData_->AllRegions) {
             if (!region->IsColored)
@@ -156,13 +192,21 @@ void PictureImage::ClearColors() {
             writeEntry(GetLookupIndex(region->Index, region->ColorIndex), ColorWhite);
         }
     }
-    // The upload and the redraw happen once, in UpdateColors.
     masksStale_ = true;
+}
+
+void PictureImage::ClearColors() {
+    uncolourAll();
+    // The upload and the redraw happen once, in UpdateColors.
     UpdateColors();
 }
 
 void PictureImage::Clear() {
-    ClearColors();
+    // Both layers go hidden until the next set-up, which draws them whole: drawing them now
+    // or on the next frames (the play view clears the last picture as it opens the next, and
+    // the cleared view may live on to the end of that frame) would be lost work.
+    uncolourAll();
+    alreadySetup_ = false;
     if (colorImage)
         colorImage->setEnabled(false);
     if (lineImage)
@@ -173,6 +217,19 @@ void PictureImage::Clear() {
 void PictureImage::UpdateColors() {
     drawColourLayer();
     updateColors();
+}
+
+void PictureImage::applyQueuedNow() {
+    if (!alreadySetup_ || waitingForReleaseTextures_)
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    // What the frame does: a colouring makes the line layer transparent over the colour
+    // layer, which must then be there.
+    if (engine().clock().frameCount() != setupFrame_ || !pendingColoredRegions_.empty())
+        drawColourLayer();
+    updateColors();
+    if (engine().clock().frameCount() == setupFrame_)
+        shared().setupSteps.layersMs += millisecondsSince(start);
 }
 
 void PictureImage::updateColors() {
@@ -206,10 +263,7 @@ void PictureImage::updateColors() {
 void PictureImage::onFrame() {
     if (!alreadySetup_ || waitingForReleaseTextures_)
         return;
-    // A colouring makes the line layer transparent over the colour layer: it must be there.
-    if (engine().clock().frameCount() != setupFrame_ || !pendingColoredRegions_.empty())
-        drawColourLayer();
-    updateColors();
+    applyQueuedNow();
     if (upscale)
         OnUpdated.invoke("PictureImage");
 }

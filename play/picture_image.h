@@ -84,6 +84,11 @@ public:
 
     // Shows a new picture, which must outlive the instance's use of it.
     void Setup(PictureData* pictureData, bool isPreview, std::string_view pictureName);
+    // Starts decoding the line image of a picture about to be set up (as its load starts),
+    // on a worker; the next Setup of that picture from that folder (empty: the engine's data
+    // folder) takes it instead of decoding it then. Main thread only.
+    static void prefetchLineImage(const std::filesystem::path& folder,
+                                  std::string_view pictureName);
     // Marks the region coloured and queues it; false when it already was.
     bool ColorRegion(Region& region);
     // Queues the region without touching IsColored (replays).
@@ -93,11 +98,17 @@ public:
     void SetSelectedColor(std::int32_t colorIndex) { pendingSelectedColorIndex = colorIndex; }
     // Uncolours every region and redraws.
     void ClearColors();
-    // ClearColors, hides both layers and forgets the selection.
+    // Uncolours every region, hides both layers and forgets the selection; the layers are
+    // drawn again by the next update or set-up.
     void Clear();
     // Brings the layers up to date at once: draws the colour layer if it is still to be
     // drawn, then applies queued colourings and a new selection (each frame does this).
     void UpdateColors();
+    // Applies the colourings and the selection queued since the last frame now, as the next
+    // frame would. In full mode Setup leaves the line layer to this (or to the next frame):
+    // the play view, which queues the saved colourings and the first selection right after
+    // Setup, calls it in the same frame, so the line layer is drawn once, with them in.
+    void applyQueuedNow();
     // The current picture as a new texture (512 x 512 thumbnail, else 2048 x 2048),
     // outlines black, uncoloured regions white, with the line image laid over it.
     // Null when nothing is set up. The caller owns it.
@@ -174,6 +185,8 @@ private:
     // Draws the colour layer when it is still to be drawn for the picture set up last.
     void drawColourLayer();
     void updateColors();
+    // ClearColors without the redraw: the entries go white and the next update draws.
+    void uncolourAll();
     void DisableUpScaleIfNeeded();
     void writeEntry(std::int32_t lookupIndex, engine::gfx::Rgba8 colour);
     void setSelectedAlpha(std::int32_t colorIndex, std::uint8_t alpha);

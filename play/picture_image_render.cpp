@@ -223,12 +223,19 @@ void PictureImage::LoadPicture(PictureData& data, const std::function<void()>& l
         s.setupSteps.layersMs = millisecondsSince(layersStart);
         lineImageReady();
         const auto lineLayerStart = std::chrono::steady_clock::now();
-        UpdateMask();
+        if (upscale) {
+            // The play view queues the saved colourings and the first selection right after
+            // the set-up and applies them in the same frame (applyQueuedNow): the line layer
+            // is drawn then, once, with them in.
+            masksStale_ = true;
+        } else {
+            UpdateMask();
+            masksStale_ = false;
+        }
         if (lineImage) {
             lineImage->setTexture(s.maskedLineTexture);
             lineImage->setEnabled(true);
         }
-        masksStale_ = false;
         s.setupSteps.layersMs += millisecondsSince(lineLayerStart);
         // Nothing to unload or collect here: the temporary material goes with this scope.
     } catch (const std::exception& e) {

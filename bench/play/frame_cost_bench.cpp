@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <any>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -499,25 +500,42 @@ OpenRun openOnce(Stage& stage, const BenchPicture& picture) {
         run.frames.push_back(
             {what, msSince(start), threadCpuMs() - cpu, counts.blits, counts.uploads});
     };
+    // As the play screen does: the picture is set up when its load arrives, in that frame.
+    bool setUp = false;
+    GameCore::EventHandler onLoaded([&](const std::string&, const GameCore::EventData& data) {
+        if (!data.empty() && data[0].type() == typeid(bool) && std::any_cast<bool>(data[0])) {
+            stage.area().Setup(0);
+            setUp = true;
+        }
+    });
+    // And as it does when the load starts: the line image decodes meanwhile.
+    GameCore::EventHandler onLoading([&](const std::string&, const GameCore::EventData&) {
+        huebook::PictureImage::prefetchLineImage({}, picture.name);
+    });
+    huebook::GameEventManager* events = huebook::GameEventManager::Instance();
+    events->RegisterEventHandler(huebook::gameevents::kLevelLoading, onLoading);
+    events->RegisterEventHandler(huebook::gameevents::kLevelLoadFinished, onLoaded);
     frame("tap: load requested",
           [&] { huebook::GameManager::Instance()->StartLevel(level, false); });
+    // Frames that only wait for the worker are summed into one line.
+    OpenFrame waits{"waits for the load (frames summed)"};
     int waited = 0;
-    while (!level->LevelFileData() && waited < 10000) {
-        const auto start = Clock::now();
-        const double cpu = threadCpuMs();
-        stage.frame(true);
+    while (!setUp && waited < 10000) {
+        frame("load arrives: picture set up", [] {});
         ++waited;
-        if (level->LevelFileData())
-            run.frames.push_back({"load arrives", msSince(start), threadCpuMs() - cpu});
+        if (!setUp) {
+            const OpenFrame wait = run.frames.back();
+            run.frames.pop_back();
+            waits.wallMs += wait.wallMs;
+            waits.cpuMs += wait.cpuMs;
+            waits.blits += wait.blits;
+            waits.uploads += wait.uploads;
+        }
     }
-    // The load arrives during a frame, as in the game: the play view sets the picture up in it.
-    int setUpHook = 0;
-    frame("picture set up", [&] {
-        setUpHook = stage.engine().addFrameHook([&] {
-            stage.engine().removeFrameHook(setUpHook);
-            stage.area().Setup(0);
-        });
-    });
+    if (waited > 1)
+        run.frames.insert(run.frames.end() - 1, waits);
+    events->UnRegisterEventHandler(huebook::gameevents::kLevelLoading, onLoading);
+    events->UnRegisterEventHandler(huebook::gameevents::kLevelLoadFinished, onLoaded);
     const huebook::PictureImage::SetupSteps setup = huebook::PictureImage::lastSetupSteps();
     run.steps["line image decode (worker; main waits)"] = setup.lineImageMs;
     run.steps["index texture (main)"] = setup.indexTextureMs;
@@ -561,9 +579,16 @@ bool printOpen() {
             }
             for (auto& [step, ms] : run.steps)
                 best.steps[step] = std::min(best.steps[step], ms);
-            for (std::size_t f = 0; f < std::min(best.frames.size(), run.frames.size()); ++f) {
-                best.frames[f].wallMs = std::min(best.frames[f].wallMs, run.frames[f].wallMs);
-                best.frames[f].cpuMs = std::min(best.frames[f].cpuMs, run.frames[f].cpuMs);
+            // Frames by what they did: a run may wait for its load a frame more or less.
+            for (const OpenFrame& f : run.frames) {
+                auto same = std::find_if(best.frames.begin(), best.frames.end(),
+                                         [&f](const OpenFrame& b) { return b.what == f.what; });
+                if (same == best.frames.end()) {
+                    best.frames.insert(best.frames.begin() + 1, f);
+                    continue;
+                }
+                same->wallMs = std::min(same->wallMs, f.wallMs);
+                same->cpuMs = std::min(same->cpuMs, f.cpuMs);
             }
             best.totalMs = std::min(best.totalMs, run.totalMs);
             best.limitMs = std::min(best.limitMs, run.limitMs);

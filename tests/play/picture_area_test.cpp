@@ -148,6 +148,24 @@ TEST_F(PictureAreaTest, SetupFitsTheContainerAndSetsTheZoomRange) {
     EXPECT_EQ(fitted.step, 2);
 }
 
+// The game opens a picture inside a frame and selects its first colour right after: the line
+// layer and the numbers mask are each drawn once, with the highlight already in.
+TEST_F(PictureAreaTest, OpeningAPictureDrawsTheLineLayerAndTheNumbersMaskOnceWithTheHighlightIn) {
+    frames(1);  // the picture shown before is up to date
+    huebook::PictureImage::renderCounts() = {};
+    const int masksBefore = huebook::ColorNumbersManager::maskDraws();
+    area->Setup(0);
+    huebook::PictureImage& image = *area->pictureCreator()->pictureImage;
+    // Picture pixel (10, 10), in region A, upscaled twice.
+    const engine::gfx::Rgba8 a = image.lineImage->mainTexture()->readPixels().at(21, 21);
+    EXPECT_TRUE(a.r == a.g && a.g == a.b && a.r > 150 && a.r < 240)
+        << "region A of the selected colour shows " << +a.r << " " << +a.g << " " << +a.b;
+    frames(1);
+    // The index to the weights, the line layer and the numbers mask, then the colour layer.
+    EXPECT_EQ(huebook::PictureImage::renderCounts().blits, 4);
+    EXPECT_EQ(huebook::ColorNumbersManager::maskDraws() - masksBefore, 1);
+}
+
 struct TapCase {
     const char* what;
     float zoom;

@@ -95,6 +95,27 @@ TEST_F(PictureImageTest, WithALineImageThePageAroundTheArtIsWhiteAndItsLinesStay
     std::filesystem::remove_all(folder);
 }
 
+// The play screen starts the line image's decode as the picture's load starts; the set-up of
+// that picture takes it, and of another picture does not.
+TEST_F(PictureImageTest, ASetUpTakesTheLineImagePrefetchedForItsPictureOnly) {
+    auto folder = std::filesystem::temp_directory_path() / "huebook-prefetch-test";
+    const engine::gfx::Bitmap lines = engine::gfx::Bitmap::filled(2048, 64, {0, 0, 0, 255});
+    ASSERT_TRUE(engine::gfx::savePng(folder / "lines" / "page_line.png", lines));
+    image->lineImageFolder = folder;
+    for (const char* prefetched : {"page", "other"}) {
+        SCOPED_TRACE(prefetched);
+        PictureImage::prefetchLineImage(folder, prefetched);
+        engine::log::Capture log;
+        image->Setup(&picture, false, "page");
+        image->UpdateColors();
+        EXPECT_EQ(log.contains("the line image was decoded ahead"),
+                  std::string_view(prefetched) == "page");
+        EXPECT_TRUE(image->smoothLineImage->isEnabled());
+        EXPECT_EQ(at(shown(), 0, 40), kShownBlack) << "no region under a line: outline";
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(PictureImageTest, ACorruptLineImageIsLoggedAndThePictureShowsWithoutIt) {
     auto folder = std::filesystem::temp_directory_path() / "huebook-corrupt-line-test";
     const std::vector<std::uint8_t> notPng{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
@@ -252,7 +273,8 @@ TEST_F(PictureImageTest, ANewPicturesColourLayerIsDrawnTheFrameAfterItsSetUpUnle
     };
     for (const Case& c : {Case{"nothing coloured", false, -1, false, 2, 1},
                           Case{"a region coloured before", false, 0, false, 3, 0},
-                          Case{"a colouring in the set-up frame", false, -1, true, 4, 0},
+                          // The line layer waits for the colouring and is drawn once.
+                          Case{"a colouring in the set-up frame", false, -1, true, 3, 0},
                           Case{"preview", true, -1, false, 3, 0}}) {
         SCOPED_TRACE(c.what);
         huebook::PictureData fresh = testPicture();

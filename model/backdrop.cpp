@@ -6,6 +6,7 @@
 #include <functional>
 #include <numbers>
 #include <random>
+#include <utility>
 
 namespace huebook::authoring {
 namespace {
@@ -506,8 +507,45 @@ void placeOnBackdrop(Image& art, const Image& backdrop) {
     if (art.channels != 4 || backdrop.channels < 3 || art.width != backdrop.width ||
         art.height != backdrop.height)
         return;
-    for (int y = 0; y < art.height; ++y)
-        for (int x = 0; x < art.width; ++x) {
+    const int w = art.width, h = art.height;
+    const auto index = [w](int x, int y) { return static_cast<std::size_t>(y) * w + x; };
+    const auto clearAt = [&](int x, int y) { return art.at(x, y)[3] < 128; };
+    // The page around the art: the clear pixels reached from the edge without crossing the
+    // art. A clear area the art closes in (the inside of line art, a shape left unfilled)
+    // keeps its page: the ground never runs through the drawing.
+    std::vector<std::uint8_t> around(static_cast<std::size_t>(w) * h, 0);
+    std::vector<std::pair<int, int>> reached;
+    const auto reach = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h || around[index(x, y)] || !clearAt(x, y))
+            return;
+        around[index(x, y)] = 1;
+        reached.emplace_back(x, y);
+    };
+    for (int x = 0; x < w; ++x) {
+        reach(x, 0);
+        reach(x, h - 1);
+    }
+    for (int y = 0; y < h; ++y) {
+        reach(0, y);
+        reach(w - 1, y);
+    }
+    for (std::size_t next = 0; next < reached.size(); ++next) {
+        const auto [x, y] = reached[next];
+        reach(x + 1, y);
+        reach(x - 1, y);
+        reach(x, y + 1);
+        reach(x, y - 1);
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // The art's outer rim, half covered or more, blends with the ground too.
+            bool ground = around[index(x, y)] != 0;
+            if (!ground && !clearAt(x, y))
+                ground =
+                    (x > 0 && around[index(x - 1, y)]) || (x + 1 < w && around[index(x + 1, y)]) ||
+                    (y > 0 && around[index(x, y - 1)]) || (y + 1 < h && around[index(x, y + 1)]);
+            if (!ground)
+                continue;
             std::uint8_t* a = art.at(x, y);
             const std::uint8_t* b = backdrop.at(x, y);
             // a is the art over white: art * alpha + 255 * (1 - alpha); swap the white for b.

@@ -51,8 +51,9 @@ std::string backdropSvg(const Backdrop& backdrop, int size);
 ImageResult drawBackdrop(const Backdrop& backdrop, int size);
 
 // Lays RGBA art (colours over white, alpha its coverage, as rasteriseSvg gives it) over an
-// opaque backdrop of the same size: where the art leaves its page the backdrop shows, and
-// the result is opaque.
+// opaque backdrop of the same size: the page around the art (its clear pixels reached from
+// the edge without crossing the art) becomes the backdrop, opaque; a clear area the art
+// closes in stays page, so the ground never runs through the drawing.
 void placeOnBackdrop(Image& art, const Image& backdrop);
 
 }  // namespace huebook::authoring

@@ -119,10 +119,10 @@ TEST(BackdropPlacing, ThePageOfTheArtBecomesTheBackdropAndTheInkStays) {
     };
     const Case cases[] = {
         {{255, 255, 255, 0}, {200, 100, 50}},     // page: the backdrop
+        {{127, 127, 127, 128}, {100, 50, 25}},    // the art's black rim, half over it
         {{10, 20, 30, 255}, {10, 20, 30}},        // ink: as it is
         {{255, 255, 255, 255}, {255, 255, 255}},  // a white fill of the art stays white
         {{128, 128, 128, 255}, {128, 128, 128}},
-        {{127, 127, 127, 128}, {100, 50, 25}},  // a black edge half over the backdrop
     };
     Image art(static_cast<int>(std::size(cases)), 1, 4);
     Image ground(art.width, 1, 4, 255);
@@ -139,6 +139,34 @@ TEST(BackdropPlacing, ThePageOfTheArtBecomesTheBackdropAndTheInkStays) {
                 << "case " << x << " channel " << c;
         EXPECT_EQ(art.at(x, 0)[3], 255);
     }
+}
+
+// Line art: a black ring on a clear page. The ground takes the page around it, never the
+// inside the ring closes in.
+TEST(BackdropPlacing, TheGroundStopsAtTheArtAndLeavesWhatItClosesInAsPage) {
+    constexpr int kSize = 11;
+    Image art(kSize, kSize, 4, 255);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const bool ring =
+                (x == 3 || x == 7 || y == 3 || y == 7) && x >= 3 && x <= 7 && y >= 3 && y <= 7;
+            std::uint8_t* p = art.at(x, y);
+            p[0] = p[1] = p[2] = ring ? 0 : 255;
+            p[3] = ring ? 255 : 0;
+        }
+    Image ground(kSize, kSize, 4, 255);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            ground.at(x, y)[0] = 100;
+    placeOnBackdrop(art, ground);
+    struct Probe {
+        int x, y;
+        std::uint8_t red, alpha;
+    };
+    for (const Probe& p : {Probe{0, 0, 100, 255}, Probe{2, 5, 100, 255}, Probe{3, 5, 0, 255},
+                           Probe{5, 5, 255, 0}, Probe{4, 6, 255, 0}})
+        EXPECT_EQ(std::pair(art.at(p.x, p.y)[0], art.at(p.x, p.y)[3]), std::pair(p.red, p.alpha))
+            << p.x << "," << p.y;
 }
 
 }  // namespace

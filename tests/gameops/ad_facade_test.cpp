@@ -8,6 +8,7 @@
 #include "gameops/tesmar_game_ops_wrapper.h"
 #include "gameops/tesmar_sdk_controller.h"
 #include "screens/ui_component.h"
+#include "tests/support/silent_tracking.h"
 
 namespace {
 
@@ -23,30 +24,8 @@ struct Tutorial : huebook::TutorialPort {
     Running currentTutorial() override { return running; }
 };
 
-struct Tracking : huebook::TrackingPort {
+struct Tracking : uitest::SilentTracking {
     std::vector<std::string> events;
-    void LogEventPictureFirstStarted(const std::string&) override {}
-    void LogEventFirstPictureStarted(const std::string&) override {}
-    void LogEventDailyPictureFirstStarted(const std::string&,
-                                          const huebook::JsonLevelData*) override {}
-    void LogEventPictureRestarted(const std::string&) override {}
-    void LogEventPictureRecompleted(const std::string&) override {}
-    void LogEventPictureFirstCompleted(const std::string&) override {}
-    void LogEventFirstPictureCompleted(const std::string&) override {}
-    void LogEventDailyPictureFirstCompleted(const std::string&,
-                                            const huebook::JsonLevelData*) override {}
-    void LogEventFinishedGameCount() override {}
-    void SetDurationPicture(const std::string&, int) override {}
-    void LogEventFirstChoseNumber(const std::string&) override {}
-    void LogEventFirstColored(const std::string&) override {}
-    void LogEventPictureShared(const std::string&) override {}
-    void LogEventFirstBombUsed(const std::string&) override {}
-    void LogEventBombBoosterUsed(const std::string&) override {}
-    void LogEventFirstPaintUsed(const std::string&) override {}
-    void LogEventPaintBoosterUsed(const std::string&) override {}
-    void LogEventFreeFindColorTapped(const std::string&) override {}
-    void LogEventFirstFindColorUsed(const std::string&) override {}
-    void LogEventFindColorUsed(const std::string&) override {}
     void LogEventInterstitialShown() override { events.push_back("interstitial shown"); }
     void LogEventFirstSessionStarted() override { events.push_back("first session"); }
 };

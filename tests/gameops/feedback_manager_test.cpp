@@ -14,35 +14,18 @@
 #include "engine/core/log_capture.h"
 #include "engine/core/node.h"
 #include "engine/net/web_client.h"
-#include "gameops/main_app_service.h"
+#include "quiet_host.h"
 
 namespace {
 using huebook::FeedbackManager;
 using namespace std::chrono_literals;
 
 // A host that runs the routines it is given, as TesmarApp does.
-class RoutineHost : public engine::Component, public huebook::IMainAppService {
+class RoutineHost : public engine::Component, public opstest::QuietHost {
 public:
-    void RunOnMainThread(GameCore::Action) override {}
     engine::RoutineHandle StartRoutine(engine::Routine routine) override {
         return startRoutine(std::move(routine));
     }
-    void StopRoutine(engine::RoutineHandle) override {}
-    bool IsAppPaused() const override { return false; }
-    bool ShouldMuteVideoAd() const override { return false; }
-    bool IsFirebaseReady() const override { return true; }
-    bool IsAdjustReady() const override { return false; }
-    std::string FBAppId() const override { return {}; }
-    void SetAppInputActive(bool) override {}
-    void SubscribeAppPause(const huebook::AppPausedListener&) override {}
-    void UnSubscribeAppPause(const huebook::AppPausedListener&) override {}
-    void SubscribeAppQuit(const huebook::AppQuitListener&) override {}
-    void UnSubscribeAppQuit(const huebook::AppQuitListener&) override {}
-    void SubscribeAppPerfChanged(const huebook::AppPerfChangedListener&) override {}
-    void UnSubscribeAppPerfChanged(const huebook::AppPerfChangedListener&) override {}
-    void SubscribeAppDateChanged(const huebook::AppDateChangedListener&) override {}
-    void UnSubscribeAppDateChanged(const huebook::AppDateChangedListener&) override {}
-    void ShouldApplyFetchedConfigs() override {}
 };
 
 // A feedback endpoint answering with one status, keeping what it was sent.

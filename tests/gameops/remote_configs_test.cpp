@@ -16,6 +16,7 @@
 #include "gameops/firebase_services.h"
 #include "gameops/tesmar_app.h"
 #include "ops_world.h"
+#include "quiet_host.h"
 
 namespace {
 using namespace std::chrono_literals;
@@ -274,25 +275,8 @@ TEST(RemoteConfigsManager, AStoredFetchThatIsUnreadableIsSetAsideAndTheDefaultsS
 }
 
 // A host that only counts the apply calls, for the stand-alone variant.
-class CountingHost : public huebook::IMainAppService {
+class CountingHost : public opstest::QuietHost {
 public:
-    void RunOnMainThread(GameCore::Action) override {}
-    engine::RoutineHandle StartRoutine(engine::Routine) override { return {}; }
-    void StopRoutine(engine::RoutineHandle) override {}
-    bool IsAppPaused() const override { return false; }
-    bool ShouldMuteVideoAd() const override { return false; }
-    bool IsFirebaseReady() const override { return true; }
-    bool IsAdjustReady() const override { return false; }
-    std::string FBAppId() const override { return {}; }
-    void SetAppInputActive(bool) override {}
-    void SubscribeAppPause(const huebook::AppPausedListener&) override {}
-    void UnSubscribeAppPause(const huebook::AppPausedListener&) override {}
-    void SubscribeAppQuit(const huebook::AppQuitListener&) override {}
-    void UnSubscribeAppQuit(const huebook::AppQuitListener&) override {}
-    void SubscribeAppPerfChanged(const huebook::AppPerfChangedListener&) override {}
-    void UnSubscribeAppPerfChanged(const huebook::AppPerfChangedListener&) override {}
-    void SubscribeAppDateChanged(const huebook::AppDateChangedListener&) override {}
-    void UnSubscribeAppDateChanged(const huebook::AppDateChangedListener&) override {}
     void ShouldApplyFetchedConfigs() override { ++applied; }
     int applied = 0;
 };

@@ -21,9 +21,9 @@
 #include "engine/net/reachability.h"
 #include "engine/net/web_client.h"
 #include "gameops/analytics/event_journal.h"
-#include "gameops/main_app_service.h"
 #include "gameops/tesmar_app.h"
 #include "ops_world.h"
+#include "quiet_host.h"
 #include "server/dev_server.h"
 
 namespace {
@@ -36,28 +36,12 @@ constexpr const char* kUser = "studio";
 constexpr const char* kPassword = "s3cret-basic";
 
 // A host that runs and stops the routines it is given, as TesmarApp does.
-class RoutineHost : public engine::Component, public huebook::IMainAppService {
+class RoutineHost : public engine::Component, public opstest::QuietHost {
 public:
-    void RunOnMainThread(GameCore::Action) override {}
     engine::RoutineHandle StartRoutine(engine::Routine routine) override {
         return startRoutine(std::move(routine));
     }
     void StopRoutine(engine::RoutineHandle handle) override { stopRoutine(handle); }
-    bool IsAppPaused() const override { return false; }
-    bool ShouldMuteVideoAd() const override { return false; }
-    bool IsFirebaseReady() const override { return true; }
-    bool IsAdjustReady() const override { return false; }
-    std::string FBAppId() const override { return {}; }
-    void SetAppInputActive(bool) override {}
-    void SubscribeAppPause(const huebook::AppPausedListener&) override {}
-    void UnSubscribeAppPause(const huebook::AppPausedListener&) override {}
-    void SubscribeAppQuit(const huebook::AppQuitListener&) override {}
-    void UnSubscribeAppQuit(const huebook::AppQuitListener&) override {}
-    void SubscribeAppPerfChanged(const huebook::AppPerfChangedListener&) override {}
-    void UnSubscribeAppPerfChanged(const huebook::AppPerfChangedListener&) override {}
-    void SubscribeAppDateChanged(const huebook::AppDateChangedListener&) override {}
-    void UnSubscribeAppDateChanged(const huebook::AppDateChangedListener&) override {}
-    void ShouldApplyFetchedConfigs() override {}
 };
 
 // A registration endpoint that misbehaves as told: answers with a status and

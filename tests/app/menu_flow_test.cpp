@@ -7,11 +7,7 @@
 // through its unlock. With HUEBOOK_SCREENSHOTS set to
 // a folder it also saves the menu's screens there (the gift, the library, a
 // category, the daily screen, both tabs of my works, the claim popup).
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -52,36 +48,11 @@
 #include "play/select_level_popup.h"
 #include "screens/screen_manager.h"
 #include "screens/state_machine.h"
+#include "tests/support/silent_server.h"
 
 namespace {
 
-// A web server that takes connections and never answers: a download from it hangs.
-class SilentServer {
-public:
-    SilentServer() {
-        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            ::listen(socket_, 8) != 0 ||
-            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            return;
-        url_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-    }
-    ~SilentServer() {
-        if (socket_ >= 0)
-            ::close(socket_);
-    }
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
-    const std::string& url() const { return url_; }
-
-private:
-    int socket_ = -1;
-    std::string url_;
-};
+using uitest::SilentServer;
 
 using engine::ui::UiRect;
 using engine::ui::Vec2;

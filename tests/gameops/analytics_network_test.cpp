@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "gameops/analytics/event_journal.h"
 #include "gameops/analytics/firebase_analytics.h"
 #include "gameops/analytics/outbox.h"
+#include "tests/support/loopback_serving.h"
 
 namespace {
 
@@ -76,19 +78,13 @@ public:
         };
         server_.Post("/mp/collect", handle);
         server_.Post("/event", handle);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 1000 && !server_.is_running(); ++i)
-            std::this_thread::sleep_for(1ms);
+        serving_.emplace(server_);
     }
     ~AnalyticsServer() {
         released_ = true;
-        server_.stop();
-        thread_.join();
+        serving_.reset();
     }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path) const { return serving_->base() + path; }
     void setMode(Mode mode) { mode_ = mode; }
     int attempts() const { return attempts_; }
     std::vector<Received> received() const {
@@ -98,8 +94,7 @@ public:
 
 private:
     httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    std::optional<uitest::LoopbackServing> serving_;
     std::atomic<Mode> mode_{Mode::Accept};
     std::atomic<int> attempts_{0};
     std::atomic<bool> released_{false};

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/core/component.h"
@@ -15,6 +16,7 @@
 #include "engine/core/node.h"
 #include "engine/net/web_client.h"
 #include "quiet_host.h"
+#include "tests/support/loopback_serving.h"
 
 namespace {
 using huebook::FeedbackManager;
@@ -39,19 +41,10 @@ public:
                          res.status = status;
                          res.set_content("{}", "application/json");
                      });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // A stop before the loop runs would not reach it: wait until it listens.
-        for (int i = 0; i < 1000 && !server_.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        serving_.emplace(server_);
     }
-    ~Endpoint() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string url() const {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/api/feedback";
-    }
+    ~Endpoint() { serving_.reset(); }
+    std::string url() const { return serving_->base() + "/api/feedback"; }
     std::vector<std::string> bodies() {
         std::lock_guard lock(mutex_);
         return bodies_;
@@ -59,10 +52,9 @@ public:
 
 private:
     httplib::Server server_;
-    std::thread thread_;
+    std::optional<uitest::LoopbackServing> serving_;
     std::mutex mutex_;
     std::vector<std::string> bodies_;
-    int port_ = 0;
 };
 
 class FeedbackManagerTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "gameops/tesmar_app.h"
 #include "ops_world.h"
 #include "quiet_host.h"
+#include "tests/support/loopback_serving.h"
 
 namespace {
 using namespace std::chrono_literals;
@@ -47,15 +49,11 @@ public:
             response.set_header("Connection", "close");
             response.set_content(body, "application/json");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 1000 && !server_.is_running(); ++i)
-            std::this_thread::sleep_for(1ms);
+        serving_.emplace(server_);
     }
     ~RemoteServer() {
         released_ = true;
-        server_.stop();
-        thread_.join();
+        serving_.reset();
     }
     void answer(int status, std::string body, bool hang = false) {
         std::lock_guard lock(mutex_);
@@ -63,13 +61,12 @@ public:
         body_ = std::move(body);
         hang_ = hang;
     }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/remote"; }
+    std::string url() const { return serving_->base() + "/remote"; }
     int requests() const { return requests_; }
 
 private:
     httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
+    std::optional<uitest::LoopbackServing> serving_;
     std::mutex mutex_;
     int status_ = 200;
     std::string body_ = "{}";

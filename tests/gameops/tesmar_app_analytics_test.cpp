@@ -9,6 +9,7 @@
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "gameops/analytics_manager.h"
 #include "gameops/tesmar_app.h"
 #include "ops_world.h"
+#include "tests/support/loopback_serving.h"
 
 namespace {
 
@@ -38,18 +40,10 @@ public:
         };
         server_.Post("/mp/collect", take);
         server_.Post("/event", take);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 1000 && !server_.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        serving_.emplace(server_);
     }
-    ~Services() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    ~Services() { serving_.reset(); }
+    std::string url(const std::string& path) const { return serving_->base() + path; }
     std::vector<std::string> batches() const {
         std::lock_guard lock(mutex_);
         return batches_;
@@ -61,8 +55,7 @@ public:
 
 private:
     httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    std::optional<uitest::LoopbackServing> serving_;
     mutable std::mutex mutex_;
     std::vector<std::string> batches_, s2s_;
 };

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "ops_world.h"
 #include "quiet_host.h"
 #include "server/dev_server.h"
+#include "tests/support/loopback_serving.h"
 
 namespace {
 using huebook::TesmarGameService;
@@ -58,33 +60,27 @@ public:
             res.status = status;
             res.set_content(body, "application/json");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // A stop before the loop runs would not reach it: wait until it listens.
-        for (int i = 0; i < 1000 && !server_.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        serving_.emplace(server_);
     }
     ~BadEndpoint() {
         release();
-        server_.stop();
-        thread_.join();
+        serving_.reset();
     }
     void release() {
         std::lock_guard lock(mutex_);
         release_ = true;
         released_.notify_all();
     }
-    std::string root() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string root() const { return serving_->base(); }
     int calls() const { return calls_; }
 
 private:
     httplib::Server server_;
-    std::thread thread_;
+    std::optional<uitest::LoopbackServing> serving_;
     std::mutex mutex_;
     std::condition_variable released_;
     bool release_ = false;
     std::atomic<int> calls_{0};
-    int port_ = 0;
 };
 
 struct Results {

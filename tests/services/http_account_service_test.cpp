@@ -15,6 +15,7 @@
 #include "engine/core/log_capture.h"
 #include "engine/net/web_client.h"
 #include "server/dev_server.h"
+#include "tests/support/loopback_serving.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -259,26 +260,20 @@ public:
                     "application/json");
             }
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // A stop before the loop runs would not reach it: wait until it listens.
-        for (int i = 0; i < 1000 && !server_.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        serving_.emplace(server_);
     }
     ~MisbehavingEndpoint() {
         released_ = true;
-        server_.stop();
-        thread_.join();
+        serving_.reset();
     }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string base() const { return serving_->base(); }
 
 private:
     std::string mode_;
     httplib::Server server_;
-    std::thread thread_;
+    std::optional<uitest::LoopbackServing> serving_;
     std::atomic<bool> released_ = false;
     std::string lastTicket_;
-    int port_ = 0;
 };
 
 class HttpAccountServiceFaults : public ::testing::TestWithParam<const char*> {};

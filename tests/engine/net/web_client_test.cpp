@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/log_capture.h"
+#include "tests/support/loopback_serving.h"
 
 namespace {
 
@@ -73,21 +75,15 @@ public:
                 std::this_thread::sleep_for(10ms);
             response.set_content("late", "text/plain");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 1000 && !server_.is_running(); ++i)
-            std::this_thread::sleep_for(1ms);
+        serving_.emplace(server_);
     }
 
     ~LoopbackServer() {
         released_ = true;
-        server_.stop();
-        thread_.join();
+        serving_.reset();
     }
 
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path) const { return serving_->base() + path; }
 
     // Bytes that are not text, so a download that mangles them shows.
     static std::string picture() {
@@ -108,8 +104,7 @@ public:
 
 private:
     httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    std::optional<uitest::LoopbackServing> serving_;
     std::atomic<bool> released_{false};
     mutable std::mutex mutex_;
     std::string postedBody_;
